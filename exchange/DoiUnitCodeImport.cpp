@@ -202,6 +202,11 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
     long processed = 0, added = 0, rejected = 0, fileErrors = 0;
     long matched = 0; // lines whose name matched a unit, stored or not
     std::vector<std::pair<long, std::string>> spoiledAgency; // record number, agency field
+    // Lines of no DOI agency (named once the file has shown itself a unit-code file; a blank
+    // line is only counted), and codes given again for the same unit: with the added and
+    // rejected lines the totals account for every line.
+    std::vector<std::pair<long, std::string>> otherAgency;
+    long passedOver = 0, repeated = 0;
     bool cancelled = false;
     if (!in)
     {
@@ -257,7 +262,12 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
                 }
                 const std::string agencyCode = firefield::Trim(f[1]);
                 if (agencyCode.size() <= 1 || !KnownAgencyCode(agencyCode))
+                {
+                    ++passedOver;
+                    if (!firefield::Trim(line).empty())
+                        otherAgency.emplace_back(processed, agencyCode);
                     continue;
+                }
                 // No control byte reaches a stored code or a name sought.
                 if (FireFieldTooLong(log, processed, "the unit code", f[0], kMaxField) ||
                     FireFieldHasControlByte(log, processed, "the unit code", f[0], true) ||
@@ -312,6 +322,7 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
                                 "\tRecord Number %ld, unit code %s repeats a code given before "
                                 "for the same unit: stored once\n",
                                 processed, code.c_str());
+                        ++repeated;
                         continue;
                     }
                     insert.Reset();
@@ -355,6 +366,11 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
                 for (const auto& [number, text] : spoiledAgency)
                     if (FireFieldHasControlByte(log, number, "the agency code", text, true))
                         ++rejected;
+                for (const auto& [number, text] : otherAgency)
+                    FireLog(log,
+                            "\tRecord Number %ld, agency code '%s' is none of QV, BLM, BIA, FWS "
+                            "and NPS: passed over\n",
+                            number, text.c_str());
                 transaction.Commit();
                 run.tableEmptied = true;
             }
@@ -376,5 +392,9 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
             "Processed %ld  records\n\tAdded %ld  records to database.\n\tRejected %ld records "
             "for bad data.\n",
             processed, added, rejected);
+    if (repeated > 0)
+        FireLog(log, "\tStored once %ld codes given again for the same unit.\n", repeated);
+    if (passedOver > 0)
+        FireLog(log, "\tPassed over %ld lines of no DOI agency.\n", passedOver);
     return rejected + fileErrors;
 }

@@ -105,8 +105,12 @@ TEST_F(DoiUnitCodeTest, NamesAreMatchedToSubunitsAndUnits)
     EXPECT_TRUE(Logged("Checking: ZZNOW  (Nowhere Place) - not found\n"));
     EXPECT_TRUE(Logged("Checking: ZZLMC  (Lost MTN Camp)(Lost  MTN. Camp) - not found\n"));
     EXPECT_TRUE(Logged("Checking: ZZEMP  () - not found\n")); // an empty name matches nothing
+    // The line of another agency is named, and the totals account for every line.
+    EXPECT_TRUE(Logged("\tRecord Number 7, agency code 'USFS' is none of QV, BLM, BIA, FWS and "
+                       "NPS: passed over\n"))
+        << logText;
     EXPECT_TRUE(Logged("Processed 10  records\n\tAdded 6  records to database.\n\tRejected 3 "
-                       "records for bad data.\n"))
+                       "records for bad data.\n\tPassed over 1 lines of no DOI agency.\n"))
         << logText;
     // The table holds this file's codes only; a subunit match gives the first in name order; a
     // unit whose region is unknown gives agency and region 0.
@@ -154,7 +158,8 @@ TEST_F(DoiUnitCodeTest, ACodeGivenTwiceStandsForOneUnit)
                        "same unit: stored once\n"))
         << logText;
     EXPECT_TRUE(Logged("Processed 3  records\n\tAdded 1  records to database.\n\tRejected 1 "
-                       "records for bad data.\n"))
+                       "records for bad data.\n\tStored once 1 codes given again for the same "
+                       "unit.\n"))
         << logText;
     // Codes are one code whatever the case of their letters, as the fire import finds them.
     EXPECT_TRUE(Logged("\tRecord Number 1, unit code caanf was given to another unit before"))

@@ -630,6 +630,7 @@ long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
     }
 
     long duplicates = 0;
+    long passedOver = 0; // lines after the header that are no fire records
     bool readFailed = false;
     std::unique_ptr<WfmiReader> reader;
     EndFireStaging(db);
@@ -660,9 +661,20 @@ long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                         LogFireLineTooLong(log, input->LineNumber(), kMaxLine);
                         continue;
                     }
-                    // A record begins with its fire id; other lines are passed over.
+                    // A record begins with its fire id; other lines are passed over, each named
+                    // (a line of blanks is only passed over).
                     if (!BeginsWithFireId(line))
+                    {
+                        if (line.find_first_not_of(" \t\r") != std::string::npos)
+                        {
+                            FireLog(log,
+                                    "\tLine Number %ld, no fire record (no fire id of 1 or more "
+                                    "at its start): not read\n",
+                                    input->LineNumber());
+                            ++passedOver;
+                        }
                         continue;
+                    }
                     ++reader->processed;
                     progress.SetCount(reader->processed);
                     // A line that ends before its protection type (field 9) is no record whose
@@ -713,6 +725,8 @@ long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
             "Processed %ld fire records\n\tSkipped %ld fire records due to Fire Type "
             "filter.\n\tAppended %ld fire records.\n\tRejected %ld fire records.\n",
             reader->processed, reader->skipped, appended, rejected);
+    if (passedOver > 0)
+        FireLog(log, "\tPassed over %ld lines that are no fire records.\n", passedOver);
     if (counts)
         counts->added += appended;
     progress.Close();

@@ -239,6 +239,11 @@ TEST_F(WfmiImportTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
               Line({{1, "103"}, {6, "f1"}})),
          2, "\tRecord Number 3, FireNumber f1  Duplicate record:  7/4/2003\n",
          "F1|12.5|45|-120\nG1|12.5|45|-120"},
+        // A line after the header that is no fire record is named, and the totals count it.
+        {"a line that is no record", with("Total fires: 1\n"), 0,
+         "\tLine Number 2, no fire record (no fire id of 1 or more at its start): not read\n" +
+             Totals(1, 0, 1, 0) + "\tPassed over 1 lines that are no fire records.\n",
+         "G1|12.5|45|-120"},
         // The end of a file cut within a record, before its fire type: named, not counted as a
         // fire type the user left out.
         {"a record cut before its fire type", kHeader + good + Line().substr(0, 30), 1,

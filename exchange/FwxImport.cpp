@@ -439,8 +439,8 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     std::vector<std::string> warnings = dropped;
                     warnings.insert(warnings.end(), contradicting.begin(), contradicting.end());
                     for (const std::string& d : warnings)
-                        s.notes += "\tWarning: Line Number " + std::to_string(lineNo) + ", " + d +
-                                   "\n";
+                        s.notes +=
+                            "\tWarning: Line Number " + std::to_string(lineNo) + ", " + d + "\n";
                     s.leftOut = static_cast<long>(dropped.size());
                     s.inconsistent = static_cast<long>(contradicting.size());
                     // Nothing outside its bounds is left in the row: the staging takes it.

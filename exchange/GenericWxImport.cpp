@@ -582,8 +582,8 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     s.inconsistent = 0;
                     for (const std::string& d : daycheck::LeaveOutInconsistentExtremes(r.v))
                     {
-                        s.notes += "\tWarning: Record Number " + std::to_string(records) + ", " +
-                                   d + "\n";
+                        s.notes +=
+                            "\tWarning: Record Number " + std::to_string(records) + ", " + d + "\n";
                         ++s.inconsistent;
                     }
                     if (const std::string refused = staging.Stage(s); !refused.empty())

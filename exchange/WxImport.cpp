@@ -574,6 +574,18 @@ bool CWxImport::ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counte
     record.reserve(kMaxLine + 1);
     // A 16-bit record holding a character beyond one byte, as UTF-8 (empty otherwise).
     std::string wideText;
+    // Refuses the record read last for `why`, a reason its columns cannot be read by.
+    auto refuse = [&](const std::string& why)
+    {
+        if (IsWeatherRecord(record))
+        {
+            ++c.weatherLines;
+            NameNonWeatherLines(log);
+        }
+        Log(log, "\tError: Line Number %ld, %s: not read\n", c.lines, why.c_str());
+        ++c.errors;
+        ++c.rejected;
+    };
     for (;;)
     {
         if (!Pump())
@@ -668,14 +680,7 @@ bool CWxImport::ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counte
                     ForeignCharacterText(wideText, "an FW9/FW13 record", 3, 6);
                 !foreign.empty())
             {
-                if (IsWeatherRecord(record))
-                {
-                    ++c.weatherLines;
-                    NameNonWeatherLines(log);
-                }
-                Log(log, "\tError: Line Number %ld, %s: not read\n", c.lines, foreign.c_str());
-                ++c.errors;
-                ++c.rejected;
+                refuse(foreign);
                 continue;
             }
             record = textcoding::OneByteColumns(wideText);
@@ -689,14 +694,7 @@ bool CWxImport::ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counte
                     ForeignCharacterText(record, "an FW9/FW13 record", 3, 6);
                 !foreign.empty())
             {
-                if (IsWeatherRecord(record))
-                {
-                    ++c.weatherLines;
-                    NameNonWeatherLines(log);
-                }
-                Log(log, "\tError: Line Number %ld, %s: not read\n", c.lines, foreign.c_str());
-                ++c.errors;
-                ++c.rejected;
+                refuse(foreign);
                 continue;
             }
             if (const std::string shifted =
@@ -704,11 +702,7 @@ bool CWxImport::ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counte
                                             : std::string();
                 !shifted.empty())
             {
-                ++c.weatherLines;
-                NameNonWeatherLines(log);
-                Log(log, "\tError: Line Number %ld, %s: not read\n", c.lines, shifted.c_str());
-                ++c.errors;
-                ++c.rejected;
+                refuse(shifted);
                 continue;
             }
             record = textcoding::OneByteColumns(record);

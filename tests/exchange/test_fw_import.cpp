@@ -747,10 +747,9 @@ TEST_F(FwImport, SixteenBitFilesAreReadInBlocks)
                        "U+0141) that has no column of its own in an FW9/FW13 record: not read\n"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("\tError: Line Number 3, column 25 holds a character ("),
-              std::string::npos)
+    EXPECT_NE(log.find("\tError: Line Number 3, column 25 holds a character ("), std::string::npos)
         << log;
-    EXPECT_EQ(Rows(*db, "SELECT StationID, Temp FROM WXObs"), "\xE2\x82\xAC" "12345|85");
+    EXPECT_EQ(Rows(*db, "SELECT StationID, Temp FROM WXObs"), "\u20AC12345|85");
 }
 
 // Records of stored hours: one that gives other values than those stored is named with them

@@ -110,22 +110,24 @@ protected:
         std::fclose(log);
         return n;
     }
-};
 
-TEST_F(HourlyRain, EveryReaderCountsTheFilesOwnDifferences)
-{
-    for (const TotalsCase& c : TotalsCases())
+    // Each reader (FW9/FW13 when `fw13`, WRCC, the user-defined gauge) on the case's readings
+    // into an empty table stores the case's rain.
+    void ExpectRain(const TotalsCase& c, bool fw13)
     {
-        std::string fw13, wrcc = kWrccHeader, generic;
+        std::string fw13Text, wrcc = kWrccHeader, generic;
         for (const Reading& r : c.readings)
         {
-            fw13 += Fw13Line(r) + "\n";
+            fw13Text += Fw13Line(r) + "\n";
             wrcc += WrccLine(r) + "\n";
             generic += GenericLine(r) + "\n";
         }
-        db->ExecuteDirect("DELETE FROM WXObs");
-        Fw13File(fw13);
-        EXPECT_EQ(Rows(*db, kStoredRain), c.rain) << "FW13: " << c.name << "\n" << Log();
+        if (fw13)
+        {
+            db->ExecuteDirect("DELETE FROM WXObs");
+            Fw13File(fw13Text);
+            EXPECT_EQ(Rows(*db, kStoredRain), c.rain) << "FW13: " << c.name << "\n" << Log();
+        }
         db->ExecuteDirect("DELETE FROM WXObs");
         Wrcc(wrcc, "123456");
         EXPECT_EQ(Rows(*db, kStoredRain), c.rain) << "WRCC: " << c.name << "\n" << Log();
@@ -133,6 +135,12 @@ TEST_F(HourlyRain, EveryReaderCountsTheFilesOwnDifferences)
         Generic(generic, GaugeLayout());
         EXPECT_EQ(Rows(*db, kStoredRain), c.rain) << "generic: " << c.name << "\n" << Log();
     }
+};
+
+TEST_F(HourlyRain, EveryReaderCountsTheFilesOwnDifferences)
+{
+    for (const TotalsCase& c : TotalsCases())
+        ExpectRain(c, true);
 }
 
 // A total that falls at a reading between whole hours is a gauge reset at that reading: the hour
@@ -153,24 +161,12 @@ TEST_F(HourlyRain, AFallBetweenWholeHoursIsThatReadingsStep)
          "01 10:00|-\n01 11:00|0.2\n01 12:00|0.1"},
     };
     for (const TotalsCase& c : cases)
-    {
-        std::string wrcc = kWrccHeader, generic;
-        for (const Reading& r : c.readings)
-        {
-            wrcc += WrccLine(r) + "\n";
-            generic += GenericLine(r) + "\n";
-        }
-        db->ExecuteDirect("DELETE FROM WXObs");
-        Wrcc(wrcc, "123456");
-        EXPECT_EQ(Rows(*db, kStoredRain), c.rain) << "WRCC: " << c.name << "\n" << Log();
-        db->ExecuteDirect("DELETE FROM WXObs");
-        Generic(generic, GaugeLayout());
-        EXPECT_EQ(Rows(*db, kStoredRain), c.rain) << "generic: " << c.name << "\n" << Log();
-    }
-    EXPECT_NE(Log().find("\tRecord Number 2, StationID aaaaaa Date: 07/01/2019 10:30: a line within "
-                         "the hour of record 1: its other values are not stored; its rain (0.200 "
-                         "in) is counted in the hour of 07/01/2019 11:00\n"),
-              std::string::npos)
+        ExpectRain(c, false);
+    EXPECT_NE(
+        Log().find("\tRecord Number 2, StationID aaaaaa Date: 07/01/2019 10:30: a line within "
+                   "the hour of record 1: its other values are not stored; its rain (0.200 "
+                   "in) is counted in the hour of 07/01/2019 11:00\n"),
+        std::string::npos)
         << Log();
 
     db->ExecuteDirect("DELETE FROM WXObs");

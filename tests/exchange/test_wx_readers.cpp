@@ -448,9 +448,10 @@ TEST_F(WxReaders, GenericDuplicatesAreOverwrittenOrRejected)
         << Log();
     EXPECT_EQ(Rows(*db, "SELECT [Temp],[RH],[WDir] FROM [WXObs]"), "50|20|-");
     // The totals name the reason: a duplicate, not bad data.
-    EXPECT_NE(Log().find("\tRejected 0 records for bad data.\n\tAdded 1 new stations.\n\tRejected 1 "
-                         "duplicate records of a time the station holds (Reject Duplicates).\n"),
-              std::string::npos)
+    EXPECT_NE(
+        Log().find("\tRejected 0 records for bad data.\n\tAdded 1 new stations.\n\tRejected 1 "
+                   "duplicate records of a time the station holds (Reject Duplicates).\n"),
+        std::string::npos)
         << Log();
 
     // Overwrite: the file's values replace the stored ones, a blank field keeps what is stored.

@@ -78,6 +78,23 @@ std::string DifferingRain(const WxValue& record, const WxValue& stored)
            ValueText(record);
 }
 
+bool SameStationId(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+    {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
 bool StationTally::Add(const std::string& id)
 {
     std::string key = id;
@@ -253,13 +270,19 @@ CWxStaging::CWxStaging(CDatabase& db) : m_db(db), m_s(std::make_unique<Statement
     m_s->stage = m_db.Prepare("INSERT INTO temp.[cvrTempWx] (" + key + cols + staged +
                               ") VALUES (" + Placeholders(12 + kMergeColumns) + ")");
     const std::string select = "SELECT " + key + cols + staged + " FROM temp.[cvrTempWx] ";
-    m_s->staged = m_db.Prepare(select + "WHERE [StationID] = ?1 ORDER BY [ObsDate], rowid");
+    // A station's rows are those of its id in any letters, as the station table compares ids
+    // (the staging table keeps no collation of its own): one station written "aaaaaa" and
+    // "AAAAAA" in a file is one sequence of readings.
+    m_s->staged =
+        m_db.Prepare(select + "WHERE [StationID] = ?1 COLLATE NOCASE ORDER BY [ObsDate], rowid");
     // Rows staged in time order come back in table order, without a sort.
-    m_s->stagedInOrder = m_db.Prepare(select + "WHERE [StationID] = ?1 ORDER BY rowid");
+    m_s->stagedInOrder =
+        m_db.Prepare(select + "WHERE [StationID] = ?1 COLLATE NOCASE ORDER BY rowid");
     m_s->stagedPrefix = m_db.Prepare(
         select + "WHERE substr([StationID],1,4) = substr(?1,1,4) ORDER BY [ObsDate], rowid");
     m_s->range = m_db.Prepare(
-        "SELECT MIN([ObsDate]),MAX([ObsDate]) FROM temp.[cvrTempWx] WHERE [StationID] = ?1");
+        "SELECT MIN([ObsDate]),MAX([ObsDate]) FROM temp.[cvrTempWx] WHERE [StationID] = ?1 "
+        "COLLATE NOCASE");
     m_s->rangePrefix = m_db.Prepare("SELECT MIN([ObsDate]),MAX([ObsDate]) FROM temp.[cvrTempWx] "
                                     "WHERE substr([StationID],1,4) = substr(?1,1,4)");
     m_s->find = m_db.Prepare("SELECT rowid,[ObsType]" + cols + extra +
@@ -428,11 +451,11 @@ std::string CWxStaging::Stage(const StagedRow& staged)
     st.Bind(11 + kMergeColumns, static_cast<std::int64_t>(staged.leftOut));
     st.Bind(12 + kMergeColumns, static_cast<std::int64_t>(staged.inconsistent));
     st.Step();
-    if (m_stations.empty() || m_stations.back() != r.stationId)
+    if (m_stations.empty() || !SameStationId(m_stations.back(), r.stationId))
     {
         bool known = false;
         for (const std::string& s : m_stations)
-            if (s == r.stationId)
+            if (SameStationId(s, r.stationId))
             {
                 known = true;
                 break;
@@ -450,7 +473,7 @@ void CWxStaging::ForEachStaged(const std::string& id, bool prefix4,
     if (!m_s->indexed && !inOrder)
     {
         m_db.ExecuteDirect("CREATE INDEX IF NOT EXISTS temp.[cvrTempWxStationDate] ON [cvrTempWx] "
-                           "([StationID],[ObsDate])");
+                           "([StationID] COLLATE NOCASE,[ObsDate])");
         m_s->indexed = true;
     }
     CStatement& st = prefix4 ? m_s->stagedPrefix : inOrder ? m_s->stagedInOrder : m_s->staged;

@@ -51,6 +51,10 @@ std::string DifferingValues(const std::array<WxValue, kMergeColumns>& record,
 // or more, the listings' precision; empty otherwise.
 std::string DifferingRain(const WxValue& record, const WxValue& stored);
 
+// Whether two station ids are one station, as the station table compares them: letters of
+// ASCII without regard to case.
+bool SameStationId(const std::string& a, const std::string& b);
+
 // The stations an import stored rows under, each counted once: ids are compared as the station
 // table compares them (letters of ASCII without regard to case), so that a station reached under
 // two ids (a WRCC id imported into its station, an id written in other letters) is one station.
@@ -150,13 +154,14 @@ public:
 
     // Appends a row, whatever its time: a row at a time its station was given already is left
     // to the move, which names it in the log by its record number. Its station joins the
-    // station list when new (exact comparison). A row with a value outside its bounds
-    // (OutOfBounds) is not staged: the text naming it is returned, empty when the row was staged.
+    // station list when new (SameStationId: the first spelling stands for the station). A row with
+    // a value outside its bounds (OutOfBounds) is not staged: the text naming it is returned, empty
+    // when the row was staged.
     [[nodiscard]] std::string Stage(const StagedRow& staged);
     const std::vector<std::string>& Stations() const { return m_stations; }
 
-    // The staged rows of a station in time order (file order within one time). With `prefix4`
-    // the rows whose id begins with the first four characters of `id`.
+    // The staged rows of a station in time order (file order within one time), its id in any
+    // letters. With `prefix4` the rows whose id begins with the first four characters of `id`.
     void ForEachStaged(const std::string& id, bool prefix4,
                        const std::function<bool(StagedRow&)>& visit);
     // The first and last staged time of a station; false when it has none.

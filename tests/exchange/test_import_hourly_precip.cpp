@@ -180,6 +180,25 @@ TEST_F(HourlyRain, AFallBetweenWholeHoursIsThatReadingsStep)
         << Log();
 }
 
+// A station written in other letters on some lines of a user-defined file is one station: its
+// readings are one sequence in time order, counted from each other, and a time given under both
+// spellings is a time given already.
+TEST_F(HourlyRain, OneStationInOtherLettersIsOneSequence)
+{
+    Generic("aaaaaa,07/01/2019,10:00,70,1.00\n"
+            "AAAAAA,07/01/2019,11:00,70,1.20\n"
+            "aaaaaa,07/01/2019,12:00,70,1.30\n"
+            "AAAAAA,07/01/2019,12:00,75,1.30\n",
+            GaugeLayout());
+    EXPECT_EQ(Rows(*db, "SELECT [StationID], substr([ObsDate], 12, 5), [Temp], "
+                        "round([HourlyPrecip], 4) FROM [WXObs] ORDER BY [ObsDate]"),
+              "aaaaaa|10:00|70|-\naaaaaa|11:00|70|0.2\naaaaaa|12:00|70|0.1");
+    EXPECT_NE(Log().find("\tRecord Number 4, StationID aaaaaa Date: 07/01/2019 12:00 duplicate "
+                         "record rejected (time duplicate)\n"),
+              std::string::npos)
+        << Log();
+}
+
 // Each reader's log says which hour counts from the last good total, and which has nothing to
 // count from.
 TEST_F(HourlyRain, TheLogSaysWhichHourCountsFromWhere)

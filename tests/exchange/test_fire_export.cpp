@@ -12,10 +12,12 @@
 
 #include <shapefil.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace exchange_test;
@@ -328,7 +330,7 @@ TEST_F(FireExportTest, ASetThatCannotBeReplacedWholeLeavesTheEarlierSet)
     std::filesystem::remove_all(folder / "Fires.dbf");
     ASSERT_TRUE(exchange::ExportFireShapefile(*db, fires, options, chosen).ok);
     const auto after = bytes();
-    for (const std::string& name : {"Fires.shp", "Fires.shx"})
+    for (const char* name : {"Fires.shp", "Fires.shx"})
         EXPECT_NE(after.at(name), before.at(name)) << name;
     EXPECT_NE(after.at("Fires.dbf"), before.at("Kept.dbf"));
     EXPECT_EQ(after.at("Fires.prj"), exchange::kFireExportProjection);
@@ -443,4 +445,65 @@ TEST_F(FireExportTest, TextReadBackByTheFireImport)
         "LonDD, LonMM, LonSS, Discovery FROM Fire ORDER BY Discovery";
     EXPECT_EQ(Rows(*db, columnsSql), Rows(*fresh, columnsSql));
     EXPECT_NE("", Rows(*fresh, columnsSql));
+}
+
+// Another program of the user's swaps a folder of the chosen path back and forth while shapefiles
+// are written into it: the library writes each part into the very file the set made for it, so
+// every export that ends well leaves a whole set (read back with shapelib) in one folder, and
+// nothing of a set is ever written into the other folder.
+TEST_F(FireExportTest, AFolderSwappedWhileTheSetIsWrittenNeverSplitsIt)
+{
+    namespace fs = std::filesystem;
+    FireExportOptions options;
+    options.fields = {1, 2};
+    const fs::path one = folder / "one", other = folder / "other", place = folder / "place";
+    fs::create_directories(one);
+    fs::create_directories(other);
+    fs::create_directory_symlink(one, place);
+    std::atomic<bool> stop{false};
+    std::thread swapper(
+        [&]
+        {
+            for (long i = 0; !stop; ++i)
+            {
+                std::error_code ec;
+                fs::remove(folder / "next", ec);
+                fs::create_directory_symlink(i % 2 ? one : other, folder / "next", ec);
+                fs::rename(folder / "next", place, ec);
+            }
+        });
+    int whole = 0;
+    for (int i = 0; i < 150; ++i)
+    {
+        const exchange::FireExportResult r =
+            exchange::ExportFireShapefile(*db, fires, options, (place / "fires.shp").string());
+        if (!r.ok)
+            continue;
+        int sets = 0;
+        for (const fs::path& in : {one, other})
+        {
+            if (!fs::exists(in / "fires.shp"))
+                continue;
+            SHPHandle shp = SHPOpen((in / "fires").string().c_str(), "rb");
+            DBFHandle dbf = DBFOpen((in / "fires.dbf").string().c_str(), "rb");
+            int entities = 0;
+            if (shp)
+                SHPGetInfo(shp, &entities, nullptr, nullptr, nullptr);
+            sets += shp && dbf && entities == 2 && DBFGetRecordCount(dbf) == 2;
+            if (shp)
+                SHPClose(shp);
+            if (dbf)
+                DBFClose(dbf);
+            for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
+                fs::remove(in / ("fires" + std::string(ext)));
+        }
+        EXPECT_EQ(sets, 1) << "export " << i;
+        whole += sets == 1;
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_GT(whole, 0);
+    for (const fs::path& in : {one, other})
+        for (const auto& entry : fs::directory_iterator(in))
+            ADD_FAILURE() << "left: " << entry.path();
 }

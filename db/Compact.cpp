@@ -3,11 +3,13 @@
 #include "db/Database.h"
 #include "db/FileLocks.h"
 #include "platform/FilesInUse.h"
+#include "platform/FolderEntry.h"
 #include "platform/OutputFile.h"
 
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -158,7 +160,7 @@ int MoveInto(const fs::path& temp, const fs::path& destination, platform::InUse 
     if (DatabaseInUse(destination))
         return InUse(destination, message);
     // A destination's stale journal files would be read with the new file: they go with it.
-    if (std::string reason = RemoveJournalsOf(destination); !reason.empty())
+    if (std::string reason = RemoveJournalsOf(destination, files); !reason.empty())
         return Fail(COMPACT_E_REPLACE, reason, message);
     // The copy takes the name only from what was checked: a name given meanwhile to a file the
     // program is using is put back and nothing replaced.
@@ -220,13 +222,40 @@ std::string JournalsInTheWay(const fs::path& database)
     return {};
 }
 
-std::string RemoveJournalsOf(const fs::path& database)
+std::string RemoveJournalsOf(const fs::path& database, platform::InUse files)
 {
-    if (std::string reason = JournalsInTheWay(database); !reason.empty())
+    // Every step in the database's folder as it is now, held open: the file the journals belong
+    // to is checked there, and each journal is removed there, checked as it goes. A folder of the
+    // path swapped meanwhile (for the folder of a database that is open, whose log has the same
+    // name) never costs another database its journal.
+    platform::FolderEntry owner;
+    if (owner.Open(database) != 0)
+        return {}; // no folder: no journal either
+    // A database that this program or another workbench has open keeps its journals.
+    if (std::string reason = platform::EntryInUseReason(owner, database, files); !reason.empty())
         return reason;
-    std::error_code ec;
     for (const char* suffix : kJournalSuffixes)
-        fs::remove(fs::path(database.string() + suffix), ec);
+    {
+        const std::string name = owner.Name() + suffix;
+        const int fd = ::openat(owner.Dir(), name.c_str(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0 && errno == ENOENT)
+            continue;
+        // Only what is a journal goes: a plain file of one name that holds one or nothing.
+        const bool journal = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                             (st.st_size == 0 ||
+                              platform::HoldsDatabaseJournal(fs::path("/proc/self/fd") /
+                                                             std::to_string(fd)));
+        if (fd >= 0)
+            ::close(fd);
+        if (!journal)
+            return "The file '" + database.string() + suffix + "' has the name of a journal of '" +
+                   database.string() +
+                   "' but holds no journal; it is left as it is. Move it away or choose another "
+                   "name.";
+        platform::RemoveCheckedAt(owner.Dir(), name, platform::KeyOf(st), &st);
+    }
     return {};
 }
 

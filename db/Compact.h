@@ -3,7 +3,9 @@
 // over the destination in one rename. On any failure the temporary file is removed and both the
 // source and an existing destination are left as they were. The temporary file is named and held
 // as every partial write is (platform/OutputFile.h): one that a killed compaction left is removed
-// by the next compaction to the same destination.
+// by the next compaction to the same destination. Every step works in the folders of the source
+// and the destination as they were when the compaction began, held open: a folder of the path
+// swapped meanwhile makes the compaction fail and say so, never read or replace another file.
 #pragma once
 
 #include "platform/FilesInUse.h"

@@ -700,7 +700,10 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
         {
             if (failed == 2 && error != platform::kInUse)
             {
-                r.message = "ERROR: Could not create database file " + r.dbfPath;
+                // Said with its cause (a folder that is not there, a name longer than the system
+                // allows once the extension is added).
+                r.message = platform::WriteFailureText(
+                    "ERROR: Could not create database file " + r.dbfPath, error, r.dbfPath);
                 return r;
             }
             return failure(error, targets[failed]);

@@ -109,10 +109,11 @@ int CopyCompacted(const fs::path& source, const fs::path& temp, std::string* mes
         return Fail(COMPACT_E_SOURCE, "Could not find file '" + source.string() + "'.", message);
     if (DatabaseInUse(source))
         return InUse(source, message);
+    // Read only as it stands: the copy writes nothing to the source, not even its journal mode.
     CDatabase db;
     try
     {
-        db.Open(source, false, true);
+        db.Open(source, false, true, true);
     }
     catch (const CDBException& e)
     {

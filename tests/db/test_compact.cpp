@@ -260,7 +260,7 @@ TEST(Compact, AFolderSwappedWhileTheFileIsCompactedNeverCostsItsRows)
     const fs::path real = fs::is_symlink(one) ? swap : one;
     EXPECT_FALSE(fs::exists(other / "x.cvr"));
     CDatabase db;
-    db.Open(real / "x.cvr", true);
+    db.Open(real / "x.cvr", false, true);
     std::string rows;
     ASSERT_TRUE(db.QueryScalar("SELECT count(*) FROM [T]", rows)) << compacted;
     EXPECT_EQ(rows, "100");

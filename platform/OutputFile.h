@@ -86,6 +86,17 @@ enum class Replace
     NewOwnedFile,
 };
 
+// What identifies one content of a file: the file itself (device and inode), its size and the
+// time of its last change. A write through an OutputFile gives a target a new identity; a write
+// in place changes its time and most often its size.
+struct FileStamp
+{
+    bool exists = false;
+    unsigned long long device = 0, inode = 0;
+    long long size = 0, changedSeconds = 0, changedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 class OutputFile
 {
 public:
@@ -127,6 +138,10 @@ public:
     const std::string& Refusal() const { return m_refusal; }
     // The file that is written (a link's target).
     const std::filesystem::path& Target() const { return m_target; }
+    // The stamp of the very file that took the target's name at the last Commit that succeeded
+    // (exists false for a file written in place or before any Commit): what a caller marks as its
+    // own, never what the name holds a moment later.
+    const FileStamp& Written() const { return m_written; }
 
 private:
     static ssize_t WriteCookie(void* cookie, const char* data, std::size_t size);
@@ -151,6 +166,7 @@ private:
     bool m_markOwned = false; // a new file marked as this process's (Replace::NewOwnedFile)
     bool m_replaced = false;  // the name held a file when it was checked: this one
     FileKey m_replacedKey;
+    FileStamp m_written;
     std::string m_temporary; // the new file's name beside the target; empty when written in place
     std::FILE* m_stream = nullptr;
     int m_fd = -1;
@@ -186,16 +202,36 @@ int RemoveAbandonedPartials(const std::filesystem::path& target);
 // alike. Returns how many were removed.
 int RemoveAbandonedWrites(const std::filesystem::path& folder);
 
-// What identifies one content of a file: the file itself (device and inode), its size and the
-// time of its last change. A write through an OutputFile gives a target a new identity; a write
-// in place changes its time and most often its size.
-struct FileStamp
-{
-    bool exists = false;
-    unsigned long long device = 0, inode = 0;
-    long long size = 0, changedSeconds = 0, changedNanoseconds = 0;
-    bool operator==(const FileStamp&) const = default;
-};
+
+// The name beside `target` under which a new file of it is written before it takes the target's
+// name: ".<target's name>.corvath-partial-<process id>-<n>". n counts the names given in the
+// process, so no two writes of one target share a name.
+std::filesystem::path PartialFileName(const std::filesystem::path& target);
+// Whether a file name (without folder) is, exactly, one that PartialFileName gives.
+bool IsPartialFileName(const std::string& name);
+
+// Creates the partial file of a new write of `target` (named by PartialFileName; `created`
+// receives the name), empty, for writing, and held: its descriptor, or -1 with errno set.
+int CreatePartialFile(const std::filesystem::path& target, std::filesystem::path& created);
+
+// Marks the file open on fd as being written: a lock on its open file description that lasts
+// until the description is closed, also when the process is killed. False when the file is held
+// already (by a write, or by a RemoveAbandonedPartials that is removing it).
+bool HoldPartialFile(int fd);
+
+// Removes the partial files of `target` (named exactly as PartialFileName names them) whose
+// process has ended and that no write holds, with the journals a database engine kept beside them (the partial file's
+// name followed by "-journal", "-wal" or "-shm") once their partial file is gone. Returns how
+// many were removed.
+int RemoveAbandonedPartials(const std::filesystem::path& target);
+
+// Removes from `folder` what writes that never finished left there, whatever file they were
+// writing: files named exactly as PartialFileName names them, and the engine's journals beside
+// them, when the process named is no longer running and no descriptor holds the file. A running
+// program's files (this one's included) are never touched, nor any name of another form, however
+// alike. Returns how many were removed.
+int RemoveAbandonedWrites(const std::filesystem::path& folder);
+
 // The stamp of the file at path (exists false when there is none).
 FileStamp StampOf(const std::filesystem::path& path);
 // Removes the file at path when it is still what `stamp` says: a file that another window or
@@ -210,6 +246,9 @@ bool RemoveIfUnchanged(const std::filesystem::path& path, const FileStamp& stamp
 //
 // Stamps the file and marks it as owned by this process; the stamp is returned.
 FileStamp MarkOwned(const std::filesystem::path& file);
+// Marks as owned by this process the file of that stamp (the very file a write made, Written()),
+// whatever the name holds by now; the stamp is returned.
+FileStamp MarkOwned(const std::filesystem::path& file, const FileStamp& stamp);
 // Takes this process's mark of the file away.
 void UnmarkOwned(const std::filesystem::path& file);
 // Gives an owned file up: removes it when it is still what `stamp` says (RemoveIfUnchanged), and

@@ -170,3 +170,42 @@ TEST(StateFiles, ALinkPutAtTheNameMeanwhileIsNeverWrittenThrough)
     statefiles::RemoveAll();
     db.Close();
 }
+
+// The folder of the state files swapped back and forth, while they are written and removed, with a
+// folder that holds a file of the user's under a state file's name: the program marks as its own
+// only the very file it wrote, so its removals never take the user's file, however the swaps fall.
+TEST(StateFiles, AFolderSwappedMeanwhileNeverCostsTheUserAFileOfTheSameName)
+{
+    statefiles::RemoveAll();
+    TempFolder dir;
+    const fs::path own = dir.file("own"), users = dir.file("users"), place = dir.file("place");
+    fs::create_directories(own);
+    fs::create_directories(users);
+    std::ofstream(users / "452701.nfd") << "the user's notes";
+    fs::create_directory_symlink(own, place);
+    CDatabase db;
+    db.Open(dir.file("a.cvr"));
+    std::atomic<bool> stop{false};
+    std::thread swapper(
+        [&]
+        {
+            for (long i = 0; !stop; ++i)
+            {
+                std::error_code ec;
+                fs::remove(dir.file("next"), ec);
+                fs::create_directory_symlink(i % 2 ? own : users, dir.file("next"), ec);
+                fs::rename(dir.file("next"), place, ec);
+            }
+        });
+    for (int i = 0; i < 1000 && fs::exists(users / "452701.nfd"); ++i)
+    {
+        int run = 0;
+        statefiles::Write(&db, &run, place, "452701", "state");
+        statefiles::RemoveHeld(&run);
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(Read(users / "452701.nfd"), "the user's notes");
+    statefiles::RemoveAll();
+    db.Close();
+}

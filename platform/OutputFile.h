@@ -202,36 +202,6 @@ int RemoveAbandonedPartials(const std::filesystem::path& target);
 // alike. Returns how many were removed.
 int RemoveAbandonedWrites(const std::filesystem::path& folder);
 
-
-// The name beside `target` under which a new file of it is written before it takes the target's
-// name: ".<target's name>.corvath-partial-<process id>-<n>". n counts the names given in the
-// process, so no two writes of one target share a name.
-std::filesystem::path PartialFileName(const std::filesystem::path& target);
-// Whether a file name (without folder) is, exactly, one that PartialFileName gives.
-bool IsPartialFileName(const std::string& name);
-
-// Creates the partial file of a new write of `target` (named by PartialFileName; `created`
-// receives the name), empty, for writing, and held: its descriptor, or -1 with errno set.
-int CreatePartialFile(const std::filesystem::path& target, std::filesystem::path& created);
-
-// Marks the file open on fd as being written: a lock on its open file description that lasts
-// until the description is closed, also when the process is killed. False when the file is held
-// already (by a write, or by a RemoveAbandonedPartials that is removing it).
-bool HoldPartialFile(int fd);
-
-// Removes the partial files of `target` (named exactly as PartialFileName names them) whose
-// process has ended and that no write holds, with the journals a database engine kept beside them (the partial file's
-// name followed by "-journal", "-wal" or "-shm") once their partial file is gone. Returns how
-// many were removed.
-int RemoveAbandonedPartials(const std::filesystem::path& target);
-
-// Removes from `folder` what writes that never finished left there, whatever file they were
-// writing: files named exactly as PartialFileName names them, and the engine's journals beside
-// them, when the process named is no longer running and no descriptor holds the file. A running
-// program's files (this one's included) are never touched, nor any name of another form, however
-// alike. Returns how many were removed.
-int RemoveAbandonedWrites(const std::filesystem::path& folder);
-
 // The stamp of the file at path (exists false when there is none).
 FileStamp StampOf(const std::filesystem::path& path);
 // Removes the file at path when it is still what `stamp` says: a file that another window or

@@ -12,6 +12,7 @@
 #include "platform/FilesInUse.h"
 #include "platform/Headless.h"
 #include "platform/OutputFile.h"
+#include "tests/support/folder_swapper.h"
 
 #include <gtest/gtest.h>
 
@@ -708,21 +709,9 @@ TEST_F(FilesInUse, AFolderSwappedWhileANewDatabaseIsMadeNeverCostsTheOpenDatabas
     }
     const fs::path own = dir / "own", place = dir / "place";
     fs::create_directories(own);
-    fs::create_directory_symlink(own, place);
     for (const auto& write : NewDatabaseWriters(source))
     {
-        std::atomic<bool> stop{false};
-        std::thread folders(
-            [&]
-            {
-                for (long i = 0; !stop; ++i)
-                {
-                    std::error_code ec;
-                    fs::remove(dir / "next", ec);
-                    fs::create_directory_symlink(i % 2 ? own : dir, dir / "next", ec);
-                    fs::rename(dir / "next", place, ec);
-                }
-            });
+        testsupport::FolderSwapper folders(place, own, dir);
         for (int i = 0; i < 150 && walKey() == before; ++i)
         {
             // The database made before leaves a log of its own at the name.
@@ -730,8 +719,8 @@ TEST_F(FilesInUse, AFolderSwappedWhileANewDatabaseIsMadeNeverCostsTheOpenDatabas
             std::string error;
             write(place / "demo.cvr", error);
         }
-        stop = true;
-        folders.join();
+        folders.Stop();
+        fs::remove(place);
         EXPECT_EQ(walKey(), before);
     }
     database.ExecuteSQL("INSERT INTO [T] VALUES (2)");

@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/StateFiles.h"
 #include "tests/db/support_db.h"
+#include "tests/support/folder_swapper.h"
 #include "tests/support/path_snapshot.h"
 
 #include <gtest/gtest.h>
@@ -182,29 +183,16 @@ TEST(StateFiles, AFolderSwappedMeanwhileNeverCostsTheUserAFileOfTheSameName)
     fs::create_directories(own);
     fs::create_directories(users);
     std::ofstream(users / "452701.nfd") << "the user's notes";
-    fs::create_directory_symlink(own, place);
     CDatabase db;
     db.Open(dir.file("a.cvr"));
-    std::atomic<bool> stop{false};
-    std::thread swapper(
-        [&]
-        {
-            for (long i = 0; !stop; ++i)
-            {
-                std::error_code ec;
-                fs::remove(dir.file("next"), ec);
-                fs::create_directory_symlink(i % 2 ? own : users, dir.file("next"), ec);
-                fs::rename(dir.file("next"), place, ec);
-            }
-        });
+    testsupport::FolderSwapper swapper(place, own, users);
     for (int i = 0; i < 1000 && fs::exists(users / "452701.nfd"); ++i)
     {
         int run = 0;
         statefiles::Write(&db, &run, place, "452701", "state");
         statefiles::RemoveHeld(&run);
     }
-    stop = true;
-    swapper.join();
+    swapper.Stop();
     EXPECT_EQ(Read(users / "452701.nfd"), "the user's notes");
     statefiles::RemoveAll();
     db.Close();

@@ -7,17 +7,16 @@
 #include "exchange/FireExport.h"
 #include "exchange/GenericFireImport.h"
 #include "platform/OutputFile.h"
+#include "tests/support/folder_swapper.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/immutable.h"
 
 #include <shapefil.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace exchange_test;
@@ -473,19 +472,7 @@ TEST_F(FireExportTest, AFolderSwappedWhileTheSetIsWrittenNeverSplitsIt)
     const fs::path one = folder / "one", other = folder / "other", place = folder / "place";
     fs::create_directories(one);
     fs::create_directories(other);
-    fs::create_directory_symlink(one, place);
-    std::atomic<bool> stop{false};
-    std::thread swapper(
-        [&]
-        {
-            for (long i = 0; !stop; ++i)
-            {
-                std::error_code ec;
-                fs::remove(folder / "next", ec);
-                fs::create_directory_symlink(i % 2 ? one : other, folder / "next", ec);
-                fs::rename(folder / "next", place, ec);
-            }
-        });
+    testsupport::FolderSwapper swapper(place, one, other);
     int whole = 0;
     for (int i = 0; i < 150; ++i)
     {
@@ -514,8 +501,7 @@ TEST_F(FireExportTest, AFolderSwappedWhileTheSetIsWrittenNeverSplitsIt)
         EXPECT_EQ(sets, 1) << "export " << i;
         whole += sets == 1;
     }
-    stop = true;
-    swapper.join();
+    swapper.Stop();
     EXPECT_GT(whole, 0);
     for (const fs::path& in : {one, other})
         for (const auto& entry : fs::directory_iterator(in))

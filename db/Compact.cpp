@@ -218,12 +218,12 @@ int CompactPinned(const fs::path& source, const fs::path& destination, platform:
                     message);
     int rc = CopyCompacted(source, temp.Path(), message, sourceKey);
     if (rc == COMPACT_OK && !temp.Filled())
-        rc = Fail(COMPACT_E_COPY,
-                  "The compacted copy of '" + source.string() +
-                      "' was not written into the file made for it beside '" +
-                      destination.string() +
-                      "' (a folder of its path was changed meanwhile); nothing was replaced.",
-                  message);
+        rc =
+            Fail(COMPACT_E_COPY,
+                 "The compacted copy of '" + source.string() +
+                     "' was not written into the file made for it beside '" + destination.string() +
+                     "' (a folder of its path was changed meanwhile); nothing was replaced.",
+                 message);
     if (rc == COMPACT_OK)
         rc = VerifyCopy(temp.Path(), message);
     if (rc == COMPACT_OK)
@@ -283,8 +283,8 @@ int CompactInto(const fs::path& source, const fs::path& destination, platform::I
     const fs::path reachedSource = sourceFolder.error == 0 ? sourceFolder.Reached() : source;
     const std::optional<platform::FileKey> sourceKey = sourceFolder.Held();
     std::string said;
-    const int rc = CompactPinned(reachedSource, to.Reached(), files, &said,
-                                 sourceKey ? &*sourceKey : nullptr);
+    const int rc =
+        CompactPinned(reachedSource, to.Reached(), files, &said, sourceKey ? &*sourceKey : nullptr);
     to.Unpin(said);
     if (from)
         from->Unpin(said);
@@ -330,16 +330,16 @@ std::string RemoveJournalsOf(const fs::path& database, platform::InUse files)
     for (const char* suffix : kJournalSuffixes)
     {
         const std::string name = owner.Name() + suffix;
-        const int fd = ::openat(owner.Dir(), name.c_str(),
-                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int fd =
+            ::openat(owner.Dir(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         struct stat st;
         if (fd < 0 && errno == ENOENT)
             continue;
         // Only what is a journal goes: a plain file of one name that holds one or nothing.
-        const bool journal = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                             (st.st_size == 0 ||
-                              platform::HoldsDatabaseJournal(fs::path("/proc/self/fd") /
-                                                             std::to_string(fd)));
+        const bool journal =
+            fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            (st.st_size == 0 ||
+             platform::HoldsDatabaseJournal(fs::path("/proc/self/fd") / std::to_string(fd)));
         if (fd >= 0)
             ::close(fd);
         if (!journal)

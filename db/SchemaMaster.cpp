@@ -93,7 +93,8 @@ std::vector<Namer> NamersOf(CDatabase& db, const std::string& column)
     std::vector<Namer> namers = {{"Fire", column}, {"cvrFireAssociations", column}};
     std::vector<Namer> optional = {{"cvrRunFireAssociations", column}};
     if (column == "AgencyID")
-        for (const char* layout : {"cvrGenericFireImports", "cvrGenericFireFields", "cvrCustomFire"})
+        for (const char* layout :
+             {"cvrGenericFireImports", "cvrGenericFireFields", "cvrCustomFire"})
             optional.push_back({layout, column});
     else
         optional.push_back({"cvrGenericFireImports", "Default" + column});
@@ -556,10 +557,10 @@ std::optional<AgencySixMove> PlanAgencySixMove(CDatabase& db)
              db, "SELECT DISTINCT [UnitID] FROM [FireUnits] WHERE [UnitID] IS NOT NULL AND "
                  "[RegionID] IN (SELECT [RegionID] FROM [FireRegions] WHERE [AgencyID] = 6)"))
         units.push_back(AsInt(row[0]));
-    plan.agency = 6 + FreeShift(db,
-                                NamedIdsSql(db, "AgencyID", "FireAgency", "FireRegions") +
-                                    " UNION SELECT 6",
-                                {6}, 200);
+    plan.agency =
+        6 + FreeShift(db,
+                      NamedIdsSql(db, "AgencyID", "FireAgency", "FireRegions") + " UNION SELECT 6",
+                      {6}, 200);
     plan.regionShift =
         FreeShift(db, NamedIdsSql(db, "RegionID", "FireRegions", "FireUnits"), regions, 500);
     plan.unitShift =

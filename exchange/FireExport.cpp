@@ -407,9 +407,9 @@ public:
         {
             Part part{target, {}, {}, -1, false, {}, false};
             if (m_folderError == 0)
-                part.reached = (m_folder.Pinned().parent_path() /
-                                std::filesystem::path(target).filename())
-                                   .string();
+                part.reached =
+                    (m_folder.Pinned().parent_path() / std::filesystem::path(target).filename())
+                        .string();
             m_parts.push_back(std::move(part));
         }
     }

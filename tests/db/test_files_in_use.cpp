@@ -697,7 +697,9 @@ TEST_F(FilesInUse, AFolderSwappedWhileANewDatabaseIsMadeNeverCostsTheOpenDatabas
     ASSERT_TRUE(fs::exists(wal));
     const auto walKey = [&]
     {
-        struct stat st{};
+        struct stat st
+        {
+        };
         return ::lstat(wal.c_str(), &st) == 0 ? st.st_ino : 0;
     };
     const ino_t before = walKey();

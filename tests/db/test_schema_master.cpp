@@ -361,11 +361,12 @@ TEST_F(MasterFixture, SavedRunsAndImportLayoutsFollowTheirEntries)
     ASSERT_TRUE(CreateCustomFireTable(*user));
     const auto savedRun = [&](long run, long agency, long region, long unit, long subunit)
     {
-        schema_sql::ExecuteBound(*user,
-                                 "INSERT INTO cvrRunFireAssociations (runID, SIG_Station, AgencyID, "
-                                 "RegionID, UnitID, SubunitID) VALUES (?, 'S', ?, ?, ?, ?)",
-                                 {std::int64_t{run}, std::int64_t{agency}, std::int64_t{region},
-                                  std::int64_t{unit}, std::int64_t{subunit}});
+        schema_sql::ExecuteBound(
+            *user,
+            "INSERT INTO cvrRunFireAssociations (runID, SIG_Station, AgencyID, "
+            "RegionID, UnitID, SubunitID) VALUES (?, 'S', ?, ?, ?, ?)",
+            {std::int64_t{run}, std::int64_t{agency}, std::int64_t{region}, std::int64_t{unit},
+             std::int64_t{subunit}});
     };
     const auto layout = [&](long agency, long region, long unit, long subunit)
     {

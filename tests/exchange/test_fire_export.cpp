@@ -175,16 +175,16 @@ TEST_F(FireExportTest, ShapefileWithLatitudeOnlyHasFixedAttributes)
     EXPECT_NE(std::string::npos, bad.message.find("ERROR: Could not create database file"));
     EXPECT_NE(std::string::npos, bad.message.find("Cannot find this file")) << bad.message;
     // A name that is longer than the system allows once ".shp" is added is told as such.
-    const auto tooLong =
-        exchange::ExportFireShapefile(*db, fires, options, (folder / std::string(253, 'n')).string());
+    const auto tooLong = exchange::ExportFireShapefile(*db, fires, options,
+                                                       (folder / std::string(253, 'n')).string());
     EXPECT_FALSE(tooLong.ok);
     EXPECT_NE(std::string::npos, tooLong.message.find("longer than the system allows"))
         << tooLong.message;
     // The longest name the system allows is written whole, every part of the set.
     const std::string longest(251, 'l');
-    ASSERT_TRUE(exchange::ExportFireShapefile(*db, fires, options,
-                                              (folder / (longest + ".shp")).string())
-                    .ok);
+    ASSERT_TRUE(
+        exchange::ExportFireShapefile(*db, fires, options, (folder / (longest + ".shp")).string())
+            .ok);
     for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
         EXPECT_TRUE(std::filesystem::exists(folder / (longest + ext))) << ext;
 }

@@ -3,15 +3,18 @@
 #include "db/Database.h"
 #include "db/FileLocks.h"
 #include "platform/FilesInUse.h"
+#include "platform/FolderEntry.h"
 #include "platform/OutputFile.h"
 
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 namespace
@@ -54,6 +57,12 @@ public:
     TemporaryBeside& operator=(const TemporaryBeside&) = delete;
 
     bool Made() const { return m_fd >= 0; }
+    // Whether the copy went into this very file (and not into a file of its name elsewhere).
+    bool Filled() const
+    {
+        struct stat st;
+        return m_fd >= 0 && ::fstat(m_fd, &st) == 0 && st.st_size > 0;
+    }
     const std::string& Error() const { return m_error; }
     const fs::path& Path() const { return m_path; }
 
@@ -89,22 +98,41 @@ int InUse(const fs::path& source, std::string* message)
 
 // Copies source into temp; the source connection is closed on return, so that its journal has
 // been folded back into the file. A program that holds a lock on the database (or on its shared
-// memory) has it open: the file is then not copied, or the copy is not used.
-int CopyCompacted(const fs::path& source, const fs::path& temp, std::string* message)
+// memory) has it open: the file is then not copied, or the copy is not used. `expected` (when
+// given) is the file the source's name held when the compaction began: a connection that reached
+// another file (a folder of the path swapped meanwhile) copies nothing.
+int CopyCompacted(const fs::path& source, const fs::path& temp, std::string* message,
+                  const platform::FileKey* expected = nullptr)
 {
     std::error_code ec;
     if (!fs::is_regular_file(source, ec))
         return Fail(COMPACT_E_SOURCE, "Could not find file '" + source.string() + "'.", message);
     if (DatabaseInUse(source))
         return InUse(source, message);
+    // Read only as it stands: the copy writes nothing to the source, not even its journal mode.
     CDatabase db;
     try
     {
-        db.Open(source, false, true);
+        db.Open(source, false, true, true);
     }
     catch (const CDBException& e)
     {
         return Fail(COMPACT_E_SOURCE, e.m_strError, message);
+    }
+    if (expected)
+    {
+        // The file the database engine opened, by the name it resolved the path to.
+        struct stat opened;
+        const char* file = sqlite3_db_filename(db.Handle(), "main");
+        if (!file || ::stat(file, &opened) != 0 || !(platform::KeyOf(opened) == *expected))
+        {
+            db.Close();
+            return Fail(COMPACT_E_SOURCE,
+                        "The database '" + source.string() +
+                            "' was not found where it was when the compaction began (a folder "
+                            "of its path was changed meanwhile); nothing was copied.",
+                        message);
+        }
     }
     try
     {
@@ -158,7 +186,7 @@ int MoveInto(const fs::path& temp, const fs::path& destination, platform::InUse 
     if (DatabaseInUse(destination))
         return InUse(destination, message);
     // A destination's stale journal files would be read with the new file: they go with it.
-    if (std::string reason = RemoveJournalsOf(destination); !reason.empty())
+    if (std::string reason = RemoveJournalsOf(destination, files); !reason.empty())
         return Fail(COMPACT_E_REPLACE, reason, message);
     // The copy takes the name only from what was checked: a name given meanwhile to a file the
     // program is using is put back and nothing replaced.
@@ -179,8 +207,8 @@ int MoveInto(const fs::path& temp, const fs::path& destination, platform::InUse 
     return COMPACT_OK;
 }
 
-int CompactInto(const fs::path& source, const fs::path& destination, platform::InUse files,
-                std::string* message)
+int CompactPinned(const fs::path& source, const fs::path& destination, platform::InUse files,
+                  std::string* message, const platform::FileKey* sourceKey)
 {
     const TemporaryBeside temp(destination);
     if (!temp.Made())
@@ -188,13 +216,80 @@ int CompactInto(const fs::path& source, const fs::path& destination, platform::I
                     "Could not create a file beside '" + destination.string() +
                         "': " + temp.Error(),
                     message);
-    int rc = CopyCompacted(source, temp.Path(), message);
+    int rc = CopyCompacted(source, temp.Path(), message, sourceKey);
+    if (rc == COMPACT_OK && !temp.Filled())
+        rc =
+            Fail(COMPACT_E_COPY,
+                 "The compacted copy of '" + source.string() +
+                     "' was not written into the file made for it beside '" + destination.string() +
+                     "' (a folder of its path was changed meanwhile); nothing was replaced.",
+                 message);
     if (rc == COMPACT_OK)
         rc = VerifyCopy(temp.Path(), message);
     if (rc == COMPACT_OK)
         rc = MoveInto(temp.Path(), destination, files, message);
     if (rc != COMPACT_OK)
         RemoveWithCompanions(temp.Path());
+    return rc;
+}
+
+// A folder held open for the whole compaction and the path that reaches a name in it through the
+// descriptor; messages name the folder as the user knows it.
+struct HeldFolder
+{
+    platform::FolderEntry entry;
+    int error = 0;
+    explicit HeldFolder(const fs::path& file) : error(entry.Open(file)) {}
+    fs::path Reached() const { return error == 0 ? entry.Pinned() : fs::path(); }
+    // The file the name holds now (links followed), when there is one.
+    std::optional<platform::FileKey> Held() const
+    {
+        struct stat st;
+        if (error != 0 || ::fstatat(entry.Dir(), entry.Name().c_str(), &st, 0) != 0)
+            return std::nullopt;
+        return platform::KeyOf(st);
+    }
+    void Unpin(std::string& text) const
+    {
+        if (error != 0)
+            return;
+        const std::string pinned = entry.Pinned().parent_path().string() + "/";
+        const std::string shown = entry.Path().parent_path().string() + "/";
+        if (pinned == shown)
+            return;
+        for (std::size_t at = 0; (at = text.find(pinned, at)) != std::string::npos;
+             at += shown.size())
+            text.replace(at, pinned.size(), shown);
+    }
+};
+
+// Every step works in the folders of the source and the destination as they are when the
+// compaction begins, held open: a folder of either path swapped meanwhile (for a link to another
+// folder) never makes a step read, write, replace or remove a file of another folder, and a copy
+// that went anywhere but into the file made for it is never put in the database's place.
+int CompactInto(const fs::path& source, const fs::path& destination, platform::InUse files,
+                std::string* message)
+{
+    const HeldFolder to(destination);
+    if (to.error != 0)
+        return Fail(COMPACT_E_COPY,
+                    "Could not create a file beside '" + destination.string() +
+                        "': " + std::strerror(to.error),
+                    message);
+    std::optional<HeldFolder> from;
+    if (source != destination)
+        from.emplace(source);
+    const HeldFolder& sourceFolder = from ? *from : to;
+    const fs::path reachedSource = sourceFolder.error == 0 ? sourceFolder.Reached() : source;
+    const std::optional<platform::FileKey> sourceKey = sourceFolder.Held();
+    std::string said;
+    const int rc =
+        CompactPinned(reachedSource, to.Reached(), files, &said, sourceKey ? &*sourceKey : nullptr);
+    to.Unpin(said);
+    if (from)
+        from->Unpin(said);
+    if (message)
+        *message = said;
     return rc;
 }
 
@@ -220,13 +315,40 @@ std::string JournalsInTheWay(const fs::path& database)
     return {};
 }
 
-std::string RemoveJournalsOf(const fs::path& database)
+std::string RemoveJournalsOf(const fs::path& database, platform::InUse files)
 {
-    if (std::string reason = JournalsInTheWay(database); !reason.empty())
+    // Every step in the database's folder as it is now, held open: the file the journals belong
+    // to is checked there, and each journal is removed there, checked as it goes. A folder of the
+    // path swapped meanwhile (for the folder of a database that is open, whose log has the same
+    // name) never costs another database its journal.
+    platform::FolderEntry owner;
+    if (owner.Open(database) != 0)
+        return {}; // no folder: no journal either
+    // A database that this program or another workbench has open keeps its journals.
+    if (std::string reason = platform::EntryInUseReason(owner, database, files); !reason.empty())
         return reason;
-    std::error_code ec;
     for (const char* suffix : kJournalSuffixes)
-        fs::remove(fs::path(database.string() + suffix), ec);
+    {
+        const std::string name = owner.Name() + suffix;
+        const int fd =
+            ::openat(owner.Dir(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0 && errno == ENOENT)
+            continue;
+        // Only what is a journal goes: a plain file of one name that holds one or nothing.
+        const bool journal =
+            fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            (st.st_size == 0 ||
+             platform::HoldsDatabaseJournal(fs::path("/proc/self/fd") / std::to_string(fd)));
+        if (fd >= 0)
+            ::close(fd);
+        if (!journal)
+            return "The file '" + database.string() + suffix + "' has the name of a journal of '" +
+                   database.string() +
+                   "' but holds no journal; it is left as it is. Move it away or choose another "
+                   "name.";
+        platform::RemoveCheckedAt(owner.Dir(), name, platform::KeyOf(st), &st);
+    }
     return {};
 }
 

@@ -3,8 +3,12 @@
 // over the destination in one rename. On any failure the temporary file is removed and both the
 // source and an existing destination are left as they were. The temporary file is named and held
 // as every partial write is (platform/OutputFile.h): one that a killed compaction left is removed
-// by the next compaction to the same destination.
+// by the next compaction to the same destination. Every step works in the folders of the source
+// and the destination as they were when the compaction began, held open: a folder of the path
+// swapped meanwhile makes the compaction fail and say so, never read or replace another file.
 #pragma once
+
+#include "platform/FilesInUse.h"
 
 #include <filesystem>
 #include <string>
@@ -38,12 +42,16 @@ int CompactDatabase(const std::filesystem::path& source, const std::filesystem::
 // engine would read them with the new file (a stale write-ahead log's pages written into it, a
 // rollback journal's pages put back over it), and nothing in them is the new file's. This is the
 // one exception to the rule that no write takes a journal's name of a database; the caller has
-// made sure first that no program has a database of that name open (DatabaseInUse).
+// made sure first that no program has a database of that name open (DatabaseInUse); the removal
+// checks it once more in the folder it removes from, held open, and returns the reason when the
+// file of that name is one the program is using (`files` says which count: the compaction of an
+// open database's own file leaves the open databases out).
 // Only what is a journal goes: a plain file that holds one (told by its content) or nothing at
-// all. A file of a journal's name that is none (a file of the user's, a link, a folder) is the
-// user's: nothing is removed then, and the reason (JournalsInTheWay) is returned; empty when the
-// name is clear.
-std::string RemoveJournalsOf(const std::filesystem::path& database);
+// all, removed only while it is still that file. A file of a journal's name that is none (a file
+// of the user's, a link, a folder) is the user's: nothing is removed then, and the reason
+// (JournalsInTheWay) is returned; empty when the name is clear.
+std::string RemoveJournalsOf(const std::filesystem::path& database,
+                             platform::InUse files = platform::InUse::All);
 // Why a new database file may not take the name `database`: a file beside it has the name of one
 // of its journals and is no journal (the database engine would read it with the new file, and
 // drop it). Empty when there is none. Asked before anything is written.

@@ -850,13 +850,13 @@ void CCorvathDoc::NoteUpgradeChanges(const std::function<bool(const char*)>& isM
     // template's level.
     if (isMissing("refDOIUnits") || TemplateLevelOf(db) < kTemplateLevel)
         if (const std::optional<AgencySixMove> move = PlanAgencySixMove(db))
-            changes.push_back("Agency 6 (\"" + move->name + "\") becomes agency " +
-                              std::to_string(move->agency) +
-                              " with its regions and units (their numbers rise by " +
-                              std::to_string(move->regionShift) + " and " +
-                              std::to_string(move->unitShift) +
-                              "), and its fires and fire associations follow, so that the NASF "
-                              "agency can take number 6.");
+            changes.push_back(
+                "Agency 6 (\"" + move->name + "\") becomes agency " + std::to_string(move->agency) +
+                " with its regions and units (their numbers rise by " +
+                std::to_string(move->regionShift) + " and " + std::to_string(move->unitShift) +
+                "), and its fires, fire associations (the saved runs' too) and "
+                "fire import settings follow, so that the NASF agency can take "
+                "number 6.");
     if (isMissing("refDOIUnits"))
         for (std::string& moves : DescribeOwnHierarchyMoves(db, m_masterPath))
             changes.push_back(std::move(moves));

@@ -137,7 +137,10 @@ bool CDatabase::Open(const std::filesystem::path& file, bool readOnly, bool must
         throw CDBException("Could not find file '" + file.string() + "'.");
     // The connection's locks must survive whatever else in the program opens and closes the file.
     InstallDescriptorLocks();
-    int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // A file that must exist is never made, also when it goes between the look and the open.
+    int flags = readOnly    ? SQLITE_OPEN_READONLY
+                : mustExist ? SQLITE_OPEN_READWRITE
+                            : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     flags |= SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.string().c_str(), &db, flags, nullptr);

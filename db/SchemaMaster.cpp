@@ -77,15 +77,44 @@ std::optional<std::int64_t> LargestId(CDatabase& db, const char* table, const ch
     return AsInt(*v);
 }
 
+// The rows beside the hierarchy that name an entry of a level by its number (the column of the
+// level's id, "AgencyID", "RegionID", "UnitID" or "SubunitID"): the fires, the fire associations,
+// the saved runs' fire associations (a restored run or a batch reads them again), and the fire
+// import layouts (the agency they are filed under, their default region, unit and subunit).
+// The fires and the associations are in every database; the others where their table is.
+struct Namer
+{
+    std::string table;
+    std::string column;
+};
+
+std::vector<Namer> NamersOf(CDatabase& db, const std::string& column)
+{
+    std::vector<Namer> namers = {{"Fire", column}, {"cvrFireAssociations", column}};
+    std::vector<Namer> optional = {{"cvrRunFireAssociations", column}};
+    if (column == "AgencyID")
+        for (const char* layout :
+             {"cvrGenericFireImports", "cvrGenericFireFields", "cvrCustomFire"})
+            optional.push_back({layout, column});
+    else
+        optional.push_back({"cvrGenericFireImports", "Default" + column});
+    for (Namer& namer : optional)
+        if (schema_sql::TableExists(db, namer.table))
+            namers.push_back(std::move(namer));
+    return namers;
+}
+
 // The ids of a level that a database names anywhere: in the level's table, as the parent of the
-// level below, in the fires and in the fire associations.
-std::string NamedIdsSql(const char* column, const char* table, const char* childTable)
+// level below, and in every row that names an entry of it (NamersOf).
+std::string NamedIdsSql(CDatabase& db, const char* column, const char* table,
+                        const char* childTable)
 {
     std::string sql = std::string("SELECT [") + column + "] AS id FROM [" + table + "]";
     if (childTable)
         sql += std::string(" UNION SELECT [") + column + "] FROM [" + childTable + "]";
-    return sql + " UNION SELECT [" + column + "] FROM [Fire] UNION SELECT [" + column +
-           "] FROM [cvrFireAssociations]";
+    for (const Namer& namer : NamersOf(db, column))
+        sql += " UNION SELECT [" + namer.column + "] FROM [" + namer.table + "]";
+    return sql;
 }
 
 // The offset of a level: the master's largest id (or the start value), raised above the largest
@@ -97,7 +126,7 @@ long LevelOffset(CDatabase& user, CDatabase& master, const char* table, const ch
     if (auto m = LargestId(master, table, idColumn))
         offset = static_cast<long>(*m);
     const auto u = schema_sql::QueryValue(
-        user, "SELECT MAX(id) FROM (" + NamedIdsSql(idColumn, table, childTable) + ")");
+        user, "SELECT MAX(id) FROM (" + NamedIdsSql(user, idColumn, table, childTable) + ")");
     if (u && !IsNull(*u) && AsInt(*u) > offset)
         offset = static_cast<long>(AsInt(*u)) + 1;
     return offset;
@@ -111,6 +140,13 @@ void Follow(CDatabase& db, const char* table, const char* column, std::int64_t o
                              std::string("UPDATE [") + table + "] SET [" + column +
                                  "] = ? WHERE [" + column + "] = ?",
                              {Int(newId), Int(oldId)});
+}
+
+// Every row that names the entry `oldId` of a level (NamersOf) names `newId` instead.
+void FollowNamers(CDatabase& db, const char* column, std::int64_t oldId, std::int64_t newId)
+{
+    for (const Namer& namer : NamersOf(db, column))
+        Follow(db, namer.table.c_str(), namer.column.c_str(), oldId, newId);
 }
 
 struct Level
@@ -202,8 +238,7 @@ void ApplyMoves(CDatabase& db, const std::vector<HierarchyMove>& moves)
                                  {Int(move.to), Int(move.rowid)});
         if (level.child)
             Follow(db, level.child, level.id, move.from, move.to);
-        Follow(db, "Fire", level.id, move.from, move.to);
-        Follow(db, "cvrFireAssociations", level.id, move.from, move.to);
+        FollowNamers(db, level.id, move.from, move.to);
     }
 }
 
@@ -399,9 +434,11 @@ std::vector<std::string> DescribeOwnHierarchyMoves(CDatabase& db,
     }
     static const char* const kNames[] = {"Subunits", "Units", "Regions"};
     static const char* const kFollowers[] = {
-        "their fires and fire associations follow them",
-        "their subunits, fires and fire associations follow them",
-        "their units, fires and fire associations follow them"};
+        "their fires, fire associations (the saved runs' too) and fire import settings follow them",
+        "their subunits, fires, fire associations (the saved runs' too) and fire import settings "
+        "follow them",
+        "their units, fires, fire associations (the saved runs' too) and fire import settings "
+        "follow them"};
     constexpr std::size_t kNamed = 12; // moves named one by one; the rest are counted
     std::vector<std::string> sentences;
     for (int level = 2; level >= 0; --level)
@@ -520,14 +557,14 @@ std::optional<AgencySixMove> PlanAgencySixMove(CDatabase& db)
              db, "SELECT DISTINCT [UnitID] FROM [FireUnits] WHERE [UnitID] IS NOT NULL AND "
                  "[RegionID] IN (SELECT [RegionID] FROM [FireRegions] WHERE [AgencyID] = 6)"))
         units.push_back(AsInt(row[0]));
-    plan.agency = 6 + FreeShift(db,
-                                NamedIdsSql("AgencyID", "FireAgency", "FireRegions") +
-                                    " UNION SELECT 6",
-                                {6}, 200);
+    plan.agency =
+        6 + FreeShift(db,
+                      NamedIdsSql(db, "AgencyID", "FireAgency", "FireRegions") + " UNION SELECT 6",
+                      {6}, 200);
     plan.regionShift =
-        FreeShift(db, NamedIdsSql("RegionID", "FireRegions", "FireUnits"), regions, 500);
+        FreeShift(db, NamedIdsSql(db, "RegionID", "FireRegions", "FireUnits"), regions, 500);
     plan.unitShift =
-        FreeShift(db, NamedIdsSql("UnitID", "FireUnits", "FireSubunits"), units, 10000);
+        FreeShift(db, NamedIdsSql(db, "UnitID", "FireUnits", "FireSubunits"), units, 10000);
     return plan;
 }
 
@@ -562,16 +599,14 @@ bool MoveAgencySix(CDatabase& db)
                     {
                         const std::int64_t unitId = AsInt(unit[1]);
                         Follow(db, "FireSubunits", "UnitID", unitId, unitId + kUnitShift);
-                        Follow(db, "Fire", "UnitID", unitId, unitId + kUnitShift);
-                        Follow(db, "cvrFireAssociations", "UnitID", unitId, unitId + kUnitShift);
+                        FollowNamers(db, "UnitID", unitId, unitId + kUnitShift);
                     }
                     schema_sql::ExecuteBound(db,
                                              "UPDATE [FireUnits] SET [UnitID] = [UnitID] + ?, "
                                              "[RegionID] = [RegionID] + ? WHERE rowid = ?",
                                              {Int(kUnitShift), Int(kRegionShift), unit[0]});
                 }
-                Follow(db, "Fire", "RegionID", regionId, regionId + kRegionShift);
-                Follow(db, "cvrFireAssociations", "RegionID", regionId, regionId + kRegionShift);
+                FollowNamers(db, "RegionID", regionId, regionId + kRegionShift);
             }
             schema_sql::ExecuteBound(db,
                                      "UPDATE [FireRegions] SET [RegionID] = [RegionID] + ?, "
@@ -580,8 +615,7 @@ bool MoveAgencySix(CDatabase& db)
         }
         schema_sql::ExecuteBound(db, "UPDATE [FireAgency] SET [AgencyID] = ? WHERE rowid = ?",
                                  {Int(kNew), agencies[0][0]});
-        Follow(db, "Fire", "AgencyID", kOld, kNew);
-        Follow(db, "cvrFireAssociations", "AgencyID", kOld, kNew);
+        FollowNamers(db, "AgencyID", kOld, kNew);
         trans.Commit();
         return true;
     }

@@ -26,8 +26,9 @@ constexpr long kMasterLastSubunitID = 660;
 
 // Creates refDOIUnits and fills it from the master; then gives the user's own regions, units and
 // subunits new ids above every id of the master and of the user's tables (their subunits, units,
-// fires and fire associations follow), and adds or updates the master's regions, units and
-// subunits by id, with the master's agencies of those regions that the user's database lacks.
+// fires, fire associations, saved runs' fire associations and fire import settings follow), and
+// adds or updates the master's regions, units and subunits by id, with the master's agencies of
+// those regions that the user's database lacks.
 // A user's row is never deleted: a row that is the master's entry as the master holds it (same
 // id, parent and name, within the master's id ranges or above them, as a database made from the
 // template carries) is the master's and keeps its id; every other row is the user's and is
@@ -71,10 +72,11 @@ struct HierarchyOffsets
 HierarchyOffsets ComputeHierarchyOffsets(CDatabase& user, CDatabase& master);
 
 // Moves an agency numbered 6 that is not named exactly "NASF" to 206, with its regions (+500),
-// their units (+10000) and the units' subunits (UnitID +10000); the fires and fire associations
-// that name the moved agency, regions and units follow. A number that something else of the
-// database already names (an agency 206 of the user's, a region 512 of another agency, a fire of
-// such a unit) is never shared: that level then moves above every number the database names.
+// their units (+10000) and the units' subunits (UnitID +10000); the fires, fire associations,
+// saved runs' fire associations and fire import settings that name the moved agency, regions and
+// units follow. A number that something else of the database already names (an agency 206 of the
+// user's, a region 512 of another agency, a fire of such a unit) is never shared: that level then
+// moves above every number the database names.
 // One transaction. Returns false after showing the driver's message when a database error
 // stopped it (nothing is moved then).
 bool MoveAgencySix(CDatabase& db);

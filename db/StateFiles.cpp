@@ -137,7 +137,9 @@ Written Write(const CDatabase* database, const void* holder, const fs::path& fol
                     platform::WriteFailureText("The fire-danger state of station " + station +
                                                    " could not be saved.",
                                                error, target.string())};
-        Note(target, platform::MarkOwned(target), database, holder, station);
+        // The very file written is marked and noted, whatever the name holds by now (a folder of
+        // the path swapped meanwhile): a later removal takes that file or nothing.
+        Note(target, platform::MarkOwned(target, out.Written()), database, holder, station);
         return {target, {}};
     }
     return {{}, "The fire-danger state of station " + station +

@@ -10,7 +10,8 @@
 // - the write itself takes the way of a batch's own files (platform::Replace::OwnFileOnly): never
 //   through a link, and over nothing but a file the program wrote there (the folder's record), so
 //   that a name taken between the look and the write is passed over for the next one;
-// - a written file is marked as the program's own (platform::MarkOwned): the open of a database
+// - the very file written (its stamp as the writer made it, whatever the name holds a moment
+//   later) is marked as the program's own (platform::MarkOwned): the open of a database
 //   removes those whose session was killed (platform::RemoveFilesOfEndedOwners), and no other.
 // - the close of a database removes the files written for it, the projection window's close
 //   those of its run, and the program's exit what is left; each only while it is still what the

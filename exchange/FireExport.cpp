@@ -7,6 +7,7 @@
 #include "db/WorkingSet.h"
 #include "exchange/FireNumbers.h"
 #include "platform/FilesInUse.h"
+#include "platform/FolderEntry.h"
 #include "platform/OutputFile.h"
 #include "platform/TextCoding.h"
 
@@ -392,13 +393,25 @@ SAHooks CheckedShapeHooks()
 // into a partial file of its own beside its chosen name first; then they take their names one
 // after another, each earlier file kept under a second name until all are in place. A step that
 // fails puts back what was already replaced, so the earlier set stays as it was.
+// The set works in its folder as it was when the set began, held open: every name of it is
+// reached through the folder's descriptor, and each part is written through its own file's
+// descriptor, so that a folder of the path (or a partial file's name) changed meanwhile never
+// sends a part, a replacement or a putting back into another folder or file.
 class ShapefileSet
 {
 public:
     explicit ShapefileSet(const std::vector<std::string>& targets)
     {
+        m_folderError = targets.empty() ? ENOENT : m_folder.Open(targets.front());
         for (const std::string& target : targets)
-            m_parts.push_back(Part{target, {}, -1, false, {}, false});
+        {
+            Part part{target, {}, {}, -1, false, {}, false};
+            if (m_folderError == 0)
+                part.reached =
+                    (m_folder.Pinned().parent_path() / std::filesystem::path(target).filename())
+                        .string();
+            m_parts.push_back(std::move(part));
+        }
     }
     ~ShapefileSet()
     {
@@ -429,7 +442,13 @@ public:
         for (std::size_t i : order)
         {
             Part& part = m_parts[i];
-            part.held = platform::CreatePartialFile(part.target, part.partial);
+            if (part.reached.empty())
+            {
+                error = m_folderError;
+                failed = i;
+                return false;
+            }
+            part.held = platform::CreatePartialFile(part.reached, part.partial);
             if (part.held < 0)
             {
                 error = errno;
@@ -439,7 +458,14 @@ public:
         }
         return true;
     }
-    const std::string& Partial(std::size_t i) const { return m_parts[i].partial.native(); }
+    // The path through which the library writes a part: its partial file itself, by the
+    // descriptor that holds it.
+    std::string Partial(std::size_t i) const
+    {
+        static const bool proc = ::access("/proc/self/fd", X_OK) == 0;
+        return proc ? "/proc/self/fd/" + std::to_string(m_parts[i].held)
+                    : m_parts[i].partial.native();
+    }
     int Held(std::size_t i) const { return m_parts[i].held; }
 
     // Puts every part in place, in order. On a failure everything replaced so far is put back and
@@ -460,7 +486,7 @@ public:
             // Each part takes its name only from what was checked (platform::PutInPlace): a
             // name given meanwhile to a file the program is using is put back.
             if (!KeepEarlier(part, error) ||
-                (error = platform::PutInPlace(part.partial, part.target)) != 0)
+                (error = platform::PutInPlace(part.partial, part.reached)) != 0)
             {
                 if (error == 0)
                     error = errno;
@@ -485,7 +511,8 @@ public:
 private:
     struct Part
     {
-        std::string target;
+        std::string target;  // the chosen name, as messages name it
+        std::string reached; // the same name reached through the folder held open
         std::filesystem::path partial;
         int held = -1;
         bool placed = false;
@@ -501,21 +528,21 @@ private:
         struct stat st
         {
         };
-        if (::lstat(part.target.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        if (::lstat(part.reached.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
             return true; // nothing there (or a folder, which the rename refuses)
         static unsigned counter = 0;
-        const std::filesystem::path target(part.target);
+        const std::filesystem::path target(part.reached);
         // Within the system's limit of a name however long the part's own name is.
         const std::filesystem::path earlier =
             target.parent_path() /
             ("." + platform::ShortNamePart(target.filename().string(), 48) +
              ".corvath-previous-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        if (::link(part.target.c_str(), earlier.c_str()) == 0)
+        if (::link(part.reached.c_str(), earlier.c_str()) == 0)
         {
             part.earlier = earlier.string();
             return true;
         }
-        if (::renameat2(AT_FDCWD, part.target.c_str(), AT_FDCWD, earlier.c_str(),
+        if (::renameat2(AT_FDCWD, part.reached.c_str(), AT_FDCWD, earlier.c_str(),
                         RENAME_NOREPLACE) == 0)
         {
             part.earlier = earlier.string();
@@ -534,22 +561,24 @@ private:
         {
             if (!part.earlier.empty())
             {
-                if (platform::PutInPlace(part.earlier, part.target) == 0)
+                if (platform::PutInPlace(part.earlier, part.reached) == 0)
                     part.earlier.clear();
             }
             else
-                platform::RemoveUnlessInUse(part.target);
+                platform::RemoveUnlessInUse(part.reached);
             part.placed = false;
         }
         else if (!part.earlier.empty())
         {
             // The step failed after the second name was made.
-            if (part.moved ? platform::PutInPlace(part.earlier, part.target) == 0
+            if (part.moved ? platform::PutInPlace(part.earlier, part.reached) == 0
                            : ::unlink(part.earlier.c_str()) == 0)
                 part.earlier.clear();
         }
     }
 
+    platform::FolderEntry m_folder;
+    int m_folderError = 0;
     std::vector<Part> m_parts;
 };
 
@@ -671,7 +700,10 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
         {
             if (failed == 2 && error != platform::kInUse)
             {
-                r.message = "ERROR: Could not create database file " + r.dbfPath;
+                // Said with its cause (a folder that is not there, a name longer than the system
+                // allows once the extension is added).
+                r.message = platform::WriteFailureText(
+                    "ERROR: Could not create database file " + r.dbfPath, error, r.dbfPath);
                 return r;
             }
             return failure(error, targets[failed]);

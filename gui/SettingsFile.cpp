@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 
 #include <string_view>
+#include <system_error>
 
 CSettingsSource::CSettingsSource(const std::filesystem::path& file)
     : m_kept(std::make_unique<platform::KeptFile>(file, &CSettingsFile::ReadsAsSettings)),
@@ -131,5 +132,11 @@ bool CSettingsFile::DoWriteBinary(const wxString& key, const wxMemoryBuffer& val
 
 std::filesystem::path CSettingsFile::UserFile(const wxString& appName)
 {
-    return std::filesystem::u8path(wxFileConfig::GetLocalFileName(appName).utf8_string());
+    // Absolute from the start (a relative HOME is taken from the folder the program started in):
+    // no later change of the working folder makes the name lead to another file.
+    const std::filesystem::path file =
+        std::filesystem::u8path(wxFileConfig::GetLocalFileName(appName).utf8_string());
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+    return ec ? file : absolute.lexically_normal();
 }

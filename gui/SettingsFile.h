@@ -53,7 +53,8 @@ public:
     // last one succeeded.
     int Error() const { return m_error; }
 
-    // The settings file of an application name in the user's home folder ("~/.<name>").
+    // The settings file of an application name in the user's home folder ("~/.<name>"), as an
+    // absolute path.
     static std::filesystem::path UserFile(const wxString& appName);
     // Whether a text reads as a settings file: lines that are blank, comments (";" or "#"),
     // "[group]" headings and "key=value" entries, and no control character but tab, CR and LF.

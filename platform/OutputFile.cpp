@@ -509,7 +509,11 @@ bool WriteOwnerMark(const fs::path& file, const FileStamp& stamp)
 
 FileStamp MarkOwned(const fs::path& file)
 {
-    const FileStamp stamp = StampOf(file);
+    return MarkOwned(file, StampOf(file));
+}
+
+FileStamp MarkOwned(const fs::path& file, const FileStamp& stamp)
+{
     if (stamp.exists)
         WriteOwnerMark(file, stamp);
     return stamp;
@@ -969,6 +973,7 @@ bool OutputFile::MayGiveUpKept(const std::string& name) const
 bool OutputFile::DoOpen(const fs::path& target, Replace replace, OwnKind keep)
 {
     Discard();
+    m_written = FileStamp{};
     m_keep = std::move(keep);
     m_error = 0;
     m_refusal.clear();
@@ -1208,7 +1213,10 @@ int OutputFile::Commit()
                            : PlaceNewAt(m_entry.Dir(), m_temporary, m_entry.Name(),
                                         KeyOf(written), accept);
             if (error == 0)
+            {
                 m_temporary.clear();
+                m_written = StampOfStat(written);
+            }
             else if (m_own && (error == EEXIST || error == kNameChanged))
             {
                 m_refusal = NotOwnText(m_target);

@@ -86,6 +86,17 @@ enum class Replace
     NewOwnedFile,
 };
 
+// What identifies one content of a file: the file itself (device and inode), its size and the
+// time of its last change. A write through an OutputFile gives a target a new identity; a write
+// in place changes its time and most often its size.
+struct FileStamp
+{
+    bool exists = false;
+    unsigned long long device = 0, inode = 0;
+    long long size = 0, changedSeconds = 0, changedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 class OutputFile
 {
 public:
@@ -127,6 +138,10 @@ public:
     const std::string& Refusal() const { return m_refusal; }
     // The file that is written (a link's target).
     const std::filesystem::path& Target() const { return m_target; }
+    // The stamp of the very file that took the target's name at the last Commit that succeeded
+    // (exists false for a file written in place or before any Commit): what a caller marks as its
+    // own, never what the name holds a moment later.
+    const FileStamp& Written() const { return m_written; }
 
 private:
     static ssize_t WriteCookie(void* cookie, const char* data, std::size_t size);
@@ -151,6 +166,7 @@ private:
     bool m_markOwned = false; // a new file marked as this process's (Replace::NewOwnedFile)
     bool m_replaced = false;  // the name held a file when it was checked: this one
     FileKey m_replacedKey;
+    FileStamp m_written;
     std::string m_temporary; // the new file's name beside the target; empty when written in place
     std::FILE* m_stream = nullptr;
     int m_fd = -1;
@@ -186,16 +202,6 @@ int RemoveAbandonedPartials(const std::filesystem::path& target);
 // alike. Returns how many were removed.
 int RemoveAbandonedWrites(const std::filesystem::path& folder);
 
-// What identifies one content of a file: the file itself (device and inode), its size and the
-// time of its last change. A write through an OutputFile gives a target a new identity; a write
-// in place changes its time and most often its size.
-struct FileStamp
-{
-    bool exists = false;
-    unsigned long long device = 0, inode = 0;
-    long long size = 0, changedSeconds = 0, changedNanoseconds = 0;
-    bool operator==(const FileStamp&) const = default;
-};
 // The stamp of the file at path (exists false when there is none).
 FileStamp StampOf(const std::filesystem::path& path);
 // Removes the file at path when it is still what `stamp` says: a file that another window or
@@ -210,6 +216,9 @@ bool RemoveIfUnchanged(const std::filesystem::path& path, const FileStamp& stamp
 //
 // Stamps the file and marks it as owned by this process; the stamp is returned.
 FileStamp MarkOwned(const std::filesystem::path& file);
+// Marks as owned by this process the file of that stamp (the very file a write made, Written()),
+// whatever the name holds by now; the stamp is returned.
+FileStamp MarkOwned(const std::filesystem::path& file, const FileStamp& stamp);
 // Takes this process's mark of the file away.
 void UnmarkOwned(const std::filesystem::path& file);
 // Gives an owned file up: removes it when it is still what `stamp` says (RemoveIfUnchanged), and

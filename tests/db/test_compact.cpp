@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 namespace
 {
@@ -226,4 +229,39 @@ TEST(Compact, KilledCompactionsLeaveNothingAfterTheNextOne)
     CDatabase db;
     db.Open(src);
     EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM T"), "200000");
+}
+
+// Another program of the user's swaps the database's folder back and forth with a link to another
+// folder while the file is compacted in place: the compaction works in the folder it began in, so
+// the database is never replaced by a copy made elsewhere (an empty database made in the other
+// folder, a copy that never reached the file made for it), and every row stays.
+TEST(Compact, AFolderSwappedWhileTheFileIsCompactedNeverCostsItsRows)
+{
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    const fs::path one = folder.file("one"), other = folder.file("other"),
+                   swap = folder.file("swap");
+    fs::create_directories(one);
+    fs::create_directories(other);
+    fs::create_directory_symlink(other, swap);
+    MakeDatabase(one / "x.cvr", 200);
+    std::atomic<bool> stop{false};
+    std::thread swapper(
+        [&]
+        {
+            while (!stop)
+                ::renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
+        });
+    int compacted = 0;
+    for (int i = 0; i < 200; ++i)
+        compacted += CompactDatabaseInPlace(one / "x.cvr") == COMPACT_OK;
+    stop = true;
+    swapper.join();
+    const fs::path real = fs::is_symlink(one) ? swap : one;
+    EXPECT_FALSE(fs::exists(other / "x.cvr"));
+    CDatabase db;
+    db.Open(real / "x.cvr", false, true);
+    std::string rows;
+    ASSERT_TRUE(db.QueryScalar("SELECT count(*) FROM [T]", rows)) << compacted;
+    EXPECT_EQ(rows, "100");
 }

@@ -12,11 +12,13 @@
 #include "platform/FilesInUse.h"
 #include "platform/Headless.h"
 #include "platform/OutputFile.h"
+#include "tests/support/folder_swapper.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -682,4 +684,51 @@ TEST_F(FilesInUse, ANewDatabaseNeverTakesANameSwappedMeanwhileForTheOpenDatabase
     std::string rows;
     EXPECT_TRUE(database.QueryScalar("SELECT count(*) FROM [T]", rows));
     EXPECT_EQ(rows, "1");
+}
+
+// A folder of the path swapped back and forth, while a new database is made under it, for the
+// open database's own folder (where the database has the name the new one takes): the stale
+// journals the new database's name had are removed only in the folder that was checked, so the
+// open database never loses its write-ahead log and every change it holds stays.
+TEST_F(FilesInUse, AFolderSwappedWhileANewDatabaseIsMadeNeverCostsTheOpenDatabaseItsLog)
+{
+    database.ExecuteSQL("INSERT INTO [T] VALUES (1)");
+    const fs::path wal = dir / "demo.cvr-wal";
+    ASSERT_TRUE(fs::exists(wal));
+    const auto walKey = [&]
+    {
+        struct stat st
+        {
+        };
+        return ::lstat(wal.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const ino_t before = walKey();
+    const fs::path source = dir / "program" / "source.cvr";
+    {
+        CDatabase made;
+        made.Open(source);
+        made.ExecuteSQL("CREATE TABLE [S] ([n] INTEGER)");
+    }
+    const fs::path own = dir / "own", place = dir / "place";
+    fs::create_directories(own);
+    for (const auto& write : NewDatabaseWriters(source))
+    {
+        testsupport::FolderSwapper folders(place, own, dir);
+        for (int i = 0; i < 150 && walKey() == before; ++i)
+        {
+            // The database made before leaves a log of its own at the name.
+            std::ofstream(own / "demo.cvr-wal", std::ios::trunc);
+            std::string error;
+            write(place / "demo.cvr", error);
+        }
+        folders.Stop();
+        fs::remove(place);
+        EXPECT_EQ(walKey(), before);
+    }
+    database.ExecuteSQL("INSERT INTO [T] VALUES (2)");
+    CDatabase reader;
+    reader.Open(dir / "demo.cvr");
+    std::string rows;
+    EXPECT_TRUE(reader.QueryScalar("SELECT count(*) FROM [T]", rows));
+    EXPECT_EQ(rows, "2");
 }

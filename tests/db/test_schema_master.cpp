@@ -349,6 +349,74 @@ TEST_F(MasterFixture, AgencySixMovesWithItsHierarchyFiresAndAssociations)
     EXPECT_EQ(Text(*user, "SELECT RegionID FROM FireUnits WHERE Name = 'u301'"), "13");
 }
 
+// Every row that names a renumbered entry follows it, not only the fires and the associations:
+// the saved runs' fire associations (a run restored or run again by a batch reads them) and the
+// fire import layouts (their agency and their default region, unit and subunit). Rows of the
+// template's entries keep their numbers.
+TEST_F(MasterFixture, SavedRunsAndImportLayoutsFollowTheirEntries)
+{
+    ASSERT_TRUE(CreateRunFireAssociationsTable(*user));
+    ASSERT_TRUE(CreateGenericFireImportsTable(*user));
+    ASSERT_TRUE(CreateGenericFireFieldsTable(*user));
+    ASSERT_TRUE(CreateCustomFireTable(*user));
+    const auto savedRun = [&](long run, long agency, long region, long unit, long subunit)
+    {
+        schema_sql::ExecuteBound(
+            *user,
+            "INSERT INTO cvrRunFireAssociations (runID, SIG_Station, AgencyID, "
+            "RegionID, UnitID, SubunitID) VALUES (?, 'S', ?, ?, ?, ?)",
+            {std::int64_t{run}, std::int64_t{agency}, std::int64_t{region}, std::int64_t{unit},
+             std::int64_t{subunit}});
+    };
+    const auto layout = [&](long agency, long region, long unit, long subunit)
+    {
+        schema_sql::ExecuteBound(*user,
+                                 "INSERT INTO cvrGenericFireImports (AgencyID, DefaultRegionID, "
+                                 "DefaultUnitID, DefaultSubunitID) VALUES (?, ?, ?, ?)",
+                                 {std::int64_t{agency}, std::int64_t{region}, std::int64_t{unit},
+                                  std::int64_t{subunit}});
+    };
+    const auto named = [&](const char* sql) { return Text(*user, sql); };
+    const char* const runs = "SELECT group_concat(AgencyID || ',' || RegionID || ',' || UnitID || "
+                             "',' || SubunitID, ';') FROM (SELECT * FROM cvrRunFireAssociations "
+                             "ORDER BY runID)";
+    const char* const layouts = "SELECT group_concat(AgencyID || ',' || DefaultRegionID || ',' || "
+                                "DefaultUnitID || ',' || DefaultSubunitID, ';') FROM (SELECT * "
+                                "FROM cvrGenericFireImports ORDER BY rowid)";
+
+    // The unit codes: the user's region 49, unit 1230 and subunit 660 move; the template's stay.
+    AddRegion(*master, 48, 1, "master region 48");
+    AddRegion(*user, 48, 1, "master region 48");
+    AddRegion(*user, 49, 1, "user region 49");
+    AddUnit(*user, 1230, 49, "user unit 1230");
+    AddSubunit(*user, 660, 1230, "user subunit 660");
+    savedRun(1, 1, 49, 1230, 660);
+    savedRun(2, 1, 48, 0, 0);
+    layout(1, 49, 1230, 660);
+    ASSERT_TRUE(CopyDOIUnitsFromMaster(*user));
+    const std::string moved = named("SELECT r.RegionID || ',' || u.UnitID || ',' || s.SubunitID "
+                                    "FROM FireRegions r, FireUnits u, FireSubunits s WHERE "
+                                    "r.Name = 'user region 49' AND u.Name = 'user unit 1230' AND "
+                                    "s.Name = 'user subunit 660'");
+    ASSERT_NE(moved.substr(0, 3), "49,");
+    EXPECT_EQ(named(runs), "1," + moved + ";1,48,0,0");
+    EXPECT_EQ(named(layouts), "1," + moved);
+
+    // Agency 6 of the database's own: its import layouts and saved runs go with it.
+    Exec(*user, "INSERT INTO FireAgency VALUES (6, 'Local', 0)");
+    AddRegion(*user, 12, 6, "r12");
+    AddUnit(*user, 300, 12, "u300");
+    savedRun(3, 6, 12, 300, 0);
+    layout(6, 12, 300, 0);
+    Exec(*user, "INSERT INTO cvrGenericFireFields (AgencyID, FieldNum, Rank) VALUES (6, 1, 1)");
+    Exec(*user, "INSERT INTO cvrCustomFire (AgencyID) VALUES (6)");
+    ASSERT_TRUE(MoveAgencySix(*user));
+    EXPECT_EQ(named(runs), "1," + moved + ";1,48,0,0;206,512,10300,0");
+    EXPECT_EQ(named(layouts), "1," + moved + ";206,512,10300,0");
+    EXPECT_EQ(named("SELECT AgencyID FROM cvrGenericFireFields"), "206");
+    EXPECT_EQ(named("SELECT AgencyID FROM cvrCustomFire"), "206");
+}
+
 // A number that the database names already is never shared: agency 206 and region 512 of the
 // user's own keep their fires apart from those of the moved agency, which goes above them.
 TEST_F(MasterFixture, AgencySixMovesPastNumbersTheDatabaseHolds)

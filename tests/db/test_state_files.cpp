@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/StateFiles.h"
 #include "tests/db/support_db.h"
+#include "tests/support/folder_swapper.h"
 #include "tests/support/path_snapshot.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,32 @@ TEST(StateFiles, ALinkPutAtTheNameMeanwhileIsNeverWrittenThrough)
     stop = true;
     swapper.join();
     EXPECT_EQ(Read(outside), "the user's budget");
+    statefiles::RemoveAll();
+    db.Close();
+}
+
+// The folder of the state files swapped back and forth, while they are written and removed, with a
+// folder that holds a file of the user's under a state file's name: the program marks as its own
+// only the very file it wrote, so its removals never take the user's file, however the swaps fall.
+TEST(StateFiles, AFolderSwappedMeanwhileNeverCostsTheUserAFileOfTheSameName)
+{
+    statefiles::RemoveAll();
+    TempFolder dir;
+    const fs::path own = dir.file("own"), users = dir.file("users"), place = dir.file("place");
+    fs::create_directories(own);
+    fs::create_directories(users);
+    std::ofstream(users / "452701.nfd") << "the user's notes";
+    CDatabase db;
+    db.Open(dir.file("a.cvr"));
+    testsupport::FolderSwapper swapper(place, own, users);
+    for (int i = 0; i < 1000 && fs::exists(users / "452701.nfd"); ++i)
+    {
+        int run = 0;
+        statefiles::Write(&db, &run, place, "452701", "state");
+        statefiles::RemoveHeld(&run);
+    }
+    swapper.Stop();
+    EXPECT_EQ(Read(users / "452701.nfd"), "the user's notes");
     statefiles::RemoveAll();
     db.Close();
 }

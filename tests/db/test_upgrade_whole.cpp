@@ -291,8 +291,8 @@ TEST_F(UpgradeWhole, UnitCodesKeepTheUsersSubunitAndItsFire)
     ASSERT_TRUE(Open(file));
     EXPECT_TRUE(services->HasMessageContaining(
         "- Subunits of this database's own (1) are renumbered to make room for the template's "
-        "agency hierarchy, and their fires and fire associations follow them: 660 \"Ridge "
-        "Station\" to 1321."));
+        "agency hierarchy, and their fires, fire associations (the saved runs' too) and fire "
+        "import settings follow them: 660 \"Ridge Station\" to 1321."));
     auto db = Connect(file);
     EXPECT_EQ(Text(*db, "SELECT SubunitID || ':' || UnitID || ':' || Name FROM FireSubunits"),
               "1321:1101:Ridge Station");

@@ -7,6 +7,7 @@
 #include "exchange/FireExport.h"
 #include "exchange/GenericFireImport.h"
 #include "platform/OutputFile.h"
+#include "tests/support/folder_swapper.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/immutable.h"
 
@@ -172,6 +173,20 @@ TEST_F(FireExportTest, ShapefileWithLatitudeOnlyHasFixedAttributes)
         exchange::ExportFireShapefile(*db, fires, options, (folder / "missing" / "x.shp").string());
     EXPECT_FALSE(bad.ok);
     EXPECT_NE(std::string::npos, bad.message.find("ERROR: Could not create database file"));
+    EXPECT_NE(std::string::npos, bad.message.find("Cannot find this file")) << bad.message;
+    // A name that is longer than the system allows once ".shp" is added is told as such.
+    const auto tooLong = exchange::ExportFireShapefile(*db, fires, options,
+                                                       (folder / std::string(253, 'n')).string());
+    EXPECT_FALSE(tooLong.ok);
+    EXPECT_NE(std::string::npos, tooLong.message.find("longer than the system allows"))
+        << tooLong.message;
+    // The longest name the system allows is written whole, every part of the set.
+    const std::string longest(251, 'l');
+    ASSERT_TRUE(
+        exchange::ExportFireShapefile(*db, fires, options, (folder / (longest + ".shp")).string())
+            .ok);
+    for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
+        EXPECT_TRUE(std::filesystem::exists(folder / (longest + ext))) << ext;
 }
 
 // A shapefile the disk cannot take: the cause ("Destination disk drive is full."), and none of
@@ -328,7 +343,7 @@ TEST_F(FireExportTest, ASetThatCannotBeReplacedWholeLeavesTheEarlierSet)
     std::filesystem::remove_all(folder / "Fires.dbf");
     ASSERT_TRUE(exchange::ExportFireShapefile(*db, fires, options, chosen).ok);
     const auto after = bytes();
-    for (const std::string& name : {"Fires.shp", "Fires.shx"})
+    for (const char* name : {"Fires.shp", "Fires.shx"})
         EXPECT_NE(after.at(name), before.at(name)) << name;
     EXPECT_NE(after.at("Fires.dbf"), before.at("Kept.dbf"));
     EXPECT_EQ(after.at("Fires.prj"), exchange::kFireExportProjection);
@@ -443,4 +458,52 @@ TEST_F(FireExportTest, TextReadBackByTheFireImport)
         "LonDD, LonMM, LonSS, Discovery FROM Fire ORDER BY Discovery";
     EXPECT_EQ(Rows(*db, columnsSql), Rows(*fresh, columnsSql));
     EXPECT_NE("", Rows(*fresh, columnsSql));
+}
+
+// Another program of the user's swaps a folder of the chosen path back and forth while shapefiles
+// are written into it: the library writes each part into the very file the set made for it, so
+// every export that ends well leaves a whole set (read back with shapelib) in one folder, and
+// nothing of a set is ever written into the other folder.
+TEST_F(FireExportTest, AFolderSwappedWhileTheSetIsWrittenNeverSplitsIt)
+{
+    namespace fs = std::filesystem;
+    FireExportOptions options;
+    options.fields = {1, 2};
+    const fs::path one = folder / "one", other = folder / "other", place = folder / "place";
+    fs::create_directories(one);
+    fs::create_directories(other);
+    testsupport::FolderSwapper swapper(place, one, other);
+    int whole = 0;
+    for (int i = 0; i < 150; ++i)
+    {
+        const exchange::FireExportResult r =
+            exchange::ExportFireShapefile(*db, fires, options, (place / "fires.shp").string());
+        if (!r.ok)
+            continue;
+        int sets = 0;
+        for (const fs::path& in : {one, other})
+        {
+            if (!fs::exists(in / "fires.shp"))
+                continue;
+            SHPHandle shp = SHPOpen((in / "fires").string().c_str(), "rb");
+            DBFHandle dbf = DBFOpen((in / "fires.dbf").string().c_str(), "rb");
+            int entities = 0;
+            if (shp)
+                SHPGetInfo(shp, &entities, nullptr, nullptr, nullptr);
+            sets += shp && dbf && entities == 2 && DBFGetRecordCount(dbf) == 2;
+            if (shp)
+                SHPClose(shp);
+            if (dbf)
+                DBFClose(dbf);
+            for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
+                fs::remove(in / ("fires" + std::string(ext)));
+        }
+        EXPECT_EQ(sets, 1) << "export " << i;
+        whole += sets == 1;
+    }
+    swapper.Stop();
+    EXPECT_GT(whole, 0);
+    for (const fs::path& in : {one, other})
+        for (const auto& entry : fs::directory_iterator(in))
+            ADD_FAILURE() << "left: " << entry.path();
 }

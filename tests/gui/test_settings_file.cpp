@@ -15,6 +15,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -210,3 +212,19 @@ TEST_F(SettingsFileTest, SavedWholeAndReadBackAndNothingWrittenWithoutAChange)
 }
 
 } // namespace
+
+// The settings file is named by an absolute path whatever HOME says (a relative HOME is taken
+// from the folder the program started in), so that no later change of the working folder makes
+// the name lead to another file.
+TEST(SettingsUserFile, AbsoluteWhateverHomeSays)
+{
+    const char* home = std::getenv("HOME");
+    const std::string kept = home ? home : "";
+    ::setenv("HOME", "relative/home", 1);
+    const fs::path file = CSettingsFile::UserFile("Corvath4");
+    if (home)
+        ::setenv("HOME", kept.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+    EXPECT_EQ(file, fs::current_path() / "relative" / "home" / ".Corvath4");
+}

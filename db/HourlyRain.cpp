@@ -190,6 +190,73 @@ double RainFromTotals::Between(const Reading& reading)
     return rain;
 }
 
+void ImportRain::Add(const Row& row)
+{
+    Entry e;
+    e.result.index = m_entries.size();
+    e.result.time = row.time;
+    e.stored = row.stored;
+    e.storedBefore = m_lastStored;
+    if (!row.added)
+        m_lastStored = row.time;
+    e.given = row.source != Source::Stored;
+    if (row.source == Source::Stored || !row.value || *row.value < 0.0)
+    {
+        // An hour without a total of the file: its stored rain is its own amount, a missing one
+        // a missing hour.
+        Reading own;
+        own.time = row.time;
+        own.amount = row.stored;
+        m_rain.Row(own);
+        e.keeps = row.stored.has_value();
+        m_entries.push_back(std::move(e));
+        return;
+    }
+    if (row.source == Source::Total)
+    {
+        Reading total;
+        total.time = row.time;
+        total.total = row.value;
+        e.result.counted = m_rain.Row(total);
+    }
+    else
+        e.result.counted = m_rain.Daily(row.time, row.value);
+    const std::optional<double>& rain = e.result.counted.rain;
+    e.result.write = row.holds && rain &&
+                     !(row.stored && static_cast<float>(*row.stored) == static_cast<float>(*rain));
+    e.keeps = row.stored && !(row.holds && rain);
+    m_entries.push_back(std::move(e));
+}
+
+std::vector<ImportRain::Result> ImportRain::Finish()
+{
+    // Backwards, with the earliest later hour that keeps a stored rain.
+    std::optional<double> later;
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
+    {
+        Entry& e = *it;
+        if (e.result.write && later && *later - e.result.time <= kLookBack + kHalfSecond &&
+            e.storedBefore && *e.storedBefore >= *later - kLookBack - kHalfSecond)
+        {
+            RowRain& counted = e.result.counted;
+            counted.note = Note::HeldLater;
+            counted.rise = counted.rain.value_or(0.0);
+            counted.rain.reset();
+            counted.fromTime = *later;
+            e.result.write = false;
+            e.keeps = e.stored.has_value();
+        }
+        if (e.keeps)
+            later = e.result.time;
+    }
+    std::vector<Result> out;
+    for (Entry& e : m_entries)
+        if (e.given)
+            out.push_back(std::move(e.result));
+    m_entries.clear();
+    return out;
+}
+
 std::string NoteText(const RowRain& row)
 {
     char text[256];
@@ -215,6 +282,12 @@ std::string NoteText(const RowRain& row)
                       "the precipitation total fell from %.3f to %.3f in: taken as a gauge reset, "
                       "its rain is %.3f in",
                       row.fromTotal, row.total, row.rain.value_or(0.0));
+        return text;
+    case Note::HeldLater:
+        std::snprintf(text, sizeof text,
+                      "its rain (%.3f in) is left as the database holds it: the stored hour of %s "
+                      "after it may count it already",
+                      row.rise, Time(row.fromTime).c_str());
         return text;
     case Note::None:
     case Note::Jump:

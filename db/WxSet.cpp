@@ -564,7 +564,8 @@ void CWxSet::MarkDailyObs(long regularHour, WorkingProgress* progress, long step
     }
 }
 
-long CWxSet::ComputeHourlyPrecip(COleDateTime& start, const HourlyRainVisitor& onRow)
+long CWxSet::ComputeHourlyPrecip(COleDateTime& start, const HourlyRainVisitor& onRow,
+                                 bool keepStored)
 {
     if (!IsOpen() || IsEOF())
         return -1;
@@ -607,8 +608,10 @@ long CWxSet::ComputeHourlyPrecip(COleDateTime& start, const HourlyRainVisitor& o
                 known = true;
                 first = reading.time;
             }
-            const DerivedFieldWriter::Cell cell =
-                ChangedSingleCell(SingleAt(row, c[HourlyPrecipColumn]), counted.rain);
+            const std::optional<double> stored = SingleAt(row, c[HourlyPrecipColumn]);
+            if (keepStored && stored)
+                continue;
+            const DerivedFieldWriter::Cell cell = ChangedSingleCell(stored, counted.rain);
             if (cell.present)
                 write.Write(sqlite3_column_int64(row, c[RowIdColumn]), {cell});
         }
@@ -624,7 +627,84 @@ long CWxSet::ComputeHourlyPrecip(COleDateTime& start, const HourlyRainVisitor& o
     return missing;
 }
 
-void CWxSet::Compute24HourSummaries()
+long CWxSet::CountImportRain(const std::vector<ImportReading>& given, COleDateTime& start,
+                             const HourlyRainVisitor& onRow)
+{
+    if (!IsOpen() || IsEOF())
+        return -1;
+    MoveFirst();
+    if (IsEOF())
+        return -1;
+
+    std::array<int, kDerivationColumns> c{};
+    CStatement rows = PrepareDerivationQuery(c);
+    hourlyrain::ImportRain rain;
+    std::vector<std::int64_t> rowids;
+    std::size_t next = 0; // the next reading of the import
+    while (rows.Step())
+    {
+        sqlite3_stmt* row = rows.get();
+        const int type =
+            std::toupper(static_cast<unsigned char>(FirstCharAt(row, c[ObsTypeColumn])));
+        const double time = DateAt(row, c[ObsDateColumn]);
+        while (next < given.size() && given[next].time < time - wxderive::kHalfSecond)
+            ++next;
+        hourlyrain::ImportRain::Row r;
+        r.time = time;
+        r.stored = SingleAt(row, c[HourlyPrecipColumn]);
+        if (next < given.size() && given[next].time - time <= wxderive::kHalfSecond)
+        {
+            const ImportReading& reading = given[next++];
+            r.source = reading.type == 'O' ? hourlyrain::ImportRain::Source::Daily
+                                           : hourlyrain::ImportRain::Source::Total;
+            if (reading.value)
+                r.value = static_cast<double>(static_cast<float>(*reading.value));
+            r.holds = reading.holds;
+            r.added = reading.added;
+        }
+        else if (type != 'R' && type != 'O')
+            continue; // no observation whose rain counts
+        rain.Add(r);
+        rowids.push_back(sqlite3_column_int64(row, c[RowIdColumn]));
+    }
+    rows.reset();
+
+    const std::vector<hourlyrain::ImportRain::Result> results = rain.Finish();
+    long missing = 0;
+    bool known = false;
+    double first = 0.0;
+    {
+        DerivedFieldWriter write(*m_pDatabase, BracketedTable(GetTableName()), {"HourlyPrecip"});
+        WriteTransaction transaction(m_pDatabase);
+        for (const hourlyrain::ImportRain::Result& result : results)
+        {
+            if (onRow)
+                onRow(result.time, result.counted);
+            if (!result.counted.rain)
+            {
+                ++missing;
+                continue;
+            }
+            if (!known)
+            {
+                known = true;
+                first = result.time;
+            }
+            if (result.write)
+                write.Write(rowids[result.index], {SingleCell(result.counted.rain)});
+        }
+        transaction.Commit();
+    }
+    // The set shows the rows as they are now.
+    Requery();
+
+    if (!known)
+        return -1;
+    start = COleDateTime(first);
+    return missing;
+}
+
+void CWxSet::Compute24HourSummaries(bool rainFromTotals)
 {
     if (!IsOpen() || IsEOF())
         return;
@@ -637,7 +717,7 @@ void CWxSet::Compute24HourSummaries()
     DerivedBatchWriter write(
         *m_pDatabase, BracketedTable(GetTableName()),
         {"TmpMin", "TmpMax", "RHMin", "RHMax", "HourlyPrecip", "PPTAMT", "PPTDUR"});
-    wxderive::Summary24Walker walker;
+    wxderive::Summary24Walker walker(rainFromTotals);
     // Writes go in chunks, so that the read goes on undisturbed between them.
     constexpr std::size_t kChunk = 4096;
     std::vector<DerivedBatchWriter::Row> pending;

@@ -501,6 +501,9 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     const std::string& target = match.target;
                     double previous = COleDateTime(1900, 1, 1, 1, 1, 1).m_dt;
                     StoredRow row;
+                    // The days the file added, with their 24 hours' amounts: the hourly
+                    // precipitation pass counts their hours, and no other row's.
+                    std::vector<CWxSet::ImportReading> given;
                     staging.ForEachStaged(
                         id, false,
                         [&](StagedRow& s)
@@ -544,6 +547,14 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                             row.srWetFlag = s.srWetFlag;
                             staging.Write(target, t, s.row.hour, row, 1, false);
                             ++counts.appended;
+                            CWxSet::ImportReading reading;
+                            reading.time = t;
+                            reading.type = 'O';
+                            reading.added = true;
+                            reading.holds = true;
+                            if (const WxValue& day = s.row.v[kPPTAMT]; !day.IsNull())
+                                reading.value = day.AsDouble();
+                            given.push_back(reading);
                             const WxValue& amount = s.row.v[kPPTAMT];
                             if (!amount.IsNull() && amount.AsDouble() > 2.0)
                                 Log(log,
@@ -557,8 +568,10 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     // A station the file added nothing to (a file imported again) keeps what
                     // was derived, and its notes are not written again.
                     if (counts.appended > 0)
-                        DeriveRange(db, target, first, last, log,
-                                    kDeriveHourlyPrecip | kDeriveSowWetFlag);
+                    {
+                        DeriveImportRain(db, target, first, last, given, log);
+                        DeriveRange(db, target, first, last, kDeriveSowWetFlag);
+                    }
                     move.Commit();
                     Log(log, "%s", match.addedLog.c_str());
                 }

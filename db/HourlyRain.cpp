@@ -190,16 +190,20 @@ double RainFromTotals::Between(const Reading& reading)
     return rain;
 }
 
-void ImportRain::Add(const Row& row)
+void ImportRain::Add(const Row& row, std::vector<Result>& ready)
 {
-    Entry e;
-    e.result.index = m_entries.size();
+    // A row more than a day before this one has no later hour left that may hold its rain.
+    while (!m_pending.empty() && row.time - m_pending.front().result.time > kLookBack + kHalfSecond)
+    {
+        ready.push_back(std::move(m_pending.front().result));
+        m_pending.pop_front();
+    }
+    Pending e;
+    e.result.id = row.id;
     e.result.time = row.time;
-    e.stored = row.stored;
+    e.hadRain = row.stored.has_value();
     e.storedBefore = m_lastStored;
-    if (!row.added)
-        m_lastStored = row.time;
-    e.given = row.source != Source::Stored;
+    bool keeps = false; // keeps a known stored rain, not counted again
     if (row.source == Source::Stored || !row.value || *row.value < 0.0)
     {
         // An hour without a total of the file: its stored rain is its own amount, a missing one
@@ -208,53 +212,48 @@ void ImportRain::Add(const Row& row)
         own.time = row.time;
         own.amount = row.stored;
         m_rain.Row(own);
-        e.keeps = row.stored.has_value();
-        m_entries.push_back(std::move(e));
-        return;
-    }
-    if (row.source == Source::Total)
-    {
-        Reading total;
-        total.time = row.time;
-        total.total = row.value;
-        e.result.counted = m_rain.Row(total);
+        keeps = row.stored.has_value();
     }
     else
-        e.result.counted = m_rain.Daily(row.time, row.value);
-    const std::optional<double>& rain = e.result.counted.rain;
-    e.result.write = row.holds && rain &&
-                     !(row.stored && static_cast<float>(*row.stored) == static_cast<float>(*rain));
-    e.keeps = row.stored && !(row.holds && rain);
-    m_entries.push_back(std::move(e));
+    {
+        if (row.source == Source::Total)
+        {
+            Reading total;
+            total.time = row.time;
+            total.total = row.value;
+            e.result.counted = m_rain.Row(total);
+        }
+        else
+            e.result.counted = m_rain.Daily(row.time, row.value);
+        const std::optional<double>& rain = e.result.counted.rain;
+        e.result.write =
+            row.holds && rain &&
+            !(row.stored && static_cast<float>(*row.stored) == static_cast<float>(*rain));
+        keeps = row.stored && !(row.holds && rain);
+    }
+    if (keeps)
+        for (Pending& p : m_pending)
+            if (p.result.write && !p.hadRain && row.time - p.result.time <= kLookBack + kHalfSecond &&
+                p.storedBefore && *p.storedBefore >= row.time - kLookBack - kHalfSecond)
+            {
+                RowRain& counted = p.result.counted;
+                counted.note = Note::HeldLater;
+                counted.rise = counted.rain.value_or(0.0);
+                counted.rain.reset();
+                counted.fromTime = row.time;
+                p.result.write = false;
+            }
+    if (!row.added)
+        m_lastStored = row.time;
+    if (row.source != Source::Stored)
+        m_pending.push_back(std::move(e));
 }
 
-std::vector<ImportRain::Result> ImportRain::Finish()
+void ImportRain::Finish(std::vector<Result>& ready)
 {
-    // Backwards, with the earliest later hour that keeps a stored rain.
-    std::optional<double> later;
-    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
-    {
-        Entry& e = *it;
-        if (e.result.write && later && *later - e.result.time <= kLookBack + kHalfSecond &&
-            e.storedBefore && *e.storedBefore >= *later - kLookBack - kHalfSecond)
-        {
-            RowRain& counted = e.result.counted;
-            counted.note = Note::HeldLater;
-            counted.rise = counted.rain.value_or(0.0);
-            counted.rain.reset();
-            counted.fromTime = *later;
-            e.result.write = false;
-            e.keeps = e.stored.has_value();
-        }
-        if (e.keeps)
-            later = e.result.time;
-    }
-    std::vector<Result> out;
-    for (Entry& e : m_entries)
-        if (e.given)
-            out.push_back(std::move(e.result));
-    m_entries.clear();
-    return out;
+    for (Pending& p : m_pending)
+        ready.push_back(std::move(p.result));
+    m_pending.clear();
 }
 
 std::string NoteText(const RowRain& row)

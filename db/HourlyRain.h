@@ -28,6 +28,7 @@
 //   rain is no hour's rain and is left missing.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -136,14 +137,15 @@ private:
 // - a row of the station that the file did not give keeps its rain; between the file's readings
 //   its stored rain counts as its hour's own amount (the next total counts on past it), a
 //   missing one as a missing hour; so does a row the file gives no total for;
-// - a row whose rain a stored hour after it may hold already keeps what it holds (missing in a
-//   new row), so that no rain is counted twice: a later hour, within 24 hours, whose stored rain
-//   stays (the file gave it no total that counts) when a row stored before the import lies
-//   within the 24 hours before that hour and before this one, so that the later hour may have
-//   been counted over this one from that row's total. Such a row that keeps a stored rain holds
-//   the rows before it back in turn.
+// - a row that had no rain (a new row, or a stored one whose rain was missing) keeps it missing
+//   when a stored hour after it may hold its rain already, so that no rain is counted twice: an
+//   hour within 24 hours after it whose stored rain stays (the file gave it no total that counts),
+//   with a row stored before the import within the 24 hours before that hour and before this
+//   one, from whose total the later hour may have been counted over this one. (A row that had a
+//   rain before was there to count from: no stored hour's rain holds its hour.)
 // The rows the file did not give are never written; an import without stored rows near its
-// own counts exactly as RainFromTotals over its file.
+// own counts exactly as RainFromTotals over its file. The rows are taken one at a time, and only
+// those of the last 24 hours are held.
 class ImportRain
 {
 public:
@@ -155,6 +157,7 @@ public:
     };
     struct Row
     {
+        std::int64_t id = 0; // the caller's name for it
         double time = 0.0;
         Source source = Source::Stored;
         std::optional<double> value;  // what the file gave (Total, Daily); empty: missing
@@ -164,28 +167,27 @@ public:
     };
     struct Result
     {
-        std::size_t index = 0; // the row's place among those added, from 0
+        std::int64_t id = 0;
         double time = 0.0;
         RowRain counted;    // as the file gives it; HeldLater when it is held back
         bool write = false; // counted.rain is the row's rain, other than the stored one
     };
 
-    // Adds the next row of the station, in time order.
-    void Add(const Row& row);
-    // The rows the file gave, in time order, once every row of the station is added.
-    std::vector<Result> Finish();
+    // Adds the next row of the station, in time order; the rows the file gave that are settled
+    // (a day before it) are appended to `ready`, in time order.
+    void Add(const Row& row, std::vector<Result>& ready);
+    // Appends the rows the file gave that are still held.
+    void Finish(std::vector<Result>& ready);
 
 private:
-    struct Entry
+    struct Pending
     {
         Result result;
-        bool given = false;
-        bool keeps = false; // keeps a known stored rain that is not counted again
-        std::optional<double> stored;
+        bool hadRain = false;               // the row held a rain before the import
         std::optional<double> storedBefore; // the last row stored before the import, before it
     };
     RainFromTotals m_rain;
-    std::vector<Entry> m_entries;
+    std::deque<Pending> m_pending;
     std::optional<double> m_lastStored;
 };
 

@@ -638,45 +638,16 @@ long CWxSet::CountImportRain(const std::vector<ImportReading>& given, COleDateTi
 
     std::array<int, kDerivationColumns> c{};
     CStatement rows = PrepareDerivationQuery(c);
+    DerivedFieldWriter write(*m_pDatabase, BracketedTable(GetTableName()), {"HourlyPrecip"});
     hourlyrain::ImportRain rain;
-    std::vector<std::int64_t> rowids;
-    std::size_t next = 0; // the next reading of the import
-    while (rows.Step())
-    {
-        sqlite3_stmt* row = rows.get();
-        const int type =
-            std::toupper(static_cast<unsigned char>(FirstCharAt(row, c[ObsTypeColumn])));
-        const double time = DateAt(row, c[ObsDateColumn]);
-        while (next < given.size() && given[next].time < time - wxderive::kHalfSecond)
-            ++next;
-        hourlyrain::ImportRain::Row r;
-        r.time = time;
-        r.stored = SingleAt(row, c[HourlyPrecipColumn]);
-        if (next < given.size() && given[next].time - time <= wxderive::kHalfSecond)
-        {
-            const ImportReading& reading = given[next++];
-            r.source = reading.type == 'O' ? hourlyrain::ImportRain::Source::Daily
-                                           : hourlyrain::ImportRain::Source::Total;
-            if (reading.value)
-                r.value = static_cast<double>(static_cast<float>(*reading.value));
-            r.holds = reading.holds;
-            r.added = reading.added;
-        }
-        else if (type != 'R' && type != 'O')
-            continue; // no observation whose rain counts
-        rain.Add(r);
-        rowids.push_back(sqlite3_column_int64(row, c[RowIdColumn]));
-    }
-    rows.reset();
-
-    const std::vector<hourlyrain::ImportRain::Result> results = rain.Finish();
+    std::vector<hourlyrain::ImportRain::Result> ready;
     long missing = 0;
     bool known = false;
     double first = 0.0;
+    // The rows the file gave, once settled: told, and written where their rain changes.
+    const auto settle = [&]()
     {
-        DerivedFieldWriter write(*m_pDatabase, BracketedTable(GetTableName()), {"HourlyPrecip"});
-        WriteTransaction transaction(m_pDatabase);
-        for (const hourlyrain::ImportRain::Result& result : results)
+        for (const hourlyrain::ImportRain::Result& result : ready)
         {
             if (onRow)
                 onRow(result.time, result.counted);
@@ -691,8 +662,43 @@ long CWxSet::CountImportRain(const std::vector<ImportReading>& given, COleDateTi
                 first = result.time;
             }
             if (result.write)
-                write.Write(rowids[result.index], {SingleCell(result.counted.rain)});
+                write.Write(result.id, {SingleCell(result.counted.rain)});
         }
+        ready.clear();
+    };
+    {
+        WriteTransaction transaction(m_pDatabase);
+        std::size_t next = 0; // the next reading of the import
+        while (rows.Step())
+        {
+            sqlite3_stmt* row = rows.get();
+            const int type =
+                std::toupper(static_cast<unsigned char>(FirstCharAt(row, c[ObsTypeColumn])));
+            const double time = DateAt(row, c[ObsDateColumn]);
+            while (next < given.size() && given[next].time < time - wxderive::kHalfSecond)
+                ++next;
+            hourlyrain::ImportRain::Row r;
+            r.id = sqlite3_column_int64(row, c[RowIdColumn]);
+            r.time = time;
+            r.stored = SingleAt(row, c[HourlyPrecipColumn]);
+            if (next < given.size() && given[next].time - time <= wxderive::kHalfSecond)
+            {
+                const ImportReading& reading = given[next++];
+                r.source = reading.type == 'O' ? hourlyrain::ImportRain::Source::Daily
+                                               : hourlyrain::ImportRain::Source::Total;
+                if (reading.value)
+                    r.value = static_cast<double>(static_cast<float>(*reading.value));
+                r.holds = reading.holds;
+                r.added = reading.added;
+            }
+            else if (type != 'R' && type != 'O')
+                continue; // no observation whose rain counts
+            rain.Add(r, ready);
+            settle();
+        }
+        rows.reset();
+        rain.Finish(ready);
+        settle();
         transaction.Commit();
     }
     // The set shows the rows as they are now.

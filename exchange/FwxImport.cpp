@@ -547,15 +547,15 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                             row.srWetFlag = s.srWetFlag;
                             staging.Write(target, t, s.row.hour, row, 1, false);
                             ++counts.appended;
+                            const WxValue& amount = s.row.v[kPPTAMT];
                             CWxSet::ImportReading reading;
                             reading.time = t;
                             reading.type = 'O';
                             reading.added = true;
                             reading.holds = true;
-                            if (const WxValue& day = s.row.v[kPPTAMT]; !day.IsNull())
-                                reading.value = day.AsDouble();
+                            if (!amount.IsNull())
+                                reading.value = amount.AsDouble();
                             given.push_back(reading);
-                            const WxValue& amount = s.row.v[kPPTAMT];
                             if (!amount.IsNull() && amount.AsDouble() > 2.0)
                                 Log(log,
                                     "Warning: StationID %s Date: %s Precip Amount = %.2f inches "

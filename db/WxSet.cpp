@@ -564,6 +564,44 @@ void CWxSet::MarkDailyObs(long regularHour, WorkingProgress* progress, long step
     }
 }
 
+namespace
+{
+// What the hourly-precipitation passes return: the rows whose rain is not known, and the time of
+// the first whose rain is.
+class RainTally
+{
+public:
+    // False when the row's rain is not known.
+    bool Count(double time, const std::optional<double>& rain)
+    {
+        if (!rain)
+        {
+            ++m_missing;
+            return false;
+        }
+        if (!m_known)
+        {
+            m_known = true;
+            m_first = time;
+        }
+        return true;
+    }
+    // -1 when no row's rain is known; otherwise the count, and start takes the first time.
+    long Result(COleDateTime& start) const
+    {
+        if (!m_known)
+            return -1;
+        start = COleDateTime(m_first);
+        return m_missing;
+    }
+
+private:
+    long m_missing = 0;
+    bool m_known = false;
+    double m_first = 0.0;
+};
+} // namespace
+
 long CWxSet::ComputeHourlyPrecip(COleDateTime& start, const HourlyRainVisitor& onRow,
                                  bool keepStored)
 {
@@ -577,9 +615,7 @@ long CWxSet::ComputeHourlyPrecip(COleDateTime& start, const HourlyRainVisitor& o
     CStatement rows = PrepareDerivationQuery(c);
     DerivedFieldWriter write(*m_pDatabase, BracketedTable(GetTableName()), {"HourlyPrecip"});
     hourlyrain::RainFromTotals rain;
-    long missing = 0;
-    bool known = false;
-    double first = 0.0;
+    RainTally tally;
     {
         WriteTransaction transaction(m_pDatabase);
         while (rows.Step())
@@ -597,17 +633,9 @@ long CWxSet::ComputeHourlyPrecip(COleDateTime& start, const HourlyRainVisitor& o
                 type == 'R' ? rain.Row(reading) : rain.Daily(reading.time, reading.total);
             if (onRow)
                 onRow(reading.time, counted);
-            if (!counted.rain)
-            {
-                // A rain that cannot be known leaves the row as it is.
-                ++missing;
+            // A rain that cannot be known leaves the row as it is.
+            if (!tally.Count(reading.time, counted.rain))
                 continue;
-            }
-            if (!known)
-            {
-                known = true;
-                first = reading.time;
-            }
             const std::optional<double> stored = SingleAt(row, c[HourlyPrecipColumn]);
             if (keepStored && stored)
                 continue;
@@ -620,11 +648,7 @@ long CWxSet::ComputeHourlyPrecip(COleDateTime& start, const HourlyRainVisitor& o
     }
     // The set shows the rows as they are now.
     Requery();
-
-    if (!known)
-        return -1;
-    start = COleDateTime(first);
-    return missing;
+    return tally.Result(start);
 }
 
 long CWxSet::CountImportRain(const std::vector<ImportReading>& given, COleDateTime& start,
@@ -641,9 +665,7 @@ long CWxSet::CountImportRain(const std::vector<ImportReading>& given, COleDateTi
     DerivedFieldWriter write(*m_pDatabase, BracketedTable(GetTableName()), {"HourlyPrecip"});
     hourlyrain::ImportRain rain;
     std::vector<hourlyrain::ImportRain::Result> ready;
-    long missing = 0;
-    bool known = false;
-    double first = 0.0;
+    RainTally tally;
     // The rows the file gave, once settled: told, and written where their rain changes.
     const auto settle = [&]()
     {
@@ -651,17 +673,7 @@ long CWxSet::CountImportRain(const std::vector<ImportReading>& given, COleDateTi
         {
             if (onRow)
                 onRow(result.time, result.counted);
-            if (!result.counted.rain)
-            {
-                ++missing;
-                continue;
-            }
-            if (!known)
-            {
-                known = true;
-                first = result.time;
-            }
-            if (result.write)
+            if (tally.Count(result.time, result.counted.rain) && result.write)
                 write.Write(result.id, {SingleCell(result.counted.rain)});
         }
         ready.clear();
@@ -703,11 +715,7 @@ long CWxSet::CountImportRain(const std::vector<ImportReading>& given, COleDateTi
     }
     // The set shows the rows as they are now.
     Requery();
-
-    if (!known)
-        return -1;
-    start = COleDateTime(first);
-    return missing;
+    return tally.Result(start);
 }
 
 void CWxSet::Compute24HourSummaries(bool rainFromTotals)

@@ -3,6 +3,7 @@
 // the CSV it came from (tests/exchange/data/raws, the same files), for the whole year, and every
 // daily observation's 24-hour amount against the CSV's 24 hours ending with it.
 #include "ExchangeFixture.h"
+#include "tests/support/demo_copy.h"
 
 #include <chrono>
 #include <cmath>
@@ -127,10 +128,8 @@ std::map<std::string, Stored> StoredRows(CDatabase& db, const std::string& stati
 TEST(DemoRain, WashingtonStationsStoreTheCsvsHourlyRain)
 {
     platform::ScopedHeadless headless;
-    const auto folder = NewFolder("demo_rain");
-    std::filesystem::copy_file(std::filesystem::path(CORVATH_PROGRAM_DIR) / "demo" /
-                                   "Corvath Demo.cvr",
-                               folder / "Demo.cvr");
+    const auto folder = wxtest::CopyDemoDatabase("corvath_demo_rain_");
+    ASSERT_FALSE(folder.empty());
     {
         CDatabase db;
         db.Open(folder / "Demo.cvr");

@@ -228,6 +228,72 @@ std::string NoteText(const Part& part)
     return text;
 }
 
+void ImportRain::Add(const Row& row, std::vector<Result>& ready)
+{
+    // A row more than a day before this one has no later hour left that may hold its rain.
+    while (!m_pending.empty() && row.time - m_pending.front().result.time > kLookBack + kHalfSecond)
+    {
+        ready.push_back(std::move(m_pending.front().result));
+        m_pending.pop_front();
+    }
+    Pending e;
+    e.result.id = row.id;
+    e.result.time = row.time;
+    e.hadRain = row.stored.has_value();
+    e.storedBefore = m_lastStored;
+    bool keeps = false; // keeps a known stored rain, not counted again
+    if (row.source == Source::Stored || !row.value || *row.value < 0.0)
+    {
+        // An hour without a total of the file: its stored rain is its own amount, a missing one
+        // a missing hour.
+        Reading own;
+        own.time = row.time;
+        own.amount = row.stored;
+        m_rain.Row(own);
+        keeps = row.stored.has_value();
+    }
+    else
+    {
+        if (row.source == Source::Total)
+        {
+            Reading total;
+            total.time = row.time;
+            total.total = row.value;
+            e.result.counted = m_rain.Row(total);
+        }
+        else
+            e.result.counted = m_rain.Daily(row.time, row.value);
+        const std::optional<double>& rain = e.result.counted.rain;
+        e.result.write =
+            row.holds && rain &&
+            !(row.stored && static_cast<float>(*row.stored) == static_cast<float>(*rain));
+        keeps = row.stored && !(row.holds && rain);
+    }
+    if (keeps)
+        for (Pending& p : m_pending)
+            if (p.result.write && !p.hadRain && row.time - p.result.time <= kLookBack + kHalfSecond &&
+                p.storedBefore && *p.storedBefore >= row.time - kLookBack - kHalfSecond)
+            {
+                RowRain& counted = p.result.counted;
+                counted.note = Note::HeldLater;
+                counted.rise = counted.rain.value_or(0.0);
+                counted.rain.reset();
+                counted.fromTime = row.time;
+                p.result.write = false;
+            }
+    if (!row.added)
+        m_lastStored = row.time;
+    if (row.source != Source::Stored)
+        m_pending.push_back(std::move(e));
+}
+
+void ImportRain::Finish(std::vector<Result>& ready)
+{
+    for (Pending& p : m_pending)
+        ready.push_back(std::move(p.result));
+    m_pending.clear();
+}
+
 std::string NoteText(const RowRain& row)
 {
     char text[256];
@@ -253,6 +319,12 @@ std::string NoteText(const RowRain& row)
                       "the precipitation total fell from %.3f to %.3f in: taken as a gauge reset, "
                       "its rain is %.3f in",
                       row.fromTotal, row.total, row.rain.value_or(0.0));
+        return text;
+    case Note::HeldLater:
+        std::snprintf(text, sizeof text,
+                      "its rain (%.3f in) is left as the database holds it: the stored hour of %s "
+                      "after it may count it already",
+                      row.rise, Time(row.fromTime).c_str());
         return text;
     case Note::None:
     case Note::Jump:

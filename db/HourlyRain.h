@@ -30,6 +30,7 @@
 //   rain is no hour's rain and is left missing.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -58,6 +59,7 @@ enum class Note
     TooOld,         // missing: the last good total is more than kLookBack before it
     Reset,          // the total fell: taken as a gauge reset
     Jump,           // the rise is above the caller's limit: refused, counted as 0
+    HeldLater,      // left as stored: a stored hour after it may hold its rain (ImportRain)
 };
 
 // A reading between whole hours whose rain a row holds (or that no row takes). A reading whose
@@ -80,7 +82,9 @@ struct RowRain
     double fromTime = 0.0;  // AfterMissing, TooOld: the time of the last good total
     double fromTotal = 0.0; // AfterMissing: that total; Reset: the total it fell from
     double total = 0.0;     // the row's own total, when it gives one
-    double rise = 0.0;      // Jump: the rise refused (the rain of the row is what came before)
+    double rise = 0.0;      // Jump: the rise refused (the rain of the row is what came before);
+                            // HeldLater: the rain counted and not stored
+    // fromTime holds, for HeldLater, the time of the stored hour after it.
     // The readings between whole hours before it whose rain it holds, when its rain is known;
     // when it is not, those that nothing takes any more (its total starts the count anew).
     std::vector<Part> parts;
@@ -138,6 +142,72 @@ private:
 // The log's text of a reading's note between whole hours: "the precipitation total fell from
 // 5.000 to 0.000 in: taken as a gauge reset"; empty for None and Jump.
 std::string NoteText(const Part& part);
+
+// The rain of the rows one import gave, counted among the other rows of their station.
+//
+// The database does not record which reader stored a row, and only the hourly records of an
+// FW9/FW13 file keep a running total as their amount (a WRCC listing's rows hold a 24-hour sum
+// there, a user-defined layout's rows the line's own amount): a stored amount is never taken as a
+// total. An import counts the hours from the totals its own file gives:
+// - a row the file gave (an hourly total, the 24 hours' amount of a daily observation) is
+//   counted from the file's last good total before it; its rain is stored when the row holds
+//   what the file gave (the import added it, or the stored row's amount and type are the file's);
+// - a row of the station that the file did not give keeps its rain; between the file's readings
+//   its stored rain counts as its hour's own amount (the next total counts on past it), a
+//   missing one as a missing hour; so does a row the file gives no total for;
+// - a row that had no rain (a new row, or a stored one whose rain was missing) keeps it missing
+//   when a stored hour after it may hold its rain already, so that no rain is counted twice: an
+//   hour within 24 hours after it whose stored rain stays (the file gave it no total that counts),
+//   with a row stored before the import within the 24 hours before that hour and before this
+//   one, from whose total the later hour may have been counted over this one. (A row that had a
+//   rain before was there to count from: no stored hour's rain holds its hour.)
+// The rows the file did not give are never written; an import without stored rows near its
+// own counts exactly as RainFromTotals over its file. The rows are taken one at a time, and only
+// those of the last 24 hours are held.
+class ImportRain
+{
+public:
+    enum class Source
+    {
+        Stored, // a row the file did not give
+        Total,  // an hourly record of the file: its running total
+        Daily,  // a daily observation of the file: the amount of its 24 hours
+    };
+    struct Row
+    {
+        std::int64_t id = 0; // the caller's name for it
+        double time = 0.0;
+        Source source = Source::Stored;
+        std::optional<double> value;  // what the file gave (Total, Daily); empty: missing
+        bool holds = false;           // the stored row holds the value and type the file gave
+        bool added = false;           // the import added the row
+        std::optional<double> stored; // the row's hourly rain as stored
+    };
+    struct Result
+    {
+        std::int64_t id = 0;
+        double time = 0.0;
+        RowRain counted;    // as the file gives it; HeldLater when it is held back
+        bool write = false; // counted.rain is the row's rain, other than the stored one
+    };
+
+    // Adds the next row of the station, in time order; the rows the file gave that are settled
+    // (a day before it) are appended to `ready`, in time order.
+    void Add(const Row& row, std::vector<Result>& ready);
+    // Appends the rows the file gave that are still held.
+    void Finish(std::vector<Result>& ready);
+
+private:
+    struct Pending
+    {
+        Result result;
+        bool hadRain = false;               // the row held a rain before the import
+        std::optional<double> storedBefore; // the last row stored before the import, before it
+    };
+    RainFromTotals m_rain;
+    std::deque<Pending> m_pending;
+    std::optional<double> m_lastStored;
+};
 
 // The log's text of a row's note, e.g. "the precipitation total before it is missing: its rain
 // (0.010 in) is counted from the last good total (1.510 in at 07/01/2023 02:00)"; empty for

@@ -137,7 +137,10 @@ void RecalcDailyObs(CDatabase& db, platform::Working* working);
 void ForEveryStation(CDatabase& db, platform::Working* working, const std::string& message,
                      const std::function<void(const std::string& stationId)>& derive);
 // HourlyPrecip of every station from its cumulative gauge readings in time order
-// (CWxSet::ComputeHourlyPrecip), for a table that has just got the column. Unguarded.
+// (CWxSet::ComputeHourlyPrecip), for a table that has just got the column: a database without
+// the column holds no hourly rain of a reader's own (the WRCC and user-defined readers keep it in
+// that column), and its hourly records' amounts are read as the gauge totals that FW9/FW13 hourly
+// records store. Only empty values are written. Unguarded.
 void FillHourlyPrecip(CDatabase& db, platform::Working* working);
 
 // ---- saved runs and pocket cards ----

@@ -437,8 +437,10 @@ void FillHourlyPrecip(CDatabase& db, platform::Working* working)
                         set.m_strFilter = "[StationID] = " + SqlQuote(station);
                         set.m_strSort = "[ObsDate]";
                         set.Open();
+                        // Only the column the open added is filled: a row that holds an
+                        // hourly rain keeps it.
                         COleDateTime start;
-                        set.ComputeHourlyPrecip(start);
+                        set.ComputeHourlyPrecip(start, {}, true);
                         set.Close();
                     });
 }

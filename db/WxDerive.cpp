@@ -114,7 +114,7 @@ Summary24Walker::Result Summary24Walker::Next(const Row& row)
     double hourly = 0.0;
     // A row with neither its hour's rain nor the 24-hour totals to derive it from has a rain
     // that cannot be known: it stays missing, and so do the totals of the windows it is in.
-    const bool unknown = !row.hourlyPrecip && !row.pptDur;
+    const bool unknown = !row.hourlyPrecip && (!m_rainFromTotals || !row.pptDur);
     m_U[23] = unknown;
     if (unknown)
         m_P[23] = 0.0;

@@ -50,9 +50,15 @@ public:
         std::optional<long> pptDur;
     };
 
+    // rainFromTotals false: a row without its hour's rain keeps it missing, whatever 24-hour
+    // totals it holds (the caller's rows hold their own hourly rain, and another reader's
+    // amounts are no 24-hour totals).
+    explicit Summary24Walker(bool rainFromTotals = true) : m_rainFromTotals(rainFromTotals) {}
+
     Result Next(const Row& row);
 
 private:
+    bool m_rainFromTotals = true;
     std::array<long, 24> m_T{};
     std::array<long, 24> m_H{};
     std::array<double, 24> m_P{};

@@ -564,7 +564,46 @@ void CWxSet::MarkDailyObs(long regularHour, WorkingProgress* progress, long step
     }
 }
 
-long CWxSet::ComputeHourlyPrecip(COleDateTime& start, const HourlyRainVisitor& onRow)
+namespace
+{
+// What the hourly-precipitation passes return: the rows whose rain is not known, and the time of
+// the first whose rain is.
+class RainTally
+{
+public:
+    // False when the row's rain is not known.
+    bool Count(double time, const std::optional<double>& rain)
+    {
+        if (!rain)
+        {
+            ++m_missing;
+            return false;
+        }
+        if (!m_known)
+        {
+            m_known = true;
+            m_first = time;
+        }
+        return true;
+    }
+    // -1 when no row's rain is known; otherwise the count, and start takes the first time.
+    long Result(COleDateTime& start) const
+    {
+        if (!m_known)
+            return -1;
+        start = COleDateTime(m_first);
+        return m_missing;
+    }
+
+private:
+    long m_missing = 0;
+    bool m_known = false;
+    double m_first = 0.0;
+};
+} // namespace
+
+long CWxSet::ComputeHourlyPrecip(COleDateTime& start, const HourlyRainVisitor& onRow,
+                                 bool keepStored)
 {
     if (!IsOpen() || IsEOF())
         return -1;
@@ -576,9 +615,7 @@ long CWxSet::ComputeHourlyPrecip(COleDateTime& start, const HourlyRainVisitor& o
     CStatement rows = PrepareDerivationQuery(c);
     DerivedFieldWriter write(*m_pDatabase, BracketedTable(GetTableName()), {"HourlyPrecip"});
     hourlyrain::RainFromTotals rain;
-    long missing = 0;
-    bool known = false;
-    double first = 0.0;
+    RainTally tally;
     {
         WriteTransaction transaction(m_pDatabase);
         while (rows.Step())
@@ -596,19 +633,13 @@ long CWxSet::ComputeHourlyPrecip(COleDateTime& start, const HourlyRainVisitor& o
                 type == 'R' ? rain.Row(reading) : rain.Daily(reading.time, reading.total);
             if (onRow)
                 onRow(reading.time, counted);
-            if (!counted.rain)
-            {
-                // A rain that cannot be known leaves the row as it is.
-                ++missing;
+            // A rain that cannot be known leaves the row as it is.
+            if (!tally.Count(reading.time, counted.rain))
                 continue;
-            }
-            if (!known)
-            {
-                known = true;
-                first = reading.time;
-            }
-            const DerivedFieldWriter::Cell cell =
-                ChangedSingleCell(SingleAt(row, c[HourlyPrecipColumn]), counted.rain);
+            const std::optional<double> stored = SingleAt(row, c[HourlyPrecipColumn]);
+            if (keepStored && stored)
+                continue;
+            const DerivedFieldWriter::Cell cell = ChangedSingleCell(stored, counted.rain);
             if (cell.present)
                 write.Write(sqlite3_column_int64(row, c[RowIdColumn]), {cell});
         }
@@ -617,14 +648,77 @@ long CWxSet::ComputeHourlyPrecip(COleDateTime& start, const HourlyRainVisitor& o
     }
     // The set shows the rows as they are now.
     Requery();
-
-    if (!known)
-        return -1;
-    start = COleDateTime(first);
-    return missing;
+    return tally.Result(start);
 }
 
-void CWxSet::Compute24HourSummaries()
+long CWxSet::CountImportRain(const std::vector<ImportReading>& given, COleDateTime& start,
+                             const HourlyRainVisitor& onRow)
+{
+    if (!IsOpen() || IsEOF())
+        return -1;
+    MoveFirst();
+    if (IsEOF())
+        return -1;
+
+    std::array<int, kDerivationColumns> c{};
+    CStatement rows = PrepareDerivationQuery(c);
+    DerivedFieldWriter write(*m_pDatabase, BracketedTable(GetTableName()), {"HourlyPrecip"});
+    hourlyrain::ImportRain rain;
+    std::vector<hourlyrain::ImportRain::Result> ready;
+    RainTally tally;
+    // The rows the file gave, once settled: told, and written where their rain changes.
+    const auto settle = [&]()
+    {
+        for (const hourlyrain::ImportRain::Result& result : ready)
+        {
+            if (onRow)
+                onRow(result.time, result.counted);
+            if (tally.Count(result.time, result.counted.rain) && result.write)
+                write.Write(result.id, {SingleCell(result.counted.rain)});
+        }
+        ready.clear();
+    };
+    {
+        WriteTransaction transaction(m_pDatabase);
+        std::size_t next = 0; // the next reading of the import
+        while (rows.Step())
+        {
+            sqlite3_stmt* row = rows.get();
+            const int type =
+                std::toupper(static_cast<unsigned char>(FirstCharAt(row, c[ObsTypeColumn])));
+            const double time = DateAt(row, c[ObsDateColumn]);
+            while (next < given.size() && given[next].time < time - wxderive::kHalfSecond)
+                ++next;
+            hourlyrain::ImportRain::Row r;
+            r.id = sqlite3_column_int64(row, c[RowIdColumn]);
+            r.time = time;
+            r.stored = SingleAt(row, c[HourlyPrecipColumn]);
+            if (next < given.size() && given[next].time - time <= wxderive::kHalfSecond)
+            {
+                const ImportReading& reading = given[next++];
+                r.source = reading.type == 'O' ? hourlyrain::ImportRain::Source::Daily
+                                               : hourlyrain::ImportRain::Source::Total;
+                if (reading.value)
+                    r.value = static_cast<double>(static_cast<float>(*reading.value));
+                r.holds = reading.holds;
+                r.added = reading.added;
+            }
+            else if (type != 'R' && type != 'O')
+                continue; // no observation whose rain counts
+            rain.Add(r, ready);
+            settle();
+        }
+        rows.reset();
+        rain.Finish(ready);
+        settle();
+        transaction.Commit();
+    }
+    // The set shows the rows as they are now.
+    Requery();
+    return tally.Result(start);
+}
+
+void CWxSet::Compute24HourSummaries(bool rainFromTotals)
 {
     if (!IsOpen() || IsEOF())
         return;
@@ -637,7 +731,7 @@ void CWxSet::Compute24HourSummaries()
     DerivedBatchWriter write(
         *m_pDatabase, BracketedTable(GetTableName()),
         {"TmpMin", "TmpMax", "RHMin", "RHMax", "HourlyPrecip", "PPTAMT", "PPTDUR"});
-    wxderive::Summary24Walker walker;
+    wxderive::Summary24Walker walker(rainFromTotals);
     // Writes go in chunks, so that the read goes on undisturbed between them.
     constexpr std::size_t kChunk = 4096;
     std::vector<DerivedBatchWriter::Row> pending;

@@ -7,7 +7,9 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "db/HourlyRain.h"
 #include "db/Recordset.h"
@@ -102,13 +104,37 @@ public:
     // them) keeps what it holds. Returns the number of such rows whose rain is not known and
     // stores in start the time of the first whose rain is; -1, writing nothing, when the set is
     // not open, is empty or no row's rain can be known. onRow, when given, sees each such row.
+    // keepStored: a row that holds an hourly rain keeps it (the upgrade fills only the column it
+    // added).
     using HourlyRainVisitor = std::function<void(double obsDate, const hourlyrain::RowRain&)>;
-    long ComputeHourlyPrecip(COleDateTime& start, const HourlyRainVisitor& onRow = {});
+    long ComputeHourlyPrecip(COleDateTime& start, const HourlyRainVisitor& onRow = {},
+                             bool keepStored = false);
+
+    // What an import's file gave at one time of the station: an hourly record's running total
+    // (type 'R') or a daily observation's 24 hours' amount ('O'), and how it was stored.
+    struct ImportReading
+    {
+        double time = 0.0;
+        char type = 'R';
+        std::optional<double> value; // empty: missing
+        bool holds = false;          // the stored row holds this value and type
+        bool added = false;          // the import added the row
+    };
+    // Derives HourlyPrecip of the rows an import gave (`given`, in time order) among the
+    // station's rows of the set (sorted by ObsDate), as hourlyrain::ImportRain counts them: from
+    // the file's own totals, the other rows' stored rain taken as their hours' own and never
+    // written. Returns, as ComputeHourlyPrecip, the number of the given rows whose rain is not
+    // known and in start the time of the first whose rain is; -1 when none is known. onRow sees
+    // each given row.
+    long CountImportRain(const std::vector<ImportReading>& given, COleDateTime& start,
+                         const HourlyRainVisitor& onRow = {});
 
     // Derives the extremes of the preceding 24 hours and either HourlyPrecip from 24-hour totals
     // or the 24-hour totals from HourlyPrecip, for one station's rows sorted by ObsDate. A row
     // with neither keeps its hour's rain missing, and no 24-hour total is written over it.
-    void Compute24HourSummaries();
+    // rainFromTotals false: no HourlyPrecip is derived (an import whose rows hold their own
+    // hourly rain changes no other row's).
+    void Compute24HourSummaries(bool rainFromTotals = true);
 
     // The three passes read the set's rows (its filter may limit them to a date range of one
     // station), write only the fields whose value changes, by row id in one transaction, and

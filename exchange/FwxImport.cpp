@@ -506,6 +506,9 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     const std::string& target = match.target;
                     double previous = COleDateTime(1900, 1, 1, 1, 1, 1).m_dt;
                     StoredRow row;
+                    // The days the file added, with their 24 hours' amounts: the hourly
+                    // precipitation pass counts their hours, and no other row's.
+                    std::vector<CWxSet::ImportReading> given;
                     staging.ForEachStaged(
                         id, false,
                         [&](StagedRow& s)
@@ -553,6 +556,14 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                             counts.leftOut += s.leftOut;
                             counts.inconsistent += s.inconsistent;
                             const WxValue& amount = s.row.v[kPPTAMT];
+                            CWxSet::ImportReading reading;
+                            reading.time = t;
+                            reading.type = 'O';
+                            reading.added = true;
+                            reading.holds = true;
+                            if (!amount.IsNull())
+                                reading.value = amount.AsDouble();
+                            given.push_back(reading);
                             if (!amount.IsNull() && amount.AsDouble() > 2.0)
                                 Log(log,
                                     "Warning: StationID %s Date: %s Precip Amount = %.2f inches "
@@ -565,8 +576,10 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     // A station the file added nothing to (a file imported again) keeps what
                     // was derived, and its notes are not written again.
                     if (counts.appended > 0)
-                        DeriveRange(db, target, first, last, log,
-                                    kDeriveHourlyPrecip | kDeriveSowWetFlag);
+                    {
+                        DeriveImportRain(db, target, first, last, given, log);
+                        DeriveRange(db, target, first, last, kDeriveSowWetFlag);
+                    }
                     move.Commit();
                     Log(log, "%s", match.addedLog.c_str());
                 }

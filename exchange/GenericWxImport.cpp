@@ -962,7 +962,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     // The calculated state of weather and wet flag of the dates received.
                     double first = 0.0, lastStaged = 0.0;
                     if (staging.StagedRange(station, false, first, lastStaged))
-                        DeriveRange(db, station, first, lastStaged, log, kDeriveSowWetFlag);
+                        DeriveRange(db, station, first, lastStaged, kDeriveSowWetFlag);
                     move.Commit();
                     // A station reached under two ids of the file is one station.
                     if (tally.Add(station))

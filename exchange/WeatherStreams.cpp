@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -98,9 +99,52 @@ int RowCloudCover(CWxSet& s, const StationPlace& place, std::optional<double> li
 enum class RainRule
 {
     Reading,     // a gauge reading: its rise is rain (a daily observation: see WeatherDays)
-    DailyAmount, // a daily observation among hourly rows: its 24-hour amount is the day's rain
-                 // (and, as every reading, the one the next rise is taken from)
+    DailyAmount, // a daily observation among hourly rows: its 24-hour amount is the day's rain;
+                 // it is no gauge reading (the readings after it count on past it)
     CoveredHour, // an hourly row within the 24 hours of a daily observation: times the rain only
+};
+
+// The precipitation reading the next rise is taken from, fed the readings in time order.
+class GaugeReading
+{
+public:
+    explicit GaugeReading(double start) : m_reading(start) {}
+
+    // A gauge reading: returns its rise (below 0 when the gauge was emptied or reset), and it
+    // becomes the reading.
+    double Reading(double time, double value)
+    {
+        Forget(time);
+        const double rise = value - m_reading;
+        if (rise > 0.0)
+            m_rises.emplace_back(time, rise);
+        m_reading = value;
+        return rise;
+    }
+    // A daily observation of a station of daily observations: its 24-hour amount stands for the
+    // reading.
+    void Replace(double value) { m_reading = value; }
+    // A daily observation among hourly readings: its 24-hour amount is no reading. The readings
+    // after it count on past the rain of its own hour, what the amount leaves after the rises of
+    // the readings of its 24 hours (that rain is in the next reading's rise).
+    void DailyAmount(double time, double amount)
+    {
+        Forget(time);
+        double risen = 0.0;
+        for (const auto& [when, rise] : m_rises)
+            risen += rise;
+        m_reading += std::max(0.0, amount - risen);
+    }
+    double Value() const { return m_reading; }
+
+private:
+    void Forget(double time)
+    {
+        while (!m_rises.empty() && m_rises.front().first <= time - 1.0 + kHalfSecond)
+            m_rises.pop_front();
+    }
+    double m_reading;
+    std::deque<std::pair<double, double>> m_rises; // the rises of the last 24 hours (time, rise)
 };
 
 // Days of the daily weather file, fed the counted rows in time order.
@@ -120,7 +164,11 @@ enum class RainRule
 //   so that days of rain in a row each keep theirs;
 // - at a station with both kinds of record (RainRule below) the daily observation's 24-hour
 //   amount is the rain of its day, and the hourly rows of the 24 hours it covers add none: their
-//   rises are the same rain, and only tell when it fell (the rain's start and end);
+//   rises are the same rain, and only tell when it fell (the rain's start and end). Its amount is
+//   no gauge reading: the next rise is taken from the last hourly reading, raised by what the
+//   24-hour amount leaves after the rises of the hourly readings of its 24 hours (the rain of
+//   the observation's own hour, which the next reading holds), so that the hours after the last
+//   daily observation bring their own rain, not the gauge's total less a 24-hour amount;
 // - a day is a calendar date: rows on one day of the year in different years are two days, not
 //   one day holding the rain of both;
 // - no line comes before the first counted row: nothing is known of the days before it.
@@ -181,10 +229,13 @@ public:
         }
         if (!pptAmt)
             return;
-        const double amount = rule == RainRule::DailyAmount || (daily && rule == RainRule::Reading)
-                                  ? std::max(0.0, *pptAmt)
-                                  : *pptAmt - m_reading;
-        m_reading = *pptAmt;
+        double amount = std::max(0.0, *pptAmt);
+        if (rule == RainRule::DailyAmount)
+            m_reading.DailyAmount(static_cast<double>(t), amount);
+        else if (daily && rule == RainRule::Reading)
+            m_reading.Replace(*pptAmt);
+        else
+            amount = m_reading.Reading(static_cast<double>(t), *pptAmt);
         if (amount <= 0.0)
             return;
         if (!m_timed)
@@ -244,7 +295,7 @@ private:
 
     std::FILE* m_file;
     long m_elevation;
-    double m_reading;                 // the last precipitation reading
+    GaugeReading m_reading;           // the reading the next rise is taken from
     std::optional<double> m_lastTime; // the time of the last row walked
     bool m_started = false;
     COleDateTime m_current; // the last counted row
@@ -323,9 +374,12 @@ private:
     std::deque<std::pair<double, double>> m_recent; // hourly lines of the last 24 hours
 };
 
-// The last precipitation reading before the working set's first day and the time of its row:
-// the reading the first rise is taken from (0 when the station has no row before it or that row
-// has no reading; no time without a row).
+// The precipitation reading the first rise of the working set is taken from (0 when the station
+// has no reading before it), and the time of the last row before it (none without a row): the
+// last readings before the working set's first day taken as the walk takes them, a row the walk
+// passes over (no temperature or humidity) or without a reading passed over, a daily observation
+// that follows an hourly reading within 24 hours counting on past its own hour, one of a station
+// of daily observations standing for the reading.
 struct Reading
 {
     double value = 0.0;
@@ -336,21 +390,71 @@ Reading ReadingBefore(CDatabase& db, const std::string& station, const CCorvathS
     char first[32];
     std::snprintf(first, sizeof first, "%04ld-%02d-%02ld 00:00:00", workingSet.m_StartYear,
                   MonthFromName(workingSet.m_StartMonth), workingSet.m_StartDay);
-    CStatement last = db.Prepare("SELECT [PPTAMT],[ObsDate] FROM [WXObs] WHERE [StationID] = ?1 "
-                                 "AND [ObsDate] < ?2 ORDER BY [ObsDate] DESC LIMIT 1");
+    const auto timeAt = [](CStatement& s, int column) -> std::optional<double>
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), column));
+        const COleDateTime when =
+            COleDateTime::FromIsoText(text ? text : "", text ? std::strlen(text) : 0);
+        return when.IsValid() ? std::optional<double>(static_cast<double>(when)) : std::nullopt;
+    };
+    Reading reading;
+    // The rows the walk counts: a temperature and a humidity.
+    CStatement last = db.Prepare("SELECT [ObsDate] FROM [WXObs] WHERE [StationID] = ?1 AND "
+                                 "[ObsDate] < ?2 AND [Temp] IS NOT NULL AND [RH] IS NOT NULL "
+                                 "ORDER BY [ObsDate] DESC LIMIT 1");
     last.Bind(1, station);
     last.Bind(2, std::string(first));
-    Reading reading;
     if (!last.Step())
         return reading;
-    // Read at the precision of the column, as the rows of the export are.
-    if (sqlite3_column_type(last.get(), 0) != SQLITE_NULL)
-        reading.value = static_cast<float>(sqlite3_column_double(last.get(), 0));
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(last.get(), 1));
-    const COleDateTime when =
-        COleDateTime::FromIsoText(text ? text : "", text ? std::strlen(text) : 0);
-    if (when.IsValid())
-        reading.time = static_cast<double>(when);
+    reading.time = timeAt(last, 0);
+
+    // The readings of the last day and a half before it, enough for the 24 hours of a daily
+    // observation among them, oldest first; read at the precision of the column, as the rows of
+    // the export are.
+    struct Row
+    {
+        double time, value;
+        bool observation;
+    };
+    std::vector<Row> rows;
+    CStatement read = db.Prepare(
+        "SELECT [PPTAMT],[ObsDate],[ObsType] FROM [WXObs] WHERE [StationID] = ?1 AND [ObsDate] "
+        "< ?2 AND [Temp] IS NOT NULL AND [RH] IS NOT NULL AND [PPTAMT] IS NOT NULL ORDER BY "
+        "[ObsDate] DESC LIMIT 40");
+    read.Bind(1, station);
+    read.Bind(2, std::string(first));
+    while (read.Step())
+    {
+        const std::optional<double> time = timeAt(read, 1);
+        if (!time)
+            continue;
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(read.get(), 2));
+        rows.push_back(
+            {*time, static_cast<double>(static_cast<float>(sqlite3_column_double(read.get(), 0))),
+             type && std::toupper(static_cast<unsigned char>(type[0])) == 'O'});
+    }
+    if (rows.empty())
+        return reading;
+    std::reverse(rows.begin(), rows.end());
+    GaugeReading gauge(rows.front().value);
+    for (std::size_t i = 1; i < rows.size(); ++i)
+    {
+        const Row& row = rows[i];
+        if (!row.observation)
+        {
+            gauge.Reading(row.time, row.value);
+            continue;
+        }
+        const bool amongHours =
+            std::any_of(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(i),
+                        [&row](const Row& r)
+                        { return !r.observation && r.time > row.time - 1.0 + kHalfSecond; });
+        if (amongHours)
+            gauge.DailyAmount(row.time, std::max(0.0, row.value));
+        else
+            gauge.Replace(row.value);
+    }
+    reading.value = gauge.Value();
     return reading;
 }
 

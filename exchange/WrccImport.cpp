@@ -1006,7 +1006,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         working->Reset();
                         working->SetMessage("Recalculating min/max values...");
                     }
-                    DeriveRange(db, target, first, last, log, kDeriveSummaries);
+                    DeriveRange(db, target, first, last, kDeriveSummaries);
                 }
             };
             if (direct)

@@ -1185,6 +1185,9 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     // The times of the rows this file stored (added, or merged into), in time order: the notes
     // of the pass name these.
     std::vector<double> storedTimes;
+    // What the file gave at each of its times, in time order, and whether the row of that time
+    // holds it: the pass counts the hours from these totals only.
+    std::vector<CWxSet::ImportReading> given;
 
     double previous = COleDateTime(1900, 1, 1, 1, 1, 1).m_dt;
     std::size_t k = 0;
@@ -1347,6 +1350,25 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         const int daily =
             !row->typeNull && (type == "O" || (type == "R" && hour == regHour)) ? 1 : 0;
+        {
+            // The file's total (or 24 hours' amount), as the pass reads it back; the row holds it
+            // when its amount and its type are the file's.
+            CWxSet::ImportReading reading;
+            reading.time = t;
+            reading.type = staged.obsType == "O" ? 'O' : 'R';
+            reading.added = !meets;
+            const WxValue& amount = staged.v[kPPTAMT];
+            if (!amount.IsNull() && amount.kind != WxValue::Text && !std::isnan(amount.AsDouble()))
+            {
+                reading.value = amount.AsDouble();
+                const WxValue& kept = row->v[kPPTAMT];
+                reading.holds =
+                    !kept.IsNull() && kept.kind != WxValue::Text &&
+                    static_cast<float>(kept.AsDouble()) == static_cast<float>(amount.AsDouble()) &&
+                    !type.empty() && type[0] == reading.type;
+            }
+            given.push_back(reading);
+        }
 
         std::optional<double> hourly;
         if (derive)
@@ -1423,7 +1445,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         {
             if (derive)
                 notes.Write(target, log);
-            Derive(target, first, last, derive, storedTimes, log);
+            Derive(target, first, last, derive, storedTimes, given, log);
         }
     }
     catch (const CDBException& e)
@@ -1454,12 +1476,16 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
 }
 
 void CWxImport::Derive(const std::string& target, double first, double last, bool derived,
-                       const std::vector<double>& storedTimes, std::FILE* log)
+                       const std::vector<double>& storedTimes,
+                       const std::vector<CWxSet::ImportReading>& given, std::FILE* log)
 {
-    // The hourly precipitation of the hourly records, from their running totals (and of a daily
-    // record among them, from its 24 hours' amount), over the dates the station received with a
-    // day on either side: the day before holds the last good totals they count from, the day
-    // after counts on from them. The station and the dates reach the filter bound.
+    // The hourly precipitation of the file's hourly records, from the running totals the file
+    // gave (and of a daily record among them, from its 24 hours' amount), among the station's
+    // rows of the dates it received with a day on either side: the stored rows between the
+    // file's readings count with the rain they hold, and those of the day after tell which
+    // hours they may hold already (hourlyrain::ImportRain). No stored amount is taken as a total,
+    // and no row the file did not give is written. The station and the dates reach the filter
+    // bound.
     if (!derived)
     {
         CWxSet set(&m_db);
@@ -1468,8 +1494,8 @@ void CWxImport::Derive(const std::string& target, double first, double last, boo
         set.Open();
         RainNotes notes;
         COleDateTime start;
-        set.ComputeHourlyPrecip(
-            start,
+        set.CountImportRain(
+            given, start,
             [&](double t, const hourlyrain::RowRain& rain) {
                 notes.Add(target, t, rain,
                           std::binary_search(storedTimes.begin(), storedTimes.end(), t));

@@ -8,6 +8,7 @@
 // count of the file, the future-date option) and writes its own lines into the run's log.
 #pragma once
 
+#include "db/WxSet.h"
 #include "exchange/WxRow.h"
 #include "exchange/WxStaging.h"
 
@@ -82,7 +83,8 @@ private:
     // state of weather of a station's rows over the dates it received; the notes of the hourly
     // precipitation name the rows of `storedTimes` (the times the file stored, in order).
     void Derive(const std::string& target, double first, double last, bool derived,
-                const std::vector<double>& storedTimes, std::FILE* log);
+                const std::vector<double>& storedTimes,
+                const std::vector<CWxSet::ImportReading>& given, std::FILE* log);
     void WriteTotals(std::FILE* log, const Counters& c) const;
     bool Pump();
 

@@ -783,8 +783,7 @@ std::string BoundRangeFilter(CDatabase& db, const std::string& station, double f
            "temp.[cvrImportKey])";
 }
 
-void DeriveRange(CDatabase& db, const std::string& station, double first, double last,
-                 std::FILE* log, int what)
+void DeriveRange(CDatabase& db, const std::string& station, double first, double last, int what)
 {
     CWxSet set(&db);
     set.m_strFilter = BoundRangeFilter(db, station, first - 1.0, last + 1.0);
@@ -792,18 +791,6 @@ void DeriveRange(CDatabase& db, const std::string& station, double first, double
     set.Open();
     if (!set.IsEOF())
     {
-        if (what & kDeriveHourlyPrecip)
-        {
-            COleDateTime start;
-            const long missing = set.ComputeHourlyPrecip(start);
-            if (missing >= 0)
-                Log(log,
-                    "Station: %s, hourly precip counted from the precipitation totals from %s "
-                    "on; %ld records left missing\n",
-                    station.c_str(), start.Format("%m/%d/%Y %H:%M").c_str(), missing);
-            else
-                Log(log, "Station: %s, unable to calculate hourly precip\n", station.c_str());
-        }
         if (what & kDeriveSowWetFlag)
         {
             set.Requery();
@@ -814,10 +801,29 @@ void DeriveRange(CDatabase& db, const std::string& station, double first, double
         {
             set.Requery();
             if (!set.IsEOF())
-                set.Compute24HourSummaries();
+                set.Compute24HourSummaries(false);
         }
     }
     set.Close();
+}
+
+void DeriveImportRain(CDatabase& db, const std::string& station, double first, double last,
+                      const std::vector<CWxSet::ImportReading>& given, std::FILE* log)
+{
+    CWxSet set(&db);
+    set.m_strFilter = BoundRangeFilter(db, station, first - 1.0, last + 1.0);
+    set.m_strSort = "[ObsDate]";
+    set.Open();
+    COleDateTime start;
+    const long missing = set.CountImportRain(given, start);
+    set.Close();
+    if (missing >= 0)
+        Log(log,
+            "Station: %s, hourly precip counted from the precipitation totals from %s on; %ld "
+            "records left missing\n",
+            station.c_str(), start.Format("%m/%d/%Y %H:%M").c_str(), missing);
+    else
+        Log(log, "Station: %s, unable to calculate hourly precip\n", station.c_str());
 }
 
 } // namespace wxstage

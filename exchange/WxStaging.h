@@ -6,6 +6,7 @@
 // station (one transaction a station) under its own duplicate rule.
 #pragma once
 
+#include "db/WxSet.h"
 #include "exchange/WxRow.h"
 
 #include <array>
@@ -221,14 +222,18 @@ std::string BoundRangeFilter(CDatabase& db, const std::string& station, double f
 // What DeriveRange recomputes.
 enum Derived
 {
-    kDeriveHourlyPrecip = 1, // the hourly precipitation from the gauge's totals, with its note
-    kDeriveSowWetFlag = 2,   // the calculated state of weather and wet flag of the daily rows
-    kDeriveSummaries = 4,    // the 24-hour extremes and totals
+    kDeriveSowWetFlag = 2, // the calculated state of weather and wet flag of the daily rows
+    kDeriveSummaries = 4,  // the 24-hour extremes and totals (no hourly rain: the rows the
+                           // readers that call it write hold their own)
 };
 // Recomputes the derived fields `what` (Derived flags) of the station's rows within
 // [first - 1 day, last + 1 day].
-void DeriveRange(CDatabase& db, const std::string& station, double first, double last,
-                 std::FILE* log, int what);
+void DeriveRange(CDatabase& db, const std::string& station, double first, double last, int what);
+// The hourly precipitation of the rows an import gave (`given`, in time order, within
+// [first, last]) among the station's rows within a day of them (CWxSet::CountImportRain), with
+// the station's note in the log.
+void DeriveImportRain(CDatabase& db, const std::string& station, double first, double last,
+                      const std::vector<CWxSet::ImportReading>& given, std::FILE* log);
 
 // Pumps the Working dialog; false once the user has cancelled.
 bool Pump(platform::Working* working);

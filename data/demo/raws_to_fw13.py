@@ -6,6 +6,19 @@ local standard time) the record is the daily fire-weather observation ("O") inst
 24-hour extremes of temperature and humidity and the 24-hour precipitation (duration and amount)
 ending at that hour. Times in the CSV are UTC; FW13 times are local standard time.
 
+Precipitation. The CSV gives each hour's own amount; an hourly record carries the running total
+of the station's gauge, from which a reader makes each hour's rain as the rise since the last good
+total. Each hour's amount is taken in thousandths of an inch (mm / 25.4, rounded half away from
+zero), and the totals are sums of those, so that every rise is exactly the hour's amount:
+- the gauge counts from 0.000 just before the first record, whose total is its own amount (0.000
+  when the CSV lacks it): its hour has no total before it, and the hours after it count from it;
+- an hour whose amount the CSV lacks has a blank total (and duration), and adds nothing: the next
+  total counts on from the last good one, so its rise is the next hour's own amount;
+- the daily observation carries no total: its amount is the sum of the amounts of the 24 hours
+  that end with it (its own hour included; an hour the CSV lacks adds nothing, as it adds nothing
+  to the totals), which is the rise of the totals over those 24 hours, and the hourly records after
+  it count on past it (their totals include its hour).
+
 Usage: raws_to_fw13.py STATION_ID UTC_OFFSET_HOURS input.csv output.fw13
 """
 import csv
@@ -32,6 +45,11 @@ def field(value, width):
     return " " * width if value is None else f"{value:{width}d}"
 
 
+def thousandths(mm):
+    """An hour's precipitation in whole thousandths of an inch; None when not given."""
+    return None if mm is None else rnd(mm / 25.4 * 1000.0)
+
+
 def main():
     station, offset, src, dst = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
     rows = []
@@ -43,7 +61,8 @@ def main():
     by_time = {t: r for t, r in rows}
 
     lines = []
-    for t, r in rows:
+    total = 0  # the gauge's running total, thousandths of an inch
+    for index, (t, r) in enumerate(rows):
         temp_c = num(r, "temperature_C")
         temp = None if temp_c is None else rnd(temp_c * 9.0 / 5.0 + 32.0)
         rh = num(r, "relativeHumidity_pct")
@@ -70,14 +89,15 @@ def main():
             if gd_i == 0:
                 gd_i = 360
         precip_mm = num(r, "precipitation_mm")
+        hour = thousandths(precip_mm)
+        if hour is not None:
+            total += hour
 
         daily = t.hour == OBS_HOUR and t.minute == 0
         tmax = tmin = rhmax = rhmin = None
-        dur = 0
-        amount_in = 0.0 if precip_mm is None else precip_mm / 25.4
         if daily:
             temps, rhs = [], []
-            dur, amount_in = 0, 0.0
+            dur, amount = 0, 0
             for h in range(24):
                 rr = by_time.get(t - dt.timedelta(hours=h))
                 if rr is None:
@@ -88,17 +108,19 @@ def main():
                 hh = num(rr, "relativeHumidity_pct")
                 if hh is not None:
                     rhs.append(hh)
-                p = num(rr, "precipitation_mm")
+                p = thousandths(num(rr, "precipitation_mm"))
                 if p is not None and p > 0:
                     dur += 1
-                    amount_in += p / 25.4
+                    amount += p
             if temps:
                 tmax, tmin = rnd(max(temps)), rnd(min(temps))
             if rhs:
                 rhmax, rhmin = max(1, min(100, rnd(max(rhs)))), max(1, min(100, rnd(min(rhs))))
+        elif hour is None and index > 0:
+            dur = amount = None
         else:
-            dur = 1 if precip_mm is not None and precip_mm > 0 else 0
-        wet = "Y" if precip_mm is not None and precip_mm > 0 else "N"
+            dur, amount = (None if hour is None else 1 if hour > 0 else 0), total
+        wet = "Y" if hour is not None and hour > 0 else "N"
 
         line = (
             "W13"
@@ -115,8 +137,8 @@ def main():
             + field(tmin, 3)
             + field(rhmax, 3)
             + field(rhmin, 3)
-            + f"{dur:2d}"
-            + f"{amount_in * 1000.0:5.0f}"
+            + field(dur, 2)
+            + field(amount, 5)
             + wet
             + "  "
             + "  "

@@ -331,6 +331,16 @@ TEST_F(DeriveTest, HourlyPrecipKeepsWhatCannotBeKnown)
     empty.m_strFilter = "[StationID] = 'NONE'";
     empty.Open();
     EXPECT_EQ(empty.ComputeHourlyPrecip(untouched), -1);
+
+    // Filling only what is empty (the upgrade): a stored hourly rain stays, an empty one is
+    // filled.
+    db.ExecuteSQL("UPDATE [WXObs] SET [PPTAMT] = 0.5 + 0.1 * CAST(strftime('%H', [ObsDate]) AS "
+                  "REAL), [HourlyPrecip] = NULL");
+    db.ExecuteSQL("UPDATE [WXObs] SET [HourlyPrecip] = 0.7 WHERE [ObsDate] = '" + Hourly(1, 2) +
+                  "'");
+    wx.Requery();
+    EXPECT_EQ(wx.ComputeHourlyPrecip(start, {}, true), 1);
+    EXPECT_EQ(Column("HourlyPrecip"), (V{"N", "0.1", "0.7", "0.1"}));
 }
 
 // A daily row among hourly rows holds the rain of its 24 hours: once the hours before it are all
@@ -354,6 +364,97 @@ TEST_F(DeriveTest, HourlyPrecipOfDailyRowsAmongHourlyRows)
     EXPECT_EQ(wx.ComputeHourlyPrecip(start), 3);
     EXPECT_EQ(start.Format("%d %H"), "01 14");
     EXPECT_EQ(Column("HourlyPrecip"), (V{"N", "7", "0", "0.3", "0", "0.15", "0.05", "7"}));
+}
+
+// The hourly rain of the rows one import gave, among the station's other rows: counted from the
+// file's own totals only. Each case: the rows as the import left them (the file's rows added or
+// merged, the others as another reader or an earlier file stored them), what the file gave, and
+// the hourly rain afterwards, worked by hand.
+TEST_F(DeriveTest, ImportRainCountsOnlyTheFilesOwnTotals)
+{
+    struct Given
+    {
+        std::string date;
+        std::optional<double> value;
+        bool holds = true, added = true;
+        char type = 'R';
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Obs> rows;
+        std::vector<Given> given;
+        V expected;
+        std::vector<hourlyrain::Note> notes; // of the given rows
+    };
+    using hourlyrain::Note;
+    auto row = [](int hour, std::optional<double> amount, std::optional<double> rain,
+                  const char* type = "R")
+    { return Obs{Hourly(1, hour), type, {}, {}, {}, {}, {}, {}, amount, rain}; };
+    const std::vector<Case> cases = {
+        {"another reader's hours keep their rain; their amounts (24-hour sums) are no totals",
+         {row(0, 0.30, 0.10), row(1, 0.30, 0.0), row(2, 5.12, {}), row(3, 5.15, {})},
+         {{Hourly(1, 2), 5.12}, {Hourly(1, 3), 5.15}},
+         {"0.1", "0", "N", "0.03"},
+         {Note::NoEarlierTotal, Note::None}},
+        {"a stored hour between the file's totals is that hour's own rain",
+         {row(0, 1.00, {}), row(1, 0.02, 0.02), row(2, 1.05, {})},
+         {{Hourly(1, 0), 1.00}, {Hourly(1, 2), 1.05}},
+         {"N", "0.02", "0.03"},
+         {Note::NoEarlierTotal, Note::None}},
+        {"an hour a stored hour after it may hold already keeps what it holds",
+         {row(10, 1.50, {}), row(11, 1.51, {}), row(12, 1.52, 0.02)},
+         {{Hourly(1, 10), 1.50, true, false}, {Hourly(1, 11), 1.51, true, false}},
+         {"N", "N", "0.02"},
+         {Note::NoEarlierTotal, Note::HeldLater}},
+        {"an hour that held a rain is counted again: no stored hour was counted over it",
+         {row(10, 1.50, {}), row(11, 1.51, 0.05), row(12, 1.52, 0.01)},
+         {{Hourly(1, 10), 1.50, true, false}, {Hourly(1, 11), 1.51, true, false}},
+         {"N", "0.01", "0.01"},
+         {Note::NoEarlierTotal, Note::None}},
+        {"the file gives that hour too: it is counted again from the file",
+         {row(10, 1.50, {}), row(11, 1.51, {}), row(12, 1.52, 0.02)},
+         {{Hourly(1, 10), 1.50, true, false},
+          {Hourly(1, 11), 1.51, true, false},
+          {Hourly(1, 12), 1.52, true, false}},
+         {"N", "0.01", "0.01"},
+         {Note::NoEarlierTotal, Note::None, Note::None}},
+        {"hours added before stored ones are counted: no hour stored before them",
+         {row(0, 1.00, {}), row(1, 1.10, {}), row(2, 0.70, 0.5)},
+         {{Hourly(1, 0), 1.00}, {Hourly(1, 1), 1.10}},
+         {"N", "0.1", "0.5"},
+         {Note::NoEarlierTotal, Note::None}},
+        {"a row that keeps another amount keeps its rain; the file's total is counted from",
+         {row(0, 1.00, {}), row(1, 0.30, 0.05, "O"), row(2, 1.20, {})},
+         {{Hourly(1, 0), 1.00}, {Hourly(1, 1), 1.10, false, false}, {Hourly(1, 2), 1.20}},
+         {"N", "0.05", "0.1"},
+         {Note::NoEarlierTotal, Note::None, Note::None}},
+    };
+    for (const Case& c : cases)
+    {
+        db.ExecuteSQL("DELETE FROM [WXObs]");
+        Insert(c.rows);
+        std::vector<CWxSet::ImportReading> given;
+        for (const Given& g : c.given)
+        {
+            CWxSet::ImportReading r;
+            r.time = COleDateTime::FromIsoText(g.date).m_dt;
+            r.type = g.type;
+            r.value = g.value;
+            r.holds = g.holds;
+            r.added = g.added;
+            given.push_back(r);
+        }
+        CWxSet wx(&db);
+        OpenStation(wx);
+        COleDateTime start;
+        std::vector<Note> notes;
+        wx.CountImportRain(given, start,
+                           [&notes](double, const hourlyrain::RowRain& rain)
+                           { notes.push_back(rain.note); });
+        EXPECT_EQ(Column("HourlyPrecip"), c.expected) << c.name;
+        EXPECT_EQ(notes, c.notes) << c.name;
+    }
 }
 
 // ---- 24-hour extremes and totals ----

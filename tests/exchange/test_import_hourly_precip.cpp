@@ -8,7 +8,9 @@
 #include "db/WxSet.h"
 #include "exchange/WxImport.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -262,14 +264,26 @@ TEST_F(HourlyRain, LinesOutOfOrderAreNamed)
         << Log();
 }
 
-// The first reading of a file counts from the total the database holds for the hour before it,
-// where the reader stores its totals (FW9/FW13 hourly records keep theirs as the precipitation
-// amount); the WRCC and user-defined readers keep only the hours' rain, so their first reading
-// has nothing to count from and leaves a stored hour's rain as it is.
+// Every reader counts from the totals of its own file: nothing stored tells a gauge's total from
+// another reader's amount (a WRCC hour's 24-hour sum, a layout's own amount), so the first
+// reading of a file has nothing to count from, and a stored hour's rain stays as it is. A file
+// that repeats the hour before its first new one counts on from it.
 TEST_F(HourlyRain, TheFirstReadingOfAFileAndTheHoursStoredBefore)
 {
-    Fw13File(Fw13Line({1, "00:00", "1.00"}) + "\n" + Fw13Line({1, "01:00", "1.10"}) + "\n");
+    const std::string first =
+        Fw13Line({1, "00:00", "1.00"}) + "\n" + Fw13Line({1, "01:00", "1.10"}) + "\n";
+    Fw13File(first);
     Fw13File(Fw13Line({1, "02:00", "1.25"}) + "\n" + Fw13Line({1, "03:00", "1.30"}) + "\n");
+    EXPECT_EQ(Rows(*db, kStoredRain), "01 00:00|-\n01 01:00|0.1\n01 02:00|-\n01 03:00|0.05");
+    EXPECT_NE(Log().find("\tStationID 123456 Date: 07/01/2023 02:00: its rain is left missing: "
+                         "there is no earlier precipitation total to count it from\n"),
+              std::string::npos)
+        << Log();
+
+    db->ExecuteDirect("DELETE FROM WXObs");
+    Fw13File(first);
+    Fw13File(Fw13Line({1, "01:00", "1.10"}) + "\n" + Fw13Line({1, "02:00", "1.25"}) + "\n" +
+             Fw13Line({1, "03:00", "1.30"}) + "\n");
     EXPECT_EQ(Rows(*db, kStoredRain), "01 00:00|-\n01 01:00|0.1\n01 02:00|0.15\n01 03:00|0.05");
 
     db->ExecuteDirect("DELETE FROM WXObs");
@@ -288,6 +302,86 @@ TEST_F(HourlyRain, TheFirstReadingOfAFileAndTheHoursStoredBefore)
                          "not 0.2)\n"),
               std::string::npos)
         << Log();
+}
+
+// No import changes the hourly rain of the rows it did not write, and none takes another
+// reader's amount for a gauge's total: hours of 30 June and 1 July 2023 stored by one reader, then
+// a file of 2 July by another. Before, an FW13 or FWX file read the amounts of the WRCC hours
+// (24-hour sums) and of a layout's hours (their own amounts) as running totals and wrote new
+// hourly rain over theirs (and its own first hour rose 6.52 in over a 24-hour sum); a WRCC listing
+// gave the FW13 hour whose total was blank (its rain missing) a rain of 0 from the duration and
+// totals the FW13 reader stores.
+TEST_F(HourlyRain, NoImportChangesTheRainOfRowsItDidNotWrite)
+{
+    std::string wrccBefore = kWrccHeader, genericBefore, fw13Before;
+    for (int k = 0; k < 48; ++k)
+    {
+        char when[16], total[16];
+        std::snprintf(when, sizeof when, "%02d %02d:00", k < 24 ? 30 : 1, k % 24);
+        // Rain in the first 30 hours and in the last ten.
+        std::snprintf(total, sizeof total, "%.2f",
+                      1.0 + 0.02 * std::min(k, 30) + 0.01 * std::max(0, k - 37));
+        wrccBefore += std::string("23") + (k < 24 ? "0630" : "0701") + std::string(when + 3, 2) +
+                      "00," + total + ",5,90,60,40,9,80,10,100\n";
+        genericBefore += std::string("123456,") + (k < 24 ? "06/30" : "07/01") + "/2023," +
+                         std::string(when + 3) + ",70," +
+                         (k > 0 && k <= 30 ? "0.02"
+                          : k > 37         ? "0.01"
+                                           : "0") +
+                         ",0.02\n";
+    }
+    for (const Reading& r : {Reading{1, "00:00", "1.00"}, Reading{1, "01:00", "1.02"},
+                             Reading{1, "02:00", ""}, Reading{1, "03:00", "1.05"}})
+        fw13Before += Fw13Line(r) + "\n";
+    std::string fw13After;
+    for (const Reading& r : {Reading{2, "00:00", "7.00"}, Reading{2, "01:00", "7.00"},
+                             Reading{2, "02:00", "7.05"}, Reading{2, "03:00", "7.12"}})
+        fw13After += Fw13Line(r) + "\n";
+    std::string wrccAfter = kWrccHeader;
+    for (int h = 0; h < 24; ++h)
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "230702%02d00,3.%02d,5,90,60,40,9,80,10,100\n", h, h);
+        wrccAfter += line;
+    }
+    const std::string fwxAfter =
+        FwxLine({{0, "123456"}, {6, "23"}, {8, "07"}, {10, "02"}, {13, " 85"}, {53, "0.50"}});
+
+    genericwx::Layout layout;
+    layout.fields = {genericwx::fStationId, genericwx::fObsDate,      genericwx::fObsTime,
+                     genericwx::fTemp,      genericwx::fHourlyPrecip, genericwx::fPrecipAmount};
+    const struct
+    {
+        const char* name;
+        std::function<void()> before, after;
+        const char* ownRain; // the hourly rain of 2 July afterwards ("" not checked)
+    } cases[] = {
+        {"WRCC hours, then an FW13 file", [&] { Wrcc(wrccBefore, "123456"); },
+         [&] { Fw13File(fw13After); }, "02 00:00|-\n02 01:00|0.0\n02 02:00|0.05\n02 03:00|0.07"},
+        {"a layout's hours, then an FW13 file", [&] { Generic(genericBefore, layout); },
+         [&] { Fw13File(fw13After); }, "02 00:00|-\n02 01:00|0.0\n02 02:00|0.05\n02 03:00|0.07"},
+        {"WRCC hours, then an FWX file", [&] { Wrcc(wrccBefore, "123456"); },
+         [&] { Fwx(fwxAfter); }, ""},
+        {"FW13 hours, one of them without its total, then a WRCC listing",
+         [&] { Fw13File(fw13Before); }, [&] { Wrcc(wrccAfter, "123456"); }, ""},
+    };
+    const char* before = "SELECT substr(ObsDate, 6, 11), round(HourlyPrecip, 4) FROM WXObs WHERE "
+                         "ObsDate < '2023-07-02' ORDER BY ObsDate";
+    const char* after = "SELECT substr(ObsDate, 9, 8), round(HourlyPrecip, 4) FROM WXObs WHERE "
+                        "ObsDate >= '2023-07-02' ORDER BY ObsDate";
+    for (const auto& c : cases)
+    {
+        db->ExecuteDirect("DELETE FROM WXObs");
+        c.before();
+        const std::string stored = Rows(*db, before);
+        ASSERT_NE(stored.find('|'), std::string::npos) << c.name;
+        c.after();
+        EXPECT_EQ(Rows(*db, before), stored) << c.name << "\n" << Log();
+        if (*c.ownRain)
+        {
+            EXPECT_EQ(Rows(*db, after), c.ownRain) << c.name << "\n" << Log();
+        }
+    }
 }
 
 // WRCC: a reading within an hour is named with the hour its rain went to, or told that no hour
@@ -410,6 +504,15 @@ TEST_F(HourlyRain, Fw13CountedAsWrittenIsThePassOverTheRows)
     EXPECT_EQ(set.ComputeHourlyPrecip(start), 3);
     set.Close();
     EXPECT_EQ(Rows(*db, kStoredRain), imported);
+
+    // A station with a row of another reader the day before: the file's rows are counted by the
+    // pass over the stored rows around them, from the file's totals, as they are counted when
+    // written; the stored row keeps its rain.
+    db->ExecuteDirect("DELETE FROM WXObs");
+    db->ExecuteDirect("INSERT INTO WXObs ([StationID],[ObsDate],[ObsType],[Hour],[PPTAMT],"
+                      "[HourlyPrecip]) VALUES ('123456','2023-06-30 23:00:00','R',23,0.9,0.3)");
+    Fw13File(text);
+    EXPECT_EQ(Rows(*db, kStoredRain), "30 23:00|0.3\n" + imported);
 }
 
 } // namespace

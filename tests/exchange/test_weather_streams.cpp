@@ -218,14 +218,19 @@ TEST_F(Streams, WeatherFileRainIsTheRiseOfTheReadings)
     //   only tell when it fell: 00:00 reads 0.12 over 0.02, the first row of the day (start and
     //   end 0000); 12:00 rises no more.
     // 3 and 4 January have no rows: they repeat 2 January without its rain.
-    // 5 January: 0.30 over 0.15: 0.15 at 1300.
+    // 5 January: the daily observation's 0.15 is no gauge reading. The hourly readings of its 24
+    //   hours rose 0.10 (00:00), so 0.05 fell in its own hour, after the 0.12 of 12:00: the gauge
+    //   counts on from 0.17, and 0.30 brings 0.13 at 1300 (not 0.15 over the 24-hour amount).
     EXPECT_EQ(WeatherLines("TS0002", 2021, 2021), (std::vector<std::string>{
                                                       "1 1 22 300 400 39 45 99 60 0 100 600",
                                                       "1 2 15 0 1300 30 52 50 18 0 0 0",
                                                       "1 3 0 0 1300 30 52 50 18 0",
                                                       "1 4 0 0 1300 30 52 50 18 0",
-                                                      "1 5 15 1300 1300 55 55 40 40 0 1300 1300",
+                                                      "1 5 13 1300 1300 55 55 40 40 0 1300 1300",
                                                   }));
+    // A working set that begins after that daily observation takes the same reading before it.
+    EXPECT_EQ(WeatherLines("TS0002", 2021, 2021, "January", 5),
+              (std::vector<std::string>{"1 5 13 1300 1300 55 55 40 40 0 1300 1300"}));
 
     // Without a row before the working set the first reading is a rise from 0.
     EXPECT_EQ(WeatherLines("TS0002", 2020, 2020),
@@ -440,20 +445,22 @@ TEST(CloudCover, Rule)
 }
 
 // A real hourly station: Saddle Mountain, WA (452701) of the demo database, 2020 and the first
-// two days of 2021 (see data/demo/README), whose hourly records ("R") carry each hour's rain and
-// whose 13:00 daily observations ("O") the 24 hours' rain up to them. Days worked out by hand
-// from its stored rows (elevation 650 ft):
+// two days of 2021 (see data/demo/README), whose hourly records ("R") carry the running total of
+// its rain gauge and whose 13:00 daily observations ("O") the 24 hours' rain up to them. Days
+// worked out by hand from its stored rows (elevation 650 ft):
 // - 2 January 2020: the daily observation reports no rain; the 0.039 in at 18:00 is part of the
 //   next day's report: no rain, lowest 34 at 0000, highest 46 first at 1200, humidity 40 to 97;
-// - 23 January 2020: the daily observation reports 0.276 in (its 24 hours hold 0.039 in at each
-//   of 14:00 to 17:00 the day before and 03:00, 11:00 and 12:00): 28 hundredths, once; the
+// - 23 January 2020: the daily observation reports 0.273 in (its 24 hours hold 0.039 in at each
+//   of 14:00 to 17:00 the day before and 03:00, 11:00 and 12:00): 27 hundredths, once; the
 //   hours with rain of the day give its start and end, 0200 (the row before 03:00) to 1900;
 //   lowest 38 first at 0300, highest 42 at 1500, humidity 96 to 99;
-// - 12 December 2020, the last day before 19 days without rows: no rain, lowest 28 at 0800,
-//   highest 42 first at 1300, humidity 63 to 94; 13 to 31 December repeat it.
+// - 12 December 2020, the last day before 19 days without rows: no rain (its hours after the
+//   daily observation bring their own rises of the gauge, none), lowest 28 at 0800, highest 42
+//   first at 1300, humidity 63 to 94; 13 to 31 December repeat it.
 // Every day's rain is the 24-hour amount of its daily observation (every day with rows has
 // one), and in the weather stream the hourly lines of each observation's 24 hours add up to that
-// amount: the rain is counted once.
+// amount (where the hourly lines, each rounded to the hundredth, add up to more, the
+// observation's line carries none): the rain is counted once.
 TEST(StreamsRealStation, SaddleMountainRainIsCountedOnce)
 {
     platform::ScopedHeadless headless;
@@ -528,7 +535,7 @@ TEST(StreamsRealStation, SaddleMountainRainIsCountedOnce)
             day += std::chrono::days(1);
         }
         EXPECT_EQ(lines[1], "1 2 0 0 1200 34 46 97 40 650");
-        EXPECT_EQ(lines[22], "1 23 28 300 1500 38 42 99 96 650 200 1900");
+        EXPECT_EQ(lines[22], "1 23 27 300 1500 38 42 99 96 650 200 1900");
         for (int d = 12; d <= 31; ++d)
             EXPECT_EQ(lines[static_cast<std::size_t>(334 + d)],
                       "12 " + std::to_string(d) + " 0 800 1300 28 42 94 63 650");
@@ -557,18 +564,28 @@ TEST(StreamsRealStation, SaddleMountainRainIsCountedOnce)
         std::vector<double> withMissingHours;
         for (const auto& [when, amount] : observations)
         {
-            long sum = 0;
+            long sum = 0, wetHours = 0, own = -1;
             bool missing = false;
             for (const auto& [time, hundredths] : hours)
                 if (time > when - 1.0 + 1e-6 && time <= when + 1e-6)
                 {
                     missing = missing || hundredths == -999900;
                     sum += hundredths;
+                    if (time > when - 1e-6)
+                        own = hundredths;
+                    else if (hundredths > 0)
+                        ++wetHours;
                 }
             if (missing)
                 withMissingHours.push_back(when);
-            else
-                EXPECT_EQ(sum, amount) << "observation " << when;
+            else if (sum != amount)
+            {
+                // Only the rounding of the hourly lines (half a hundredth each at most) can lift
+                // them above the amount, and the observation's line then carries nothing.
+                EXPECT_EQ(own, 0) << "observation " << when;
+                EXPECT_GT(sum, amount) << "observation " << when;
+                EXPECT_LE(2 * (sum - amount), wetHours) << "observation " << when;
+            }
         }
         ASSERT_EQ(withMissingHours.size(), 2u);
         EXPECT_NEAR(withMissingHours[0], 13.0 / 24.0, 1e-6);

@@ -31,11 +31,12 @@ struct FireDate
 inline constexpr int kRainVarId = 9;
 
 // The human causes of a cause mask (bit k selects statistical cause k + 1): every cause but
-// lightning, codes 2 to 10. A mask that holds them all reads "Human".
+// lightning, codes 2 to 10. A mask that holds them all reads "Human", and so does a mask of 1 or
+// less, which selects every human cause.
 inline constexpr int kAllHumanCauses = 1022;
 inline constexpr bool IsAllHumanCauses(int causeMask)
 {
-    return (causeMask & kAllHumanCauses) == kAllHumanCauses;
+    return causeMask <= 1 || (causeMask & kAllHumanCauses) == kAllHumanCauses;
 }
 
 class CFireStats

@@ -1148,7 +1148,14 @@ int CClimAnalysis::RunFromRawClim(CRawClim& data, bool auxiliary, const std::str
 
     FillBinsFromRawClim(data, members);
 
-    if (m_bReadFires)
+    if (m_bReadFires && m_nHumanCauseMask != kEveryHumanCause)
+    {
+        // The data set counts every fire that is not lightning as human: a run that counts only
+        // some human causes (a fire analysis of chosen causes) reads its fires as the climatology
+        // run does.
+        ReadFires();
+    }
+    else if (m_bReadFires)
     {
         const int years = m_lastYear - m_firstYear + 1;
         const int periods = GetPeriodCount();

@@ -293,3 +293,67 @@ TEST_F(RunHeaders, BatchFiresAnalysisIsTheWindowsAndTheWindowKeepsItsWorkingSet)
                            "|| [StartMonth] || ' ' || [MODEL] FROM [cvrCandidates]"),
               "045421 1972-2019 January 7B3AE2");
 }
+
+// The batch's fires analysis under fire options other than the defaults, each row of cvrFireOptions
+// as the fire analysis window stores it: human fires of two chosen causes (Equipment and
+// Campfire), lightning, and human fires with no cause stored (a row the batch made). Large fires
+// of 20 acres, multiple-fire days of 3 fires, no conditional models, gaps of up to 3 days, comma
+// columns. The batch's report and percentiles are the window's, line for line but the times;
+// the batch counted every cause but lightning as human whatever the row chose.
+TEST_F(RunHeaders, BatchFiresAnalysisFollowsTheStoredFireOptions)
+{
+    const std::vector<std::string> rows = {"0,1,0,0,0,1,20,3,13,0,10", "1,0,0,0,0,1,20,3,13,0,10",
+                                           "0,1,0,0,0,1,20,3,13,0,NULL"};
+    for (const std::string& row : rows)
+    {
+        SCOPED_TRACE(row);
+        ASSERT_NO_FATAL_FAILURE(Open(
+            {"UPDATE [cvrDescription] SET [StartYear] = 1980, [EndYear] = 2019, [StartMonth] = "
+             "'January', [StartDay] = 1, [EndMonth] = 'December', [EndDay] = 31, [PeriodLength] = "
+             "'7'",
+             "UPDATE [cvrOpts] SET [MaxMissWx] = 3", "UPDATE [cvrReportOptions] SET [Delimiter] = 2",
+             "INSERT INTO [cvrFireOptions] ([SIG/Station],[Lightning],[Human],[All],[Cumulative],"
+             "[Probability],[Both],[LFAcres],[MFDFires],[VarID],[Conditional],[CauseFlag]) VALUES "
+             "('045421'," +
+                 row + ")"}));
+        wxtest::WhenShown<fireui::CFireAnalysisDialog>(
+            [](fireui::CFireAnalysisDialog& dialog) { wxtest::Click(&dialog, wxID_OK); });
+        ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_FIRE_ANALYSIS));
+        wxtest::Flush();
+        fireui::CRichFireDoc* fire = nullptr;
+        fireui::CFireStatDoc* cumulative = nullptr;
+        for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())
+        {
+            if (auto* f = dynamic_cast<fireui::CRichFireDoc*>(doc))
+                fire = f;
+            if (auto* c = dynamic_cast<fireui::CFireStatDoc*>(doc))
+                cumulative = c;
+        }
+        ASSERT_NE(fire, nullptr);
+        ASSERT_NE(cumulative, nullptr);
+        const std::string window = fire->ReportText().utf8_string();
+        const std::string exported =
+            ReportText(cumulative->GetFirstView()->GetFrame(), fireui::ID_EXPORT_PERCENTILES);
+
+        CRawClim* tanbark = nullptr;
+        CBatchOutputFrame* batch = nullptr;
+        ClimWorkingSet ws;
+        ws.key = "045421";
+        ASSERT_NO_FATAL_FAILURE(
+            apptest::OpenTanbarkBatch(fire->FireStats()->db, ws, 1980, 2019, batch, tanbark));
+        batch->Select(tanbark, 12); // ERC
+        batch->Tabs()->SetSelection(kTabFiresAnalysisReport);
+        wxtest::Flush();
+        ASSERT_TRUE(batch->PaneIsText());
+        EXPECT_EQ(apptest::LinesWithoutTimes(batch->PaneText()), apptest::LinesWithoutTimes(window))
+            << batch->PaneText() << "\n----\n"
+            << window;
+        batch->Tabs()->SetSelection(kTabFiresPercentiles);
+        wxtest::Flush();
+        ASSERT_TRUE(batch->PaneIsText());
+        EXPECT_EQ(apptest::LinesWithoutTimes(batch->PaneText()),
+                  apptest::LinesWithoutTimes(exported));
+        TearDown();
+        file.clear();
+    }
+}

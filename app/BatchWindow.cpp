@@ -208,6 +208,22 @@ CFireStats* FireStatsOf(CQuickBatch& batch)
     return batch.FireStats();
 }
 
+// The graph run of the batch's analysis for the Stats Graph tab and the tables behind it: its
+// header, and with `overlays` the overlay years the tab draws (only those of the variable's own
+// bins).
+std::shared_ptr<graphs::CGraphRun> StatsGraphRunOf(CQuickBatch& batch, int id, bool overlays)
+{
+    CDatabase& db = *batch.m_pDatabase;
+    auto run =
+        std::make_shared<graphs::CGraphRun>(batch.m_pAnalysis, batch.m_pAnalysis->m_pAuxiliary);
+    graphs::FillGraphHeader(*run, platform::Get().Now());
+    run->recordsProcessed = batch.m_pAnalysis->RecordsProcessedFor(ModelFlagsFor({id}));
+    graphs::FillShortNames(*batch.m_pAnalysis, db);
+    if (overlays)
+        graphs::ChooseOverlays(*run, db, id, corvath::AppState().m_opts, false);
+    return run;
+}
+
 // A data set's id without trailing blanks (the key of its card settings and its station).
 std::string TrimmedId(const CRawClim& data)
 {
@@ -661,7 +677,10 @@ std::string CBatchOutputFrame::TextReportOfTab(int tab)
         return id == 8 ? reports::WritePrecipSummaryReport(a, id, false, critical)
                        : reports::WriteStatsSummaryReport(a, id, false, critical);
     case kTabStatsListing:
-        return reports::WriteFireDayStatsListing(a, id, false);
+        // The table behind the Stats Graph tab, with the overlay years it draws, as Export Graph
+        // Data writes the table of a graph window.
+        return reports::WriteFireDayStatsListing(
+            a, id, false, graphs::ListingHeaderOf(*StatsGraphRunOf(*m_batch, id, true), id));
     case kTabDailyFrequencies:
         return id == 8 ? reports::WritePrecipFrequencyReport(a, id, false)
                        : reports::WriteFrequencyReport(a, id, false);
@@ -730,15 +749,9 @@ void CBatchOutputFrame::ShowTab(int tab)
                 row.Close();
             }
             variable.variable = id;
-            auto run = std::make_shared<graphs::CGraphRun>(batch.m_pAnalysis,
-                                                           batch.m_pAnalysis->m_pAuxiliary);
-            graphs::FillGraphHeader(*run, platform::Get().Now());
-            run->recordsProcessed = analysis->RecordsProcessedFor(ModelFlagsFor({id}));
-            graphs::FillShortNames(*batch.m_pAnalysis, db);
+            const auto run = StatsGraphRunOf(batch, id, tab == kTabStatsGraph);
             if (tab == kTabStatsGraph)
             {
-                // Only the years of the variable's own bins take an overlay here.
-                graphs::ChooseOverlays(*run, db, id, corvath::AppState().m_opts, false);
                 m_graphRun = run;
                 CGraphSet defaults(&db);
                 defaults.Open();

@@ -1262,10 +1262,10 @@ void CClimAnalysis::FillBinsFromRawClim(const CRawClim& data,
                 continue;
             for (const auto& [block, bins] : blocks)
             {
-                const float v = block->Get(h, d - 1);
+                const double v = block->Get(h, d - 1);
                 if (v == kRawMissing)
                     continue;
-                (*bins)[period].Add(static_cast<double>(v), y, d == clim::kLeapDay366);
+                (*bins)[period].Add(v, y, d == clim::kLeapDay366);
             }
         }
     }

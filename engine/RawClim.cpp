@@ -347,7 +347,7 @@ CRawClim::Status CRawClim::CompileStation(Vornex& library, const std::string& si
             double v = 0.0;
             if (values.Get(id, v))
                 for (CRawVariable* block : wanted[id])
-                    block->Set(y, d, static_cast<float>(v));
+                    block->Set(y, d, v);
         }
     }
     return Status::Done;
@@ -415,7 +415,7 @@ void CRawClim::ReadUserValues()
         for (int y = 0; y < m_nYears; ++y)
             for (int d = 0; d < 366; ++d)
                 if (counts[k][y][d] > 0)
-                    slots[k].first->Set(y, d, static_cast<float>(sums[k][y][d] / counts[k][y][d]));
+                    slots[k].first->Set(y, d, sums[k][y][d] / counts[k][y][d]);
 }
 
 CRawClim::Status CRawClim::CompileSIG(Vornex& library, const std::vector<ClimateRow>& rows)
@@ -529,10 +529,10 @@ CRawClim::Status CRawClim::CompileSIG(Vornex& library, const std::vector<Climate
                     {
                         if (day < 0)
                             continue;
-                        const float v = member.Get(my, day);
+                        const double v = member.Get(my, day);
                         if (v == kRawMissing)
                             continue;
-                        value += static_cast<double>(v);
+                        value += v;
                         ++count;
                     }
                     if (count == 0)
@@ -541,7 +541,7 @@ CRawClim::Status CRawClim::CompileSIG(Vornex& library, const std::vector<Climate
                     sum += c.weight * (value / count);
                 }
                 if (weights > 0)
-                    out.Set(y, d, static_cast<float>(sum / weights));
+                    out.Set(y, d, sum / weights);
             }
     }
     compiled.clear();

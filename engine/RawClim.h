@@ -1,6 +1,8 @@
 // A compiled data set of the interactive batch: a station's (or a SIG's) whole daily history,
-// computed once, kept in memory as one 366-day array of single-precision values per variable and
-// year, plus the day's fire counts. Every output of the batch is later rebuilt from these arrays
+// computed once, kept in memory as one 366-day array of values per variable and year, plus the
+// day's fire counts. The values keep the double precision the climatology run computes them in,
+// so that a value on a class bound (0.05 inches of rain) falls in the same class in the batch's
+// reports as in the climatology's. Every output of the batch is later rebuilt from these arrays
 // (CClimAnalysis::RunFromRawClim) without reading the weather again.
 //
 // The station compile runs the same daily models as the climatology run (DayModels, DayValues)
@@ -25,7 +27,7 @@ class CCorvathSet;
 class Vornex;
 
 // The value of a day without one.
-inline constexpr float kRawMissing = -9999.0f;
+inline constexpr double kRawMissing = -9999.0;
 
 // What a compile reports to, and asks of, whoever runs it (the progress dialog's worker, a test).
 class RawClimProgress
@@ -47,8 +49,8 @@ public:
     // Frees the arrays, keeps the year count and fills every day with kRawMissing.
     void Allocate(int years);
 
-    float Get(int yearIndex, int dayIndex) const { return m_pYears[yearIndex][dayIndex]; }
-    void Set(int yearIndex, int dayIndex, float value) { m_pYears[yearIndex][dayIndex] = value; }
+    double Get(int yearIndex, int dayIndex) const { return m_pYears[yearIndex][dayIndex]; }
+    void Set(int yearIndex, int dayIndex, double value) { m_pYears[yearIndex][dayIndex] = value; }
     // The variable id of the engine (VarID - 1).
     int EngineId() const { return m_nVarID - 1; }
 
@@ -57,7 +59,7 @@ public:
     int m_nOptionType = 0;
     std::string m_strName;
     std::string m_strShortName;
-    std::vector<std::array<float, 366>> m_pYears;
+    std::vector<std::array<double, 366>> m_pYears;
 };
 
 // Day index of a date in the data set's arrays: the day of the 366-day calendar minus 1 (1 March

@@ -33,6 +33,7 @@
 #include <wx/notebook.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -356,4 +357,94 @@ TEST_F(RunHeaders, BatchFiresAnalysisFollowsTheStoredFireOptions)
         TearDown();
         file.clear();
     }
+}
+
+// TANBARK 1990-2000, March 5 to October 20 in one-day periods, under options other than the
+// defaults: the program's first overlay year 1995, comma columns, no annual-filter line, critical
+// percentiles 80 and 95. The climatology of precipitation and ERC, run from its window with every
+// output, writes its reports, and Export Graph Data the table behind each graph; the interactive
+// batch of the same working set shows the same on its text tabs, line for line but the times.
+// The batch's Stats Listing left out the overlay year, and its frequency table put the days of
+// 0.05 and 0.40 inches of rain into the class above theirs (it kept the values in single
+// precision).
+TEST_F(RunHeaders, BatchTextTabsAreTheClimatologysReports)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(
+        {"UPDATE [cvrDescription] SET [StartYear] = 1990, [EndYear] = 2000, [StartMonth] = "
+         "'March', [StartDay] = 5, [EndMonth] = 'October', [EndDay] = 20, [PeriodLength] = '1'",
+         "UPDATE [cvrOpts] SET [OverlayYear1] = 1995",
+         "UPDATE [cvrReportOptions] SET [Delimiter] = 2, [AnnualFilter] = 0",
+         "UPDATE [cvrClimateOptions] SET [Stats Table] = 0, [Data Count] = 0, [Daily Freqs] = 0, "
+         "[Stats Graph] = 0",
+         "UPDATE [cvrClimateOptions] SET [Stats Table] = 1, [Data Count] = 1, [Daily Freqs] = 1, "
+         "[Stats Graph] = 1, [CriticalPercentile] = 80, [CriticalPercentile2] = 95 WHERE [VarID] "
+         "IN (9, 13)"}));
+    ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_WEATHER_CLIMATOLOGY));
+    wxtest::Flush();
+    CClimateView* climate = CClimateView::OpenWindow();
+    ASSERT_NE(climate, nullptr);
+    std::set<wxDocument*> before;
+    for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())
+        before.insert(doc);
+    ASSERT_TRUE(wxtest::Click(climate->GetFrame(), 1042)); // "Run"
+    wxtest::Flush();
+    std::map<std::string, std::string> window; // by title
+    CPeriodDoc* graphs = nullptr;
+    for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())
+    {
+        if (auto* report = dynamic_cast<CRichDoc*>(doc); report && !before.count(doc))
+            window[report->GetTitle().utf8_string()] = report->Text();
+        if (auto* g = dynamic_cast<CPeriodDoc*>(doc))
+            graphs = g;
+    }
+    ASSERT_NE(graphs, nullptr);
+    for (wxView* v : graphs->GetViewsVector())
+        if (auto* graph = dynamic_cast<CGraphView*>(v))
+        {
+            const std::vector<CRichDoc*> opened =
+                Reports(graph->GetFrame(), graphcmd::ID_EXPORT_GRAPH_DATA);
+            ASSERT_EQ(opened.size(), 1u);
+            window[opened.front()->GetTitle().utf8_string()] = opened.front()->Text();
+        }
+
+    CRawClim* tanbark = nullptr;
+    CBatchOutputFrame* batch = nullptr;
+    ClimWorkingSet ws;
+    ws.key = "045421";
+    ws.startMonth = "March";
+    ws.startDay = 5;
+    ws.endMonth = "October";
+    ws.endDay = 20;
+    ASSERT_NO_FATAL_FAILURE(apptest::OpenTanbarkBatch(graphs->Run()->Analysis().Database(), ws,
+                                                      1990, 2000, batch, tanbark));
+    const struct
+    {
+        int id;
+        const char* name;
+        const char* shortName;
+    } variables[] = {{8, "Precipitation Amount", "Rain"}, {12, "Energy Release Component", "ERC"}};
+    for (const auto& v : variables)
+    {
+        batch->Select(tanbark, v.id);
+        const std::string prefix = std::string("045421 - ") + v.name;
+        for (const auto& [tab, title] :
+             std::vector<std::pair<int, std::string>>{
+                 {kTabStatsTable, prefix + " - Statistics Table"},
+                 {kTabDataCount, prefix + " - Data Count"},
+                 {kTabDailyFrequencies, prefix + " Frequency Distribution"},
+                 {kTabStatsListing, std::string("045421 - ") + v.shortName + " Stats Listing"}})
+        {
+            SCOPED_TRACE(title);
+            batch->Tabs()->SetSelection(tab);
+            wxtest::Flush();
+            ASSERT_TRUE(batch->PaneIsText());
+            ASSERT_EQ(window.count(title), 1u);
+            EXPECT_EQ(apptest::LinesWithoutTimes(batch->PaneText()),
+                      apptest::LinesWithoutTimes(window[title]))
+                << batch->PaneText() << "\n----\n"
+                << window[title];
+        }
+    }
+    EXPECT_NE(window["045421 - ERC Stats Listing"].find("Period,Mean,Min,Max,St. Dev.,1995\n"),
+              std::string::npos);
 }

@@ -38,8 +38,8 @@ RunValues ValuesOf(const CClimAnalysis& run)
 // Cells of a run (variable id, period, year index) that a comparison leaves out.
 using Skip = std::function<bool(int id, int period, int year)>;
 
-// Compares the rebuilt run with the direct one; `tolerance` 0 asks for the direct value at
-// single precision, which is what a data set keeps.
+// Compares the rebuilt run with the direct one; `tolerance` 0 asks for the direct value itself,
+// which is what a data set keeps.
 void ExpectSameRun(const CClimAnalysis& direct, const CClimAnalysis& rebuilt, double tolerance,
                    const Skip& skip = {})
 {
@@ -65,7 +65,7 @@ void ExpectSameRun(const CClimAnalysis& direct, const CClimAnalysis& rebuilt, do
         {
             if (tolerance == 0)
             {
-                ASSERT_EQ(static_cast<float>(values[i]), it->second[i])
+                ASSERT_EQ(values[i], it->second[i])
                     << "variable " << std::get<0>(key) << " period " << std::get<1>(key);
             }
             else

@@ -181,25 +181,6 @@ std::vector<reports::ListedVariable> ListingVariables(CClimAnalysis& analysis, i
     return vars;
 }
 
-reports::ListingOptions ListingOptionsOfApp()
-{
-    const corvath::DailyListOptions& a = corvath::AppState().m_dailyListOptions;
-    reports::ListingOptions o;
-    o.fireCause = a.fireCause;
-    o.largeFireAcres = static_cast<long>(a.largeFireAcres);
-    o.numberOfLargeFires = a.numberOfLargeFires;
-    o.numberOfFires = a.numberOfFires;
-    o.totalAcres = a.totalAcres;
-    o.numberPerSizeClass = a.numberPerSizeClass;
-    o.reportHeader = a.reportHeader;
-    o.columnHeader = a.columnHeader;
-    o.dateTimeStamp = a.dateTimeStamp;
-    o.dateFormat = a.dateFormat;
-    o.timeFormat = a.timeFormat;
-    o.stationIdEachRecord = a.stationIdEachRecord;
-    return o;
-}
-
 // The fire statistics of the batch's data set and variable, counted as the fire analysis window
 // counts them: with the program's maximum of missing weather days.
 CFireStats* FireStatsOf(CQuickBatch& batch)
@@ -698,7 +679,7 @@ std::string CBatchOutputFrame::TextReportOfTab(int tab)
         for (const reports::ListedVariable& v : listed)
             listedIds.push_back(v.id);
         oneDay.m_models = ModelFlagsFor(listedIds);
-        return reports::WriteDailyListingReport(oneDay, ListingOptionsOfApp(), listed, false,
+        return reports::WriteDailyListingReport(oneDay, seasonui::LastListingOptions(), listed, false,
                                                 false);
     }
     default:

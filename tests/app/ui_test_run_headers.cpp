@@ -24,6 +24,7 @@
 #include "graphs/ui/GraphWindow.h"
 #include "gui/core/AppState.h"
 #include "platform/Headless.h"
+#include "reports/ui/SeasonDialogs.h"
 #include "runs/QuickBatch.h"
 
 #include <gtest/gtest.h>
@@ -364,9 +365,9 @@ TEST_F(RunHeaders, BatchFiresAnalysisFollowsTheStoredFireOptions)
 // percentiles 80 and 95. The climatology of precipitation and ERC, run from its window with every
 // output, writes its reports, and Export Graph Data the table behind each graph; the interactive
 // batch of the same working set shows the same on its text tabs, line for line but the times.
-// The batch's Stats Listing left out the overlay year, and its frequency table put the days of
-// 0.05 and 0.40 inches of rain into the class above theirs (it kept the values in single
-// precision).
+// So is the daily listing of both variables under the program's listing options. The batch's
+// Stats Listing left out the overlay year, and its frequency table put the days of 0.05 and 0.40
+// inches of rain into the class above theirs (it kept the values in single precision).
 TEST_F(RunHeaders, BatchTextTabsAreTheClimatologysReports)
 {
     ASSERT_NO_FATAL_FAILURE(Open(
@@ -377,8 +378,24 @@ TEST_F(RunHeaders, BatchTextTabsAreTheClimatologysReports)
          "UPDATE [cvrClimateOptions] SET [Stats Table] = 0, [Data Count] = 0, [Daily Freqs] = 0, "
          "[Stats Graph] = 0",
          "UPDATE [cvrClimateOptions] SET [Stats Table] = 1, [Data Count] = 1, [Daily Freqs] = 1, "
-         "[Stats Graph] = 1, [CriticalPercentile] = 80, [CriticalPercentile2] = 95 WHERE [VarID] "
-         "IN (9, 13)"}));
+         "[Stats Graph] = 1, [CriticalPercentile] = 80, [CriticalPercentile2] = 95, "
+         "[Daily List] = [VarID] WHERE [VarID] IN (9, 13)",
+         "UPDATE [cvrClimateOptions] SET [Daily List] = 0 WHERE [VarID] NOT IN (9, 13)"}));
+    // The daily listing's options as the program keeps them, none at its default.
+    const corvath::DailyListOptions listingBefore = corvath::AppState().m_dailyListOptions;
+    corvath::DailyListOptions& listing = corvath::AppState().m_dailyListOptions;
+    listing.fireCause = 2;
+    listing.largeFireAcres = 3;
+    listing.numberOfFires = listing.numberOfLargeFires = listing.totalAcres = true;
+    listing.numberPerSizeClass = listing.stationIdEachRecord = true;
+    listing.columnHeader = false;
+    listing.dateFormat = 2;
+    listing.timeFormat = 0;
+    struct Restore
+    {
+        corvath::DailyListOptions kept;
+        ~Restore() { corvath::AppState().m_dailyListOptions = kept; }
+    } restore{listingBefore};
     ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_WEATHER_CLIMATOLOGY));
     wxtest::Flush();
     CClimateView* climate = CClimateView::OpenWindow();
@@ -407,6 +424,15 @@ TEST_F(RunHeaders, BatchTextTabsAreTheClimatologysReports)
             window[opened.front()->GetTitle().utf8_string()] = opened.front()->Text();
         }
 
+    if (auto* frame = dynamic_cast<wxMDIChildFrame*>(view->GetFrame()))
+        frame->Activate();
+    wxtest::Flush();
+    wxtest::WhenShown<CListingDialog>([](CListingDialog& dialog)
+                                      { wxtest::Click(&dialog, wxID_OK); });
+    const std::vector<CRichDoc*> listed = Reports(CMainFrame::Get(), cmd::ID_DAILY_LISTING);
+    ASSERT_EQ(listed.size(), 1u);
+    window["Daily Listing"] = listed.front()->Text();
+
     CRawClim* tanbark = nullptr;
     CBatchOutputFrame* batch = nullptr;
     ClimWorkingSet ws;
@@ -432,7 +458,8 @@ TEST_F(RunHeaders, BatchTextTabsAreTheClimatologysReports)
                  {kTabStatsTable, prefix + " - Statistics Table"},
                  {kTabDataCount, prefix + " - Data Count"},
                  {kTabDailyFrequencies, prefix + " Frequency Distribution"},
-                 {kTabStatsListing, std::string("045421 - ") + v.shortName + " Stats Listing"}})
+                 {kTabStatsListing, std::string("045421 - ") + v.shortName + " Stats Listing"},
+                 {kTabDailyListing, "Daily Listing"}})
         {
             SCOPED_TRACE(title);
             batch->Tabs()->SetSelection(tab);

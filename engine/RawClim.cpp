@@ -160,6 +160,9 @@ void CRawClim::Free()
     }
     m_pVars.clear();
     m_pFireDays.clear();
+    m_pAsCompiled.reset();
+    m_modelStation = ClimStation{};
+    m_memberIds.clear();
     m_recordsPerYear.clear();
     m_recordsPerYearAny.clear();
     m_nYears = 0;
@@ -254,7 +257,10 @@ CRawClim::Status CRawClim::Compile(Vornex* vornex)
         if (status == Status::NoMembers || status == Status::ZeroWeights)
             return status;
         if (!m_bMember && m_pWorkingSet)
+        {
             BuildFireDays();
+            m_pAsCompiled = CopyOfRun(*m_pWorkingSet);
+        }
     }
     catch (const CDBException& e)
     {
@@ -294,6 +300,7 @@ CRawClim::Status CRawClim::CompileStation(Vornex& library, const std::string& si
     CDatabase& db = *m_pDatabase;
     const std::string stationID = Trim(m_strID.substr(0, std::min<std::size_t>(6, m_strID.size())));
     const ClimStation station = ReadClimStation(db, stationID);
+    m_modelStation = station;
     m_strName = Trim(station.name);
     if (m_nYears <= 0)
         return Status::Done;
@@ -423,6 +430,10 @@ CRawClim::Status CRawClim::CompileSIG(Vornex& library, const std::vector<Climate
     CDatabase& db = *m_pDatabase;
     const std::string sig = SIGName();
     const std::vector<Member> members = ReadMembers(db, sig);
+    for (const Member& m : members)
+        m_memberIds.push_back(m.stationID);
+    if (!members.empty())
+        m_modelStation = ReadClimStation(db, members.front().stationID);
     if (members.empty())
     {
         m_strError = "The SIG \"" + sig + "\" has no member stations; nothing was compiled.";

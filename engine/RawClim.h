@@ -15,6 +15,7 @@
 #include "db/Database.h"
 #include "db/Filters.h"
 #include "db/WorkingSet.h"
+#include "engine/DailyPass.h"
 #include "engine/FireDay.h"
 
 #include <array>
@@ -124,6 +125,15 @@ public:
     std::vector<long> m_recordsPerYearAny;
     // The message of a compile that did not end with Done (empty otherwise).
     std::string m_strError;
+
+    // What the compile took the values from, which every run built from the data set describes
+    // (a station or SIG edited elsewhere afterwards does not change the values): a copy of the
+    // working-set row made when the compile ended, holding the stations' report blocks and a
+    // SIG's members and weights (CopyOfRun); the station whose fuel-model descriptor the runs
+    // name (the station, or the SIG's first member by weight); a SIG's members by weight.
+    std::shared_ptr<CCorvathSet> m_pAsCompiled;
+    ClimStation m_modelStation;
+    std::vector<std::string> m_memberIds;
 
 private:
     struct ClimateRow

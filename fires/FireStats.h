@@ -15,7 +15,7 @@
 
 class CDatabase;
 class CCorvathSet;
-class CSIGStationSet;
+struct RunStation;
 struct CLogisticRegression;
 struct FireDayArrays;
 
@@ -64,11 +64,12 @@ public:
     // or 3 (multiple-fire day) from its observations.
     void BuildGroups(int which, const double* flags, const double* values, int n);
 
-    // The fuel-model description of the station at which the record set stands, for every
-    // variable: "%d%s%d%c%c%d" (7 or 8, fuel model, slope class, A/P, D/E, climate class).
-    std::string ModelString(const CSIGStationSet& station) const;
-    // Reads the station lines, siteName and modelText of the working set's station or SIG.
-    void ReadStations(CDatabase* db, const std::string& sigStation);
+    // The fuel-model description of a station, for every variable: "%d%s%d%c%c%d" (7 or 8, fuel
+    // model, slope class, A/P, D/E, climate class).
+    std::string ModelString(const RunStation& station) const;
+    // Sets the station lines, siteName and modelText of the working set's station or SIG, from
+    // its stations as the run took them (RunStationsOf, db/WorkingSet.h).
+    void ReadStations(const CCorvathSet& workingSet);
 
     // The fires analysis report; its gap limit is the one the days were counted with
     // (maxMissing).

@@ -15,6 +15,7 @@
 #include "app/CommandIds.h"
 #include "app/CorvathApp.h"
 #include "app/CorvathView.h"
+#include "app/DatabaseDocument.h"
 #include "app/MainFrame.h"
 #include "app/RichDoc.h"
 #include "db/Database.h"
@@ -474,4 +475,66 @@ TEST_F(RunHeaders, BatchTextTabsAreTheClimatologysReports)
     }
     EXPECT_NE(window["045421 - ERC Stats Listing"].find("Period,Mean,Min,Max,St. Dev.,1995\n"),
               std::string::npos);
+}
+
+// The interactive batch describes its data sets as they were compiled. With TANBARK's and the
+// demo SIG's data compiled, TANBARK's fuel model and green-up and the SIG's weights are changed
+// as another window stores them: TANBARK's Fires Analysis Report and Fires Percentiles (their
+// statistics counted only now) name the model 7B3AE2 and fuel model B, and the green-up, it was
+// compiled with, the row Add to Candidates
+// List makes keeps TANBARK's green-up of then, and the SIG's Stats Table gives the weights its
+// values were combined with. They gave the station and weights as they stood when shown.
+TEST_F(RunHeaders, BatchDescribesItsDataAsCompiled)
+{
+    ASSERT_NO_FATAL_FAILURE(Open({}));
+    auto* document = dynamic_cast<CDatabaseDocument*>(view->GetDocument());
+    ASSERT_NE(document, nullptr);
+    CDatabase* db = document->Database();
+    ClimWorkingSet ws;
+    ws.startYear = 1990;
+    ws.endYear = 2021;
+    auto quick = std::make_unique<CQuickBatch>(db, ws);
+    quick->m_selection = {"045421", "SIG - WA RAWS"};
+    ASSERT_TRUE(quick->CompileAll(nullptr));
+    CRawClim* tanbark = quick->m_dataSets.at(0).get();
+    CRawClim* sig = quick->m_dataSets.at(1).get();
+    CBatchOutputFrame* batch = OpenBatchWindow(std::move(quick));
+    ASSERT_NE(batch, nullptr);
+    wxtest::Flush();
+
+    db->ExecuteSQL("UPDATE [WxStation] SET [NFDRSFM] = 'G', [GreenJulian] = '2000-05-20 "
+                   "13:00:00' WHERE [StationID] = '045421'");
+    db->ExecuteSQL("UPDATE [cvrSIGCatalog] SET [WeightFactor] = 3");
+
+    batch->Select(tanbark, 12); // ERC
+    batch->Tabs()->SetSelection(kTabFiresAnalysisReport);
+    wxtest::Flush();
+    ASSERT_TRUE(batch->PaneIsText());
+    const std::string report = batch->PaneText();
+    EXPECT_NE(report.find("\nModel: 7B3AE2\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("TANBARK              Model: 7B3AE2\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("7G"), std::string::npos) << report;
+    batch->Tabs()->SetSelection(kTabFiresPercentiles);
+    wxtest::Flush();
+    ASSERT_TRUE(batch->PaneIsText());
+    const std::string percentiles = batch->PaneText();
+    EXPECT_NE(percentiles.find("Fuel model: B "), std::string::npos) << percentiles;
+    EXPECT_NE(percentiles.find("Greenup: 03/09"), std::string::npos) << percentiles;
+    ASSERT_TRUE(wxtest::SendMenu(batch, cmd::ID_ADD_TO_CANDIDATES));
+    wxtest::Flush();
+    EXPECT_EQ(Stored(file, "SELECT [MODEL] || ' ' || strftime('%m/%d', [GreenJulian]) FROM "
+                           "[cvrCandidates]"),
+              "7B3AE2 03/09");
+
+    batch->Select(sig, 12);
+    batch->Tabs()->SetSelection(kTabStatsTable);
+    wxtest::Flush();
+    ASSERT_TRUE(batch->PaneIsText());
+    const std::string table = batch->PaneText();
+    EXPECT_NE(table.find("    452701 - SADDLE MOUNTAIN      Model: 7T      Weight: 1.00\n"),
+              std::string::npos)
+        << table;
+    EXPECT_EQ(table.find("Weight: 3.00"), std::string::npos) << table;
+    batch->Destroy();
+    wxtest::Flush();
 }

@@ -769,14 +769,23 @@ void CBatchOutputFrame::ShowTab(int tab)
         }
         else if (tab == kTabPocketCard)
         {
-            // The card of the current variable from the station's or SIG's card settings.
+            // The card of the current variable from the station's or SIG's card settings, drawn
+            // from one-day periods as the pocket card window draws it, whatever the data set's
+            // period length.
+            std::shared_ptr<CClimAnalysis> run = batch.m_pAnalysis;
+            if (ParsePeriodLength(run->WorkingSet().periodLength) != 1)
+            {
+                run = std::make_shared<CClimAnalysis>(batch.m_pDatabase);
+                run->m_nRunID = 0;
+                run->RunFromRawClim(*batch.m_pCurrent, false, "1");
+                run->FreeFireDays(); // the card reads only the period bins
+            }
             CPocketCardSet settings(batch.m_pDatabase);
             auto options = std::make_shared<CPocketCardOptions>();
             settings.FindOrCreate(TrimmedId(*batch.m_pCurrent));
-            LoadPocketCardOptions(*analysis, settings, id, *options);
+            LoadPocketCardOptions(*run, settings, id, *options);
             settings.Close();
-            const PocketCardStats stats = PrepareCard(*analysis, *options);
-            std::shared_ptr<CClimAnalysis> run = batch.m_pAnalysis;
+            const PocketCardStats stats = PrepareCard(*run, *options);
             ShowDrawing([run, options, stats](graphs::Canvas& c, const graphs::Rect& r)
                         { DrawCard(c, r, *run, *options, stats, pocketcard::Pictures()); });
             m_imageSize = kPocketCardImageSize;

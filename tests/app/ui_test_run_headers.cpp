@@ -12,6 +12,10 @@
 #include "tests/support/wx_test_app.h"
 
 #include "app/BatchWindow.h"
+#include "projections/ui/PocketCardWindow.h"
+#include "projections/ui/PocketCardDialog.h"
+#include "graphs/RecordingCanvas.h"
+#include "app/BatchDialogs.h"
 #include "app/CommandIds.h"
 #include "app/CorvathApp.h"
 #include "app/CorvathView.h"
@@ -35,6 +39,7 @@
 #include <wx/notebook.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -537,4 +542,79 @@ TEST_F(RunHeaders, BatchDescribesItsDataAsCompiled)
     EXPECT_EQ(table.find("Weight: 3.00"), std::string::npos) << table;
     batch->Destroy();
     wxtest::Flush();
+}
+
+namespace
+{
+// What a card drawing shows, but the version stamp with the time it was drawn: every text,
+// line, shape and picture with its place.
+std::vector<std::string> CardOps(const std::function<void(graphs::Canvas&, const graphs::Rect&)>& draw)
+{
+    graphs::RecordingCanvas canvas({800, 600});
+    draw(canvas, {0, 0, 800, 600});
+    std::vector<std::string> ops;
+    for (const graphs::DrawOp& op : canvas.Ops())
+    {
+        if (op.kind == graphs::DrawOp::Kind::Text && op.text.rfind("CV+", 0) == 0)
+            continue;
+        std::string line = std::to_string(static_cast<int>(op.kind)) + " " + op.text;
+        for (const graphs::Point& p : op.points)
+            line += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+        line += " " + std::to_string(op.rect.left) + "," + std::to_string(op.rect.top) + "," +
+                std::to_string(op.rect.right) + "," + std::to_string(op.rect.bottom);
+        ops.push_back(line);
+    }
+    return ops;
+}
+} // namespace
+
+// The Pocket Card tab of a data set whose working set the batch's Working Set command gave 7-day
+// periods is the card Weather > Pocket Card draws for the same station and years: both in
+// one-day periods. The tab drew its card from the 7-day periods.
+TEST_F(RunHeaders, BatchPocketCardIsTheWindowsWhateverItsPeriodLength)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        Open({"UPDATE [cvrDescription] SET [StartYear] = 1990, [EndYear] = 2000, [StartMonth] = "
+              "'January', [StartDay] = 1, [EndMonth] = 'December', [EndDay] = 31, "
+              "[PeriodLength] = '7'"}));
+    CPocketCardView* card = nullptr;
+    wxtest::WhenShown<CPocketCardDialog>([](CPocketCardDialog& dialog)
+                                         { wxtest::Click(&dialog, wxID_OK); });
+    ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_POCKET_CARD));
+    wxtest::Flush();
+    for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())
+        for (wxView* v : doc->GetViewsVector())
+            if (auto* c = dynamic_cast<CPocketCardView*>(v))
+                card = c;
+    ASSERT_NE(card, nullptr);
+    auto* cardDoc = dynamic_cast<CPocketCardDoc*>(card->GetDocument());
+    ASSERT_TRUE(cardDoc && cardDoc->m_pOptions);
+    const int variable = cardDoc->m_pOptions->m_nVariableId;
+    const std::vector<std::string> window =
+        CardOps([card](graphs::Canvas& c, const graphs::Rect& r) { card->Draw(c, r); });
+
+    CRawClim* tanbark = nullptr;
+    CBatchOutputFrame* batch = nullptr;
+    ClimWorkingSet ws;
+    ws.key = "045421";
+    auto* document = dynamic_cast<CDatabaseDocument*>(view->GetDocument());
+    ASSERT_NE(document, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        apptest::OpenTanbarkBatch(document->Database(), ws, 1990, 2000, batch, tanbark));
+    batch->Select(tanbark, variable);
+    wxtest::When<CBatchWorkingSetDialog>(
+        [](CBatchWorkingSetDialog& dialog)
+        {
+            BatchWorkingSetValues values = dialog.Values();
+            values.periodLength = "7";
+            dialog.SetValues(values);
+            wxtest::Click(&dialog, wxID_OK);
+        });
+    ASSERT_TRUE(wxtest::SendMenu(batch, cmd::Historical(32911))); // Data > Working Set
+    wxtest::Flush();
+    ASSERT_EQ(tanbark->m_pWorkingSet->m_PeriodLength, "7");
+    batch->Tabs()->SetSelection(kTabPocketCard);
+    wxtest::Flush();
+    ASSERT_TRUE(batch->PaneDrawing());
+    EXPECT_EQ(CardOps(batch->PaneDrawing()), window);
 }

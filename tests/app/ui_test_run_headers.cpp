@@ -1,8 +1,10 @@
 // The windows that keep a run describe that run after the working set has changed: the
 // statistics graph's Export Graph Data and View Header Info, and the fire analysis window's
-// header and its row of the candidates list. And the interactive batch's fires analysis report
-// is the fire analysis window's report of the same working set, with the program's maximum of
-// missing weather days. On copies of the demo database, through the menus.
+// header and its row of the candidates list. And the interactive batch is the windows of its
+// reports: its fires analysis report is the fire analysis window's report of the same working
+// set and fire options, its text tabs the climatology's reports and its pocket card the pocket
+// card window's, under options other than the defaults; and it describes its data sets as they
+// were compiled. On copies of the demo database, through the menus.
 #include "tests/app/report_lines.h"
 #include "tests/app/stored_value.h"
 #include "tests/app/view_steps.h"
@@ -87,6 +89,16 @@ protected:
             std::error_code ignored;
             fs::remove_all(file.parent_path(), ignored);
         }
+    }
+
+    // The last opened document of a kind, or null.
+    template <class Doc> static Doc* Last()
+    {
+        Doc* last = nullptr;
+        for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())
+            if (auto* d = dynamic_cast<Doc*>(doc))
+                last = d;
+        return last;
     }
 
     // Sends a command to a window as its menu does; the text-report documents it opened.
@@ -238,10 +250,7 @@ TEST_F(RunHeaders, BatchFiresAnalysisIsTheWindowsAndTheWindowKeepsItsWorkingSet)
     ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_FIRE_ANALYSIS));
     wxtest::Flush();
     ASSERT_TRUE(shown);
-    fireui::CRichFireDoc* fire = nullptr;
-    for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())
-        if (auto* f = dynamic_cast<fireui::CRichFireDoc*>(doc))
-            fire = f;
+    fireui::CRichFireDoc* fire = Last<fireui::CRichFireDoc>();
     ASSERT_NE(fire, nullptr);
     const std::string window = fire->ReportText().utf8_string();
     EXPECT_NE(window.find("(Maximum of 2 consecutive missing days for replacement)"),
@@ -267,10 +276,7 @@ TEST_F(RunHeaders, BatchFiresAnalysisIsTheWindowsAndTheWindowKeepsItsWorkingSet)
         << window;
 
     // The fire-day percentiles: the batch's tab and the cumulative window's export.
-    fireui::CFireStatDoc* cumulative = nullptr;
-    for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())
-        if (auto* c = dynamic_cast<fireui::CFireStatDoc*>(doc))
-            cumulative = c;
+    fireui::CFireStatDoc* cumulative = Last<fireui::CFireStatDoc>();
     ASSERT_NE(cumulative, nullptr);
     const std::string exported =
         ReportText(cumulative->GetFirstView()->GetFrame(), fireui::ID_EXPORT_PERCENTILES);
@@ -328,15 +334,8 @@ TEST_F(RunHeaders, BatchFiresAnalysisFollowsTheStoredFireOptions)
             [](fireui::CFireAnalysisDialog& dialog) { wxtest::Click(&dialog, wxID_OK); });
         ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_FIRE_ANALYSIS));
         wxtest::Flush();
-        fireui::CRichFireDoc* fire = nullptr;
-        fireui::CFireStatDoc* cumulative = nullptr;
-        for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())
-        {
-            if (auto* f = dynamic_cast<fireui::CRichFireDoc*>(doc))
-                fire = f;
-            if (auto* c = dynamic_cast<fireui::CFireStatDoc*>(doc))
-                cumulative = c;
-        }
+        fireui::CRichFireDoc* fire = Last<fireui::CRichFireDoc>();
+        fireui::CFireStatDoc* cumulative = Last<fireui::CFireStatDoc>();
         ASSERT_NE(fire, nullptr);
         ASSERT_NE(cumulative, nullptr);
         const std::string window = fire->ReportText().utf8_string();
@@ -412,14 +411,10 @@ TEST_F(RunHeaders, BatchTextTabsAreTheClimatologysReports)
     ASSERT_TRUE(wxtest::Click(climate->GetFrame(), 1042)); // "Run"
     wxtest::Flush();
     std::map<std::string, std::string> window; // by title
-    CPeriodDoc* graphs = nullptr;
     for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())
-    {
         if (auto* report = dynamic_cast<CRichDoc*>(doc); report && !before.count(doc))
             window[report->GetTitle().utf8_string()] = report->Text();
-        if (auto* g = dynamic_cast<CPeriodDoc*>(doc))
-            graphs = g;
-    }
+    CPeriodDoc* graphs = Last<CPeriodDoc>();
     ASSERT_NE(graphs, nullptr);
     for (wxView* v : graphs->GetViewsVector())
         if (auto* graph = dynamic_cast<CGraphView*>(v))
@@ -577,18 +572,14 @@ TEST_F(RunHeaders, BatchPocketCardIsTheWindowsWhateverItsPeriodLength)
         Open({"UPDATE [cvrDescription] SET [StartYear] = 1990, [EndYear] = 2000, [StartMonth] = "
               "'January', [StartDay] = 1, [EndMonth] = 'December', [EndDay] = 31, "
               "[PeriodLength] = '7'"}));
-    CPocketCardView* card = nullptr;
     wxtest::WhenShown<CPocketCardDialog>([](CPocketCardDialog& dialog)
                                          { wxtest::Click(&dialog, wxID_OK); });
     ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_POCKET_CARD));
     wxtest::Flush();
-    for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())
-        for (wxView* v : doc->GetViewsVector())
-            if (auto* c = dynamic_cast<CPocketCardView*>(v))
-                card = c;
-    ASSERT_NE(card, nullptr);
-    auto* cardDoc = dynamic_cast<CPocketCardDoc*>(card->GetDocument());
+    auto* cardDoc = Last<CPocketCardDoc>();
     ASSERT_TRUE(cardDoc && cardDoc->m_pOptions);
+    auto* card = dynamic_cast<CPocketCardView*>(cardDoc->GetFirstView());
+    ASSERT_NE(card, nullptr);
     const int variable = cardDoc->m_pOptions->m_nVariableId;
     const std::vector<std::string> window =
         CardOps([card](graphs::Canvas& c, const graphs::Rect& r) { card->Draw(c, r); });

@@ -680,8 +680,8 @@ std::string CBatchOutputFrame::TextReportOfTab(int tab)
         for (const reports::ListedVariable& v : listed)
             listedIds.push_back(v.id);
         oneDay.m_models = ModelFlagsFor(listedIds);
-        return reports::WriteDailyListingReport(oneDay, seasonui::LastListingOptions(), listed, false,
-                                                false);
+        return reports::WriteDailyListingReport(oneDay, seasonui::LastListingOptions(), listed,
+                                                false, false);
     }
     default:
         return std::string();
@@ -1098,8 +1098,8 @@ void CBatchOutputFrame::OnAddToCandidates()
     CFireStats* stats = FireStatsOf(*m_batch);
     // The row of the analysis the tabs show: the data set's working set as the run took it, with
     // the stations as compiled.
-    CCorvathSet* workingSet =
-        stats && stats->workingSet ? stats->workingSet.get() : m_batch->m_pAnalysis->WorkingSetRow();
+    CCorvathSet* workingSet = stats && stats->workingSet ? stats->workingSet.get()
+                                                         : m_batch->m_pAnalysis->WorkingSetRow();
     if (!workingSet)
         return;
     try

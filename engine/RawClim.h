@@ -8,8 +8,8 @@
 // The station compile runs the same daily models as the climatology run (DayModels, DayValues)
 // over every daily observation of the station; a SIG compiles each member and keeps, per day,
 // the weighted mean of the members that have a value, 29 February taken into 28 February as the
-// climatology's SIG pass takes it (a SIG value is never dated 29 February). Each compiled data set owns a temporary
-// "Quick Batch" row of cvrDescription (its working set), which Free deletes.
+// climatology's SIG pass takes it (a SIG value is never dated 29 February). Each compiled data set
+// owns a temporary "Quick Batch" row of cvrDescription (its working set), which Free deletes.
 #pragma once
 
 #include "db/Database.h"

@@ -290,10 +290,9 @@ void CFireStats::ReadStations(const CCorvathSet& workingSet)
     for (const RunStation& row : stations)
     {
         const std::string model = ModelString(row);
-        stationLines.push_back(FireFormat("%s - %s Model: %s      Weight: %.2f\n",
-                                          Padded(row.id, 6, false).c_str(),
-                                          Padded(row.name, 20, true).c_str(), model.c_str(),
-                                          row.weight));
+        stationLines.push_back(
+            FireFormat("%s - %s Model: %s      Weight: %.2f\n", Padded(row.id, 6, false).c_str(),
+                       Padded(row.name, 20, true).c_str(), model.c_str(), row.weight));
         if (stationCount == 0)
             modelText = model.size() > 2 ? model.substr(0, 2) : std::string();
         ++stationCount;

@@ -142,9 +142,9 @@ void WriteSigStationsBlock(const CClimAnalysis& analysis, std::string& out)
     try
     {
         // The members and weights the run took, and their stations as they stood then.
-        const std::vector<RunStation> members =
-            analysis.WorkingSetRow() ? RunStationsOf(*analysis.WorkingSetRow())
-                                     : ReadRunStations(analysis.Database(), ws.key);
+        const std::vector<RunStation> members = analysis.WorkingSetRow()
+                                                    ? RunStationsOf(*analysis.WorkingSetRow())
+                                                    : ReadRunStations(analysis.Database(), ws.key);
         for (const RunStation& m : members)
         {
             ClimStation s;

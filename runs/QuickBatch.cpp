@@ -399,7 +399,8 @@ void CQuickBatch::ComputeFireStats()
     // period length.
     CClimAnalysis run(m_pDatabase);
     // The human fires of the causes the row chooses, as the fire analysis counts them.
-    run.m_nHumanCauseMask = static_cast<int>(fireopts::CountedHumanCauses(options.human, causeMask));
+    run.m_nHumanCauseMask =
+        static_cast<int>(fireopts::CountedHumanCauses(options.human, causeMask));
     run.m_bMaskHumanSizes = true;
     run.RunFromRawClim(*data, false, "1");
     const std::vector<int>& ids = run.SelectedIds();

@@ -13,11 +13,8 @@
 #include "tests/support/demo_copy.h"
 #include "tests/support/wx_test_app.h"
 
-#include "app/BatchWindow.h"
-#include "projections/ui/PocketCardWindow.h"
-#include "projections/ui/PocketCardDialog.h"
-#include "graphs/RecordingCanvas.h"
 #include "app/BatchDialogs.h"
+#include "app/BatchWindow.h"
 #include "app/CommandIds.h"
 #include "app/CorvathApp.h"
 #include "app/CorvathView.h"
@@ -28,9 +25,12 @@
 #include "engine/ui/ClimateView.h"
 #include "fires/ui/FireAnalysisDialog.h"
 #include "fires/ui/FireAnalysisWindows.h"
+#include "graphs/RecordingCanvas.h"
 #include "graphs/ui/GraphWindow.h"
 #include "gui/core/AppState.h"
 #include "platform/Headless.h"
+#include "projections/ui/PocketCardDialog.h"
+#include "projections/ui/PocketCardWindow.h"
 #include "reports/ui/SeasonDialogs.h"
 #include "runs/QuickBatch.h"
 
@@ -325,13 +325,14 @@ TEST_F(RunHeaders, BatchFiresAnalysisFollowsTheStoredFireOptions)
             {"UPDATE [cvrDescription] SET [StartYear] = 1980, [EndYear] = 2019, [StartMonth] = "
              "'January', [StartDay] = 1, [EndMonth] = 'December', [EndDay] = 31, [PeriodLength] = "
              "'7'",
-             "UPDATE [cvrOpts] SET [MaxMissWx] = 3", "UPDATE [cvrReportOptions] SET [Delimiter] = 2",
+             "UPDATE [cvrOpts] SET [MaxMissWx] = 3",
+             "UPDATE [cvrReportOptions] SET [Delimiter] = 2",
              "INSERT INTO [cvrFireOptions] ([SIG/Station],[Lightning],[Human],[All],[Cumulative],"
              "[Probability],[Both],[LFAcres],[MFDFires],[VarID],[Conditional],[CauseFlag]) VALUES "
              "('045421'," +
                  row + ")"}));
-        wxtest::WhenShown<fireui::CFireAnalysisDialog>(
-            [](fireui::CFireAnalysisDialog& dialog) { wxtest::Click(&dialog, wxID_OK); });
+        wxtest::WhenShown<fireui::CFireAnalysisDialog>([](fireui::CFireAnalysisDialog& dialog)
+                                                       { wxtest::Click(&dialog, wxID_OK); });
         ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_FIRE_ANALYSIS));
         wxtest::Flush();
         fireui::CRichFireDoc* fire = Last<fireui::CRichFireDoc>();
@@ -454,8 +455,7 @@ TEST_F(RunHeaders, BatchTextTabsAreTheClimatologysReports)
     {
         batch->Select(tanbark, v.id);
         const std::string prefix = std::string("045421 - ") + v.name;
-        for (const auto& [tab, title] :
-             std::vector<std::pair<int, std::string>>{
+        for (const auto& [tab, title] : std::vector<std::pair<int, std::string>>{
                  {kTabStatsTable, prefix + " - Statistics Table"},
                  {kTabDataCount, prefix + " - Data Count"},
                  {kTabDailyFrequencies, prefix + " Frequency Distribution"},
@@ -543,7 +543,8 @@ namespace
 {
 // What a card drawing shows, but the version stamp with the time it was drawn: every text,
 // line, shape and picture with its place.
-std::vector<std::string> CardOps(const std::function<void(graphs::Canvas&, const graphs::Rect&)>& draw)
+std::vector<std::string>
+CardOps(const std::function<void(graphs::Canvas&, const graphs::Rect&)>& draw)
 {
     graphs::RecordingCanvas canvas({800, 600});
     draw(canvas, {0, 0, 800, 600});

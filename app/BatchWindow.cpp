@@ -14,6 +14,7 @@
 #include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
 #include "engine/Variables.h"
+#include "fires/Candidates.h"
 #include "fires/FireGraphs.h"
 #include "fires/FireStats.h"
 #include "fires/FireSummary.h"
@@ -181,31 +182,28 @@ std::vector<reports::ListedVariable> ListingVariables(CClimAnalysis& analysis, i
     return vars;
 }
 
-reports::ListingOptions ListingOptionsOfApp()
-{
-    const corvath::DailyListOptions& a = corvath::AppState().m_dailyListOptions;
-    reports::ListingOptions o;
-    o.fireCause = a.fireCause;
-    o.largeFireAcres = static_cast<long>(a.largeFireAcres);
-    o.numberOfLargeFires = a.numberOfLargeFires;
-    o.numberOfFires = a.numberOfFires;
-    o.totalAcres = a.totalAcres;
-    o.numberPerSizeClass = a.numberPerSizeClass;
-    o.reportHeader = a.reportHeader;
-    o.columnHeader = a.columnHeader;
-    o.dateTimeStamp = a.dateTimeStamp;
-    o.dateFormat = a.dateFormat;
-    o.timeFormat = a.timeFormat;
-    o.stationIdEachRecord = a.stationIdEachRecord;
-    return o;
-}
-
 // The fire statistics of the batch's data set and variable, counted as the fire analysis window
 // counts them: with the program's maximum of missing weather days.
 CFireStats* FireStatsOf(CQuickBatch& batch)
 {
     batch.m_nMaxMissingWx = corvath::AppState().m_nMaxMissingWx;
     return batch.FireStats();
+}
+
+// The graph run of the batch's analysis for the Stats Graph tab and the tables behind it: its
+// header, and with `overlays` the overlay years the tab draws (only those of the variable's own
+// bins).
+std::shared_ptr<graphs::CGraphRun> StatsGraphRunOf(CQuickBatch& batch, int id, bool overlays)
+{
+    CDatabase& db = *batch.m_pDatabase;
+    auto run =
+        std::make_shared<graphs::CGraphRun>(batch.m_pAnalysis, batch.m_pAnalysis->m_pAuxiliary);
+    graphs::FillGraphHeader(*run, platform::Get().Now());
+    run->recordsProcessed = batch.m_pAnalysis->RecordsProcessedFor(ModelFlagsFor({id}));
+    graphs::FillShortNames(*batch.m_pAnalysis, db);
+    if (overlays)
+        graphs::ChooseOverlays(*run, db, id, corvath::AppState().m_opts, false);
+    return run;
 }
 
 // A data set's id without trailing blanks (the key of its card settings and its station).
@@ -661,7 +659,10 @@ std::string CBatchOutputFrame::TextReportOfTab(int tab)
         return id == 8 ? reports::WritePrecipSummaryReport(a, id, false, critical)
                        : reports::WriteStatsSummaryReport(a, id, false, critical);
     case kTabStatsListing:
-        return reports::WriteFireDayStatsListing(a, id, false);
+        // The table behind the Stats Graph tab, with the overlay years it draws, as Export Graph
+        // Data writes the table of a graph window.
+        return reports::WriteFireDayStatsListing(
+            a, id, false, graphs::ListingHeaderOf(*StatsGraphRunOf(*m_batch, id, true), id));
     case kTabDailyFrequencies:
         return id == 8 ? reports::WritePrecipFrequencyReport(a, id, false)
                        : reports::WriteFrequencyReport(a, id, false);
@@ -679,8 +680,8 @@ std::string CBatchOutputFrame::TextReportOfTab(int tab)
         for (const reports::ListedVariable& v : listed)
             listedIds.push_back(v.id);
         oneDay.m_models = ModelFlagsFor(listedIds);
-        return reports::WriteDailyListingReport(oneDay, ListingOptionsOfApp(), listed, false,
-                                                false);
+        return reports::WriteDailyListingReport(oneDay, seasonui::LastListingOptions(), listed,
+                                                false, false);
     }
     default:
         return std::string();
@@ -730,15 +731,9 @@ void CBatchOutputFrame::ShowTab(int tab)
                 row.Close();
             }
             variable.variable = id;
-            auto run = std::make_shared<graphs::CGraphRun>(batch.m_pAnalysis,
-                                                           batch.m_pAnalysis->m_pAuxiliary);
-            graphs::FillGraphHeader(*run, platform::Get().Now());
-            run->recordsProcessed = analysis->RecordsProcessedFor(ModelFlagsFor({id}));
-            graphs::FillShortNames(*batch.m_pAnalysis, db);
+            const auto run = StatsGraphRunOf(batch, id, tab == kTabStatsGraph);
             if (tab == kTabStatsGraph)
             {
-                // Only the years of the variable's own bins take an overlay here.
-                graphs::ChooseOverlays(*run, db, id, corvath::AppState().m_opts, false);
                 m_graphRun = run;
                 CGraphSet defaults(&db);
                 defaults.Open();
@@ -774,14 +769,23 @@ void CBatchOutputFrame::ShowTab(int tab)
         }
         else if (tab == kTabPocketCard)
         {
-            // The card of the current variable from the station's or SIG's card settings.
+            // The card of the current variable from the station's or SIG's card settings, drawn
+            // from one-day periods as the pocket card window draws it, whatever the data set's
+            // period length.
+            std::shared_ptr<CClimAnalysis> run = batch.m_pAnalysis;
+            if (ParsePeriodLength(run->WorkingSet().periodLength) != 1)
+            {
+                run = std::make_shared<CClimAnalysis>(batch.m_pDatabase);
+                run->m_nRunID = 0;
+                run->RunFromRawClim(*batch.m_pCurrent, false, "1");
+                run->FreeFireDays(); // the card reads only the period bins
+            }
             CPocketCardSet settings(batch.m_pDatabase);
             auto options = std::make_shared<CPocketCardOptions>();
             settings.FindOrCreate(TrimmedId(*batch.m_pCurrent));
-            LoadPocketCardOptions(*analysis, settings, id, *options);
+            LoadPocketCardOptions(*run, settings, id, *options);
             settings.Close();
-            const PocketCardStats stats = PrepareCard(*analysis, *options);
-            std::shared_ptr<CClimAnalysis> run = batch.m_pAnalysis;
+            const PocketCardStats stats = PrepareCard(*run, *options);
             ShowDrawing([run, options, stats](graphs::Canvas& c, const graphs::Rect& r)
                         { DrawCard(c, r, *run, *options, stats, pocketcard::Pictures()); });
             m_imageSize = kPocketCardImageSize;
@@ -1092,7 +1096,12 @@ void CBatchOutputFrame::OnAddToCandidates()
         return;
     CDatabase& db = *m_batch->m_pDatabase;
     CFireStats* stats = FireStatsOf(*m_batch);
-    const CCorvathSet& row = *data->m_pWorkingSet;
+    // The row of the analysis the tabs show: the data set's working set as the run took it, with
+    // the stations as compiled.
+    CCorvathSet* workingSet = stats && stats->workingSet ? stats->workingSet.get()
+                                                         : m_batch->m_pAnalysis->WorkingSetRow();
+    if (!workingSet)
+        return;
     try
     {
         std::string varName = "Unknown";
@@ -1103,66 +1112,7 @@ void CBatchOutputFrame::OnAddToCandidates()
             if (s.Step() && sqlite3_column_text(s.get(), 0))
                 varName = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
         }
-        // The green-up and freeze dates: the station's, or for a SIG those of its first member.
-        std::string station = data->m_strID;
-        if (data->IsSIG())
-        {
-            station.clear();
-            CStatement m = db.Prepare("SELECT [StationID] FROM [cvrSIGCatalog] WHERE "
-                                      "RTRIM([SIG]) = ?1 ORDER BY [WeightFactor]");
-            m.Bind(1, data->SIGName());
-            if (m.Step() && sqlite3_column_text(m.get(), 0))
-                station = reinterpret_cast<const char*>(sqlite3_column_text(m.get(), 0));
-        }
-        CStatement s = db.Prepare(
-            "INSERT INTO [cvrCandidates] ([SIG_Station],[MODEL],[VarName],[StartYear],[EndYear],"
-            "[StartMonth],[EndMonth],[StartDay],[EndDay],[GreenJulian],[FreezeJulian],[Comment],"
-            "[FD_Type],[FD_Beta0],[FD_Beta1],[FD_R2],[FD_Chi2],[FD_PVal],[FD_PMin],[FD_PMax],"
-            "[LFD_Acres],[LFD_Beta0],[LFD_Beta1],[LFD_R2],[LFD_Chi2],[LFD_PVal],[LFD_PMin],"
-            "[LFD_PMax],[MFD_NumFires],[MFD_Beta0],[MFD_Beta1],[MFD_R2],[MFD_Chi2],[MFD_PVal],"
-            "[MFD_PMin],[MFD_PMax]) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,"
-            "(SELECT [GreenJulian] FROM [WxStation] WHERE [StationID] = ?10 LIMIT 1),"
-            "(SELECT [FreezeJulian] FROM [WxStation] WHERE [StationID] = ?10 LIMIT 1),'',"
-            "?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,?23,?24,?25,?26,?27,?28,?29,?30,"
-            "?31,?32,?33,?34)");
-        s.Bind(1, data->m_strID);
-        s.Bind(2, stats && !stats->modelText.empty() ? stats->modelText
-                                                     : m_batch->m_pAnalysis->m_strFuelModel);
-        s.Bind(3, varName);
-        s.Bind(4, static_cast<std::int64_t>(row.m_StartYear));
-        s.Bind(5, static_cast<std::int64_t>(row.m_EndYear));
-        s.Bind(6, row.m_StartMonth);
-        s.Bind(7, row.m_EndMonth);
-        s.Bind(8, static_cast<std::int64_t>(row.m_StartDay));
-        s.Bind(9, static_cast<std::int64_t>(row.m_EndDay));
-        s.Bind(10, station);
-        if (stats)
-        {
-            static const char* const causes[3] = {"All", "Lightning", "Human"};
-            s.Bind(11, std::string(causes[std::clamp(stats->causeClass, 0, 2)]));
-            const double fd[7] = {stats->fdIntercept, stats->fdSlope,  stats->fdRSquare,
-                                  stats->fdChiSquare, stats->fdPValue, stats->fdLowP,
-                                  stats->fdHighP};
-            const double lfd[7] = {stats->lfdIntercept, stats->lfdSlope,  stats->lfdRSquare,
-                                   stats->lfdChiSquare, stats->lfdPValue, stats->lfdLowP,
-                                   stats->lfdHighP};
-            const double mfd[7] = {stats->mfdIntercept, stats->mfdSlope,  stats->mfdRSquare,
-                                   stats->mfdChiSquare, stats->mfdPValue, stats->mfdLowP,
-                                   stats->mfdHighP};
-            for (int k = 0; k < 7; ++k)
-            {
-                s.Bind(12 + k, fd[k]);
-                s.Bind(20 + k, lfd[k]);
-                s.Bind(28 + k, mfd[k]);
-            }
-            const std::string c = stats->conditional ? " (C)" : "";
-            s.Bind(19, std::to_string(stats->lfdAcres) + c);
-            s.Bind(27, std::to_string(stats->mfdFires) + c);
-        }
-        else
-            for (int k = 11; k <= 34; ++k)
-                s.BindNull(k);
-        s.Step();
+        fires::AddCandidateRow(workingSet, stats, m_batch->m_pAnalysis->m_strFuelModel, varName);
         if (FindCandidatesFrame(m_batch->m_pDatabase))
             if (wxDocManager* manager = wxDocManager::GetDocumentManager())
                 firesui::RefreshCandidatesView(manager, m_batch->m_pDatabase);

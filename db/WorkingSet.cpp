@@ -3,6 +3,9 @@
 #include "db/Database.h"
 #include "db/Filters.h"
 #include "db/ReportOptionsSet.h"
+#include "db/StationSets.h"
+
+#include <utility>
 
 CCorvathSet::CCorvathSet(CDatabase* pDatabase) : CRecordset(pDatabase)
 {
@@ -37,7 +40,66 @@ void CCorvathSet::BuildDateFilter(std::string& filter, const char* column, bool 
                                     MonthFromName(m_EndMonth), m_EndDay, yearsOnly, outsideYears);
 }
 
-std::shared_ptr<CCorvathSet> CopyOfRun(const CCorvathSet& row)
+std::vector<RunStation> ReadRunStations(CDatabase* db, const std::string& key)
+{
+    std::vector<RunStation> stations;
+    if (!db)
+        return stations;
+    std::vector<std::pair<std::string, double>> ids;
+    if (filters::IsSigEntry(key))
+    {
+        // The members in table order; only the first 20 characters of the name take part.
+        CStationInSIGSet members(db);
+        members.m_strFilter = filters::EqualsText("SIG", filters::SigKey(key.substr(6)));
+        members.Open();
+        for (; !members.IsEOF(); members.MoveNext())
+            ids.emplace_back(members.m_StationID, members.m_WeightFactor);
+        members.Close();
+    }
+    else
+        ids.emplace_back(key, 0.0);
+    CSIGStationSet station(db);
+    for (const auto& [id, weight] : ids)
+    {
+        RunStation s;
+        s.id = id;
+        s.weight = weight;
+        station.m_strFilter = filters::EqualsText("StationID", filters::StationKey(id));
+        if (station.IsOpen())
+            station.Requery();
+        else
+            station.Open();
+        if (!station.IsEOF())
+        {
+            s.found = true;
+            s.name = station.m_Name;
+            s.nfdrsFM = station.m_NFDRSFM;
+            s.use88 = station.m_Use88;
+            s.slopeCls = station.m_SlopeCls;
+            s.climateCls = station.m_ClimateCls;
+            s.herbAnnual = station.m_HerbAnnual;
+            s.deciduous = station.m_Deciduous;
+            if (!station.IsFieldNull(&station.m_GreenJulian))
+                s.greenUp = station.m_GreenJulian;
+            if (!station.IsFieldNull(&station.m_FreezeJulian))
+                s.freeze = station.m_FreezeJulian;
+        }
+        stations.push_back(std::move(s));
+    }
+    if (station.IsOpen())
+        station.Close();
+    return stations;
+}
+
+std::vector<RunStation> RunStationsOf(const CCorvathSet& workingSet)
+{
+    if (workingSet.m_pHeldHeader)
+        return workingSet.m_pHeldHeader->stations;
+    return ReadRunStations(workingSet.m_pDatabase, workingSet.m_SIGStation);
+}
+
+std::shared_ptr<CCorvathSet> CopyOfRun(const CCorvathSet& row,
+                                       const CCorvathSet::HeldHeader* stationsAsOf)
 {
     auto copy = std::make_shared<CCorvathSet>(row.m_pDatabase);
     copy->m_Description = row.m_Description;
@@ -60,8 +122,17 @@ std::shared_ptr<CCorvathSet> CopyOfRun(const CCorvathSet& row)
         auto held = std::make_shared<CCorvathSet::HeldHeader>();
         CReportOptionsSet::AppendWorkingSet(&held->workingSet, copy.get());
         CReportOptionsSet::AppendAnnualFilter(&held->annualFilter, copy.get());
-        CReportOptionsSet::AppendStationDetails(&held->stationDetails, copy->m_SIGStation,
-                                                copy.get());
+        if (stationsAsOf)
+        {
+            held->stationDetails = stationsAsOf->stationDetails;
+            held->stations = stationsAsOf->stations;
+        }
+        else
+        {
+            CReportOptionsSet::AppendStationDetails(&held->stationDetails, copy->m_SIGStation,
+                                                    copy.get());
+            held->stations = ReadRunStations(copy->m_pDatabase, copy->m_SIGStation);
+        }
         copy->m_pHeldHeader = std::move(held);
     }
     catch (const CDBException&)

@@ -5,13 +5,30 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "db/OleDateTime.h"
 #include "db/Recordset.h"
 
 // The description of the working-set rows that the interactive batch keeps for its compiled data
 // sets while its window is open (engine/RawClim.h); a row of a killed session goes at the next open
 // (db/SessionRows.h).
 inline constexpr const char* kQuickBatchDescription = "Quick Batch";
+
+// A station of a working set as a run describes it: the working set's station, or one member of
+// its SIG (with the member's weight). What the SIG member block of a report, the station lines
+// of the fire statistics and a row of the candidates list say of it.
+struct RunStation
+{
+    std::string id;      // the station id, or the member's StationID as cvrSIGCatalog holds it
+    double weight = 0.0; // a member's WeightFactor (0 when null; 0 for a station)
+    bool found = false;  // the station has a WxStation row (the values below are 0 without)
+    std::string name;
+    std::string nfdrsFM;
+    long use88 = 0, slopeCls = 0, climateCls = 0, herbAnnual = 0, deciduous = 0;
+    COleDateTime greenUp = COleDateTime::Null(); // null when the row holds none
+    COleDateTime freeze = COleDateTime::Null();
+};
 
 class CCorvathSet : public CRecordset
 {
@@ -51,17 +68,29 @@ public:
         std::string workingSet;
         std::string annualFilter;
         std::string stationDetails;
+        // The station, or the SIG's members in table order with their weights, as they stood.
+        std::vector<RunStation> stations;
     };
     std::shared_ptr<const HeldHeader> m_pHeldHeader;
 };
+
+// The station of a working-set key (a station id, or "SIG - " and a SIG name), or the members of
+// its SIG in table order, read now. Throws CDBException.
+std::vector<RunStation> ReadRunStations(CDatabase* db, const std::string& key);
+// The stations of a working set: those of a run's copy as they stood when it was made
+// (CopyOfRun), those of any other working set read now.
+std::vector<RunStation> RunStationsOf(const CCorvathSet& workingSet);
 
 // The working set of a run: the row's values as the run takes them (its in-memory changes
 // included), on the same connection and never open, with the report header's blocks as they
 // stand now (kept from `row` when it is such a copy itself). A run, and every window that keeps
 // one, describes this copy, whatever the working set, its station or their options hold later.
 // A database error while the header is read leaves the copy without it (its header is then read
-// when it is written).
-std::shared_ptr<CCorvathSet> CopyOfRun(const CCorvathSet& row);
+// when it is written). With `stationsAsOf` (the held header of an earlier copy of the same
+// station or SIG), the copy describes the stations as that copy held them: a run built from
+// data compiled earlier describes the stations as they were compiled.
+std::shared_ptr<CCorvathSet> CopyOfRun(const CCorvathSet& row,
+                                       const CCorvathSet::HeldHeader* stationsAsOf = nullptr);
 
 // Values of the working set that one run takes in place of the analyst's, in memory only: the
 // engine reads the record set's members, so the stored row (and the form) keep the analyst's

@@ -1060,11 +1060,14 @@ int CClimAnalysis::RunFromRawClim(CRawClim& data, bool auxiliary, const std::str
         return kClimNoData;
     CDatabase& db = *m_pDatabase;
     {
-        // The run's copy of the row says the period length the run takes.
+        // The run's copy of the row says the period length the run takes, and describes the
+        // stations as the data set was compiled from them.
         CRunWorkingSet asRun(*data.m_pWorkingSet);
         if (!periodLength.empty())
             asRun.PeriodLength(periodLength);
-        m_pWorkingSetRow = CopyOfRun(*data.m_pWorkingSet);
+        const CCorvathSet* compiled = data.m_pAsCompiled.get();
+        m_pWorkingSetRow =
+            CopyOfRun(*data.m_pWorkingSet, compiled ? compiled->m_pHeldHeader.get() : nullptr);
     }
     m_workingSet = ClimWorkingSet::FromRow(*m_pWorkingSetRow);
     m_bAuxiliary = auxiliary;
@@ -1115,15 +1118,9 @@ int CClimAnalysis::RunFromRawClim(CRawClim& data, bool auxiliary, const std::str
     m_firstYear = std::min(m_workingSet.startYear, m_workingSet.endYear);
     m_lastYear = std::max(m_workingSet.startYear, m_workingSet.endYear);
 
-    std::vector<std::string> members;
-    if (m_workingSet.IsSIG())
-    {
-        CStatement s = db.Prepare("SELECT [StationID] FROM [cvrSIGCatalog] WHERE RTRIM([SIG]) = ?1 "
-                                  "ORDER BY [WeightFactor]");
-        s.Bind(1, m_workingSet.SIGName());
-        while (s.Step())
-            members.push_back(Trim(Text(s.get(), 0)));
-    }
+    // A SIG's members as the data set was compiled from them.
+    const std::vector<std::string> members =
+        m_workingSet.IsSIG() ? data.m_memberIds : std::vector<std::string>();
     if (auxiliary)
         WidenYears(m_workingSet.IsSIG() ? members
                                         : std::vector<std::string>{m_workingSet.StationID()});
@@ -1135,20 +1132,21 @@ int CClimAnalysis::RunFromRawClim(CRawClim& data, bool auxiliary, const std::str
     AllocateBins(m_periods, m_firstYear, m_lastYear, m_bins);
 
     // The header's station name and fuel-model descriptor: the station's, or for a SIG the
-    // descriptor of its first member as the SIG pass takes it.
+    // descriptor of its first member as the SIG pass takes it, as compiled.
     if (!m_workingSet.IsSIG())
-    {
-        const ClimStation station = ReadClimStation(db, m_workingSet.StationID());
-        m_strStationName = station.name;
-        m_strFuelModel = FormatModelDescriptor(station);
-    }
-    else
-        m_strFuelModel = FormatModelDescriptor(
-            members.empty() ? ClimStation{} : ReadClimStation(db, members.front()));
+        m_strStationName = data.m_modelStation.name;
+    m_strFuelModel = FormatModelDescriptor(data.m_modelStation);
 
     FillBinsFromRawClim(data, members);
 
-    if (m_bReadFires)
+    if (m_bReadFires && m_nHumanCauseMask != kEveryHumanCause)
+    {
+        // The data set counts every fire that is not lightning as human: a run that counts only
+        // some human causes (a fire analysis of chosen causes) reads its fires as the climatology
+        // run does.
+        ReadFires();
+    }
+    else if (m_bReadFires)
     {
         const int years = m_lastYear - m_firstYear + 1;
         const int periods = GetPeriodCount();
@@ -1255,10 +1253,10 @@ void CClimAnalysis::FillBinsFromRawClim(const CRawClim& data,
                 continue;
             for (const auto& [block, bins] : blocks)
             {
-                const float v = block->Get(h, d - 1);
+                const double v = block->Get(h, d - 1);
                 if (v == kRawMissing)
                     continue;
-                (*bins)[period].Add(static_cast<double>(v), y, d == clim::kLeapDay366);
+                (*bins)[period].Add(v, y, d == clim::kLeapDay366);
             }
         }
     }

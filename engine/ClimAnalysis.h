@@ -135,7 +135,9 @@ public:
     // as the daily pass fills them. Unless `auxiliary`, also builds m_pAuxiliary, the run over
     // the data years outside the working set's years. The analysis borrows the data set's
     // working-set row and climate options and must not outlive it. A periodLength text replaces
-    // the row's period length for this run (and no auxiliary run is made). 0 done, -2 no value.
+    // the row's period length for this run (and no auxiliary run is made). The data set counts
+    // every fire that is not lightning as human: a run whose human-cause mask leaves out some
+    // causes reads its fire days from the database as Run does. 0 done, -2 no value.
     int RunFromRawClim(CRawClim& data, bool auxiliary = false,
                        const std::string& periodLength = std::string());
 

@@ -160,6 +160,9 @@ void CRawClim::Free()
     }
     m_pVars.clear();
     m_pFireDays.clear();
+    m_pAsCompiled.reset();
+    m_modelStation = ClimStation{};
+    m_memberIds.clear();
     m_recordsPerYear.clear();
     m_recordsPerYearAny.clear();
     m_nYears = 0;
@@ -254,7 +257,10 @@ CRawClim::Status CRawClim::Compile(Vornex* vornex)
         if (status == Status::NoMembers || status == Status::ZeroWeights)
             return status;
         if (!m_bMember && m_pWorkingSet)
+        {
             BuildFireDays();
+            m_pAsCompiled = CopyOfRun(*m_pWorkingSet);
+        }
     }
     catch (const CDBException& e)
     {
@@ -294,6 +300,7 @@ CRawClim::Status CRawClim::CompileStation(Vornex& library, const std::string& si
     CDatabase& db = *m_pDatabase;
     const std::string stationID = Trim(m_strID.substr(0, std::min<std::size_t>(6, m_strID.size())));
     const ClimStation station = ReadClimStation(db, stationID);
+    m_modelStation = station;
     m_strName = Trim(station.name);
     if (m_nYears <= 0)
         return Status::Done;
@@ -347,7 +354,7 @@ CRawClim::Status CRawClim::CompileStation(Vornex& library, const std::string& si
             double v = 0.0;
             if (values.Get(id, v))
                 for (CRawVariable* block : wanted[id])
-                    block->Set(y, d, static_cast<float>(v));
+                    block->Set(y, d, v);
         }
     }
     return Status::Done;
@@ -415,7 +422,7 @@ void CRawClim::ReadUserValues()
         for (int y = 0; y < m_nYears; ++y)
             for (int d = 0; d < 366; ++d)
                 if (counts[k][y][d] > 0)
-                    slots[k].first->Set(y, d, static_cast<float>(sums[k][y][d] / counts[k][y][d]));
+                    slots[k].first->Set(y, d, sums[k][y][d] / counts[k][y][d]);
 }
 
 CRawClim::Status CRawClim::CompileSIG(Vornex& library, const std::vector<ClimateRow>& rows)
@@ -423,6 +430,10 @@ CRawClim::Status CRawClim::CompileSIG(Vornex& library, const std::vector<Climate
     CDatabase& db = *m_pDatabase;
     const std::string sig = SIGName();
     const std::vector<Member> members = ReadMembers(db, sig);
+    for (const Member& m : members)
+        m_memberIds.push_back(m.stationID);
+    if (!members.empty())
+        m_modelStation = ReadClimStation(db, members.front().stationID);
     if (members.empty())
     {
         m_strError = "The SIG \"" + sig + "\" has no member stations; nothing was compiled.";
@@ -529,10 +540,10 @@ CRawClim::Status CRawClim::CompileSIG(Vornex& library, const std::vector<Climate
                     {
                         if (day < 0)
                             continue;
-                        const float v = member.Get(my, day);
+                        const double v = member.Get(my, day);
                         if (v == kRawMissing)
                             continue;
-                        value += static_cast<double>(v);
+                        value += v;
                         ++count;
                     }
                     if (count == 0)
@@ -541,7 +552,7 @@ CRawClim::Status CRawClim::CompileSIG(Vornex& library, const std::vector<Climate
                     sum += c.weight * (value / count);
                 }
                 if (weights > 0)
-                    out.Set(y, d, static_cast<float>(sum / weights));
+                    out.Set(y, d, sum / weights);
             }
     }
     compiled.clear();

@@ -1,18 +1,21 @@
 // A compiled data set of the interactive batch: a station's (or a SIG's) whole daily history,
-// computed once, kept in memory as one 366-day array of single-precision values per variable and
-// year, plus the day's fire counts. Every output of the batch is later rebuilt from these arrays
+// computed once, kept in memory as one 366-day array of values per variable and year, plus the
+// day's fire counts. The values keep the double precision the climatology run computes them in,
+// so that a value on a class bound (0.05 inches of rain) falls in the same class in the batch's
+// reports as in the climatology's. Every output of the batch is later rebuilt from these arrays
 // (CClimAnalysis::RunFromRawClim) without reading the weather again.
 //
 // The station compile runs the same daily models as the climatology run (DayModels, DayValues)
 // over every daily observation of the station; a SIG compiles each member and keeps, per day,
 // the weighted mean of the members that have a value, 29 February taken into 28 February as the
-// climatology's SIG pass takes it (a SIG value is never dated 29 February). Each compiled data set owns a temporary
-// "Quick Batch" row of cvrDescription (its working set), which Free deletes.
+// climatology's SIG pass takes it (a SIG value is never dated 29 February). Each compiled data set
+// owns a temporary "Quick Batch" row of cvrDescription (its working set), which Free deletes.
 #pragma once
 
 #include "db/Database.h"
 #include "db/Filters.h"
 #include "db/WorkingSet.h"
+#include "engine/DailyPass.h"
 #include "engine/FireDay.h"
 
 #include <array>
@@ -25,7 +28,7 @@ class CCorvathSet;
 class Vornex;
 
 // The value of a day without one.
-inline constexpr float kRawMissing = -9999.0f;
+inline constexpr double kRawMissing = -9999.0;
 
 // What a compile reports to, and asks of, whoever runs it (the progress dialog's worker, a test).
 class RawClimProgress
@@ -47,8 +50,8 @@ public:
     // Frees the arrays, keeps the year count and fills every day with kRawMissing.
     void Allocate(int years);
 
-    float Get(int yearIndex, int dayIndex) const { return m_pYears[yearIndex][dayIndex]; }
-    void Set(int yearIndex, int dayIndex, float value) { m_pYears[yearIndex][dayIndex] = value; }
+    double Get(int yearIndex, int dayIndex) const { return m_pYears[yearIndex][dayIndex]; }
+    void Set(int yearIndex, int dayIndex, double value) { m_pYears[yearIndex][dayIndex] = value; }
     // The variable id of the engine (VarID - 1).
     int EngineId() const { return m_nVarID - 1; }
 
@@ -57,7 +60,7 @@ public:
     int m_nOptionType = 0;
     std::string m_strName;
     std::string m_strShortName;
-    std::vector<std::array<float, 366>> m_pYears;
+    std::vector<std::array<double, 366>> m_pYears;
 };
 
 // Day index of a date in the data set's arrays: the day of the 366-day calendar minus 1 (1 March
@@ -122,6 +125,15 @@ public:
     std::vector<long> m_recordsPerYearAny;
     // The message of a compile that did not end with Done (empty otherwise).
     std::string m_strError;
+
+    // What the compile took the values from, which every run built from the data set describes
+    // (a station or SIG edited elsewhere afterwards does not change the values): a copy of the
+    // working-set row made when the compile ended, holding the stations' report blocks and a
+    // SIG's members and weights (CopyOfRun); the station whose fuel-model descriptor the runs
+    // name (the station, or the SIG's first member by weight); a SIG's members by weight.
+    std::shared_ptr<CCorvathSet> m_pAsCompiled;
+    ClimStation m_modelStation;
+    std::vector<std::string> m_memberIds;
 
 private:
     struct ClimateRow

@@ -2,7 +2,6 @@
 
 #include "db/Database.h"
 #include "db/Filters.h"
-#include "db/StationSets.h"
 #include "db/WorkingSet.h"
 #include "fires/FireStats.h"
 #include "fires/GridRows.h"
@@ -134,7 +133,8 @@ int MonthOf(const std::string& name);
 
 } // namespace
 
-void AddCandidateRow(CCorvathSet* ws, const CFireStats* stats)
+void AddCandidateRow(CCorvathSet* ws, const CFireStats* stats, const std::string& model,
+                     const std::string& varName)
 {
     if (!ws || !ws->m_pDatabase)
         return;
@@ -151,40 +151,18 @@ void AddCandidateRow(CCorvathSet* ws, const CFireStats* stats)
     set.m_EndDay = ws->m_EndDay;
     set.m_Comment.clear();
     set.SetFieldNull(&set.m_Comment, false);
-    if (stats)
-    {
-        set.m_VarName = stats->varName;
-        set.m_MODEL = stats->modelText;
-    }
+    set.m_VarName = stats ? stats->varName : varName;
+    set.m_MODEL = stats && !stats->modelText.empty() ? stats->modelText : model;
 
-    // Green-up and freeze of the station, or of the SIG's first member.
-    const std::string key = Trim(ws->m_SIGStation);
-    std::string stationId;
-    if (!filters::IsSigEntry(key))
-        stationId = key;
-    else
+    // Green-up and freeze of the station, or of the SIG's first member, as the analysis took
+    // them.
+    const std::vector<RunStation> stations = RunStationsOf(*ws);
+    if (!stations.empty() && stations.front().found)
     {
-        CStationInSIGSet members(db);
-        members.m_strFilter =
-            "RTRIM([SIG]) = " + SqlQuote(Trim(filters::SigKey(ws->m_SIGStation.substr(6))));
-        members.Open();
-        if (!members.IsEOF())
-            stationId = members.m_StationID;
-        members.Close();
-    }
-    if (!stationId.empty())
-    {
-        CSIGStationSet station(db);
-        station.m_strFilter = "[StationID] = " + SqlQuote(stationId);
-        station.Open();
-        if (!station.IsEOF())
-        {
-            if (!station.IsFieldNull(&station.m_GreenJulian))
-                set.m_GreenJulian = station.m_GreenJulian;
-            if (!station.IsFieldNull(&station.m_FreezeJulian))
-                set.m_FreezeJulian = station.m_FreezeJulian;
-        }
-        station.Close();
+        if (!stations.front().greenUp.IsNull())
+            set.m_GreenJulian = stations.front().greenUp;
+        if (!stations.front().freeze.IsNull())
+            set.m_FreezeJulian = stations.front().freeze;
     }
 
     if (stats)

@@ -54,8 +54,13 @@ namespace fires
 
 // Appends the row of one analysis: the working set's station or SIG (kept whole, however long
 // the SIG's name), years and window, the statistics' variable, fuel model and models, and the
-// green-up and freeze dates of the station (of the SIG's first member). Throws CDBException.
-void AddCandidateRow(CCorvathSet* workingSet, const CFireStats* stats);
+// green-up and freeze dates of the station (of the SIG's first member in table order) as the
+// analysis took them (a run's copy of its working set holds them, db/WorkingSet.h). `model` and
+// `varName` stand where the statistics give none (no statistics, or no fuel-model text). Throws
+// CDBException.
+void AddCandidateRow(CCorvathSet* workingSet, const CFireStats* stats,
+                     const std::string& model = std::string(),
+                     const std::string& varName = std::string());
 
 // The longest comment the list keeps.
 inline constexpr std::size_t kMaxCandidateComment = 80;

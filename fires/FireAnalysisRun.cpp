@@ -38,7 +38,8 @@ std::vector<int> LargeFireHistogram(const std::vector<LargeFireRecord>& fires, i
             continue;
         if (days && !counted.count({f.year, f.dayOfYear}))
             continue;
-        if (human && f.agencyId == 1 && f.statisticalCause != 1 &&
+        // A mask of 1 or less selects every human cause.
+        if (human && causeMask > 1 && f.agencyId == 1 && f.statisticalCause != 1 &&
             (f.statisticalCause < 1 || f.statisticalCause > 31 ||
              !(causeMask & (1 << (f.statisticalCause - 1)))))
             continue;

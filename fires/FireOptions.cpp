@@ -55,7 +55,9 @@ long CauseMask(const std::array<bool, 9>& boxes)
 
 long CountedHumanCauses(bool human, long mask)
 {
-    return human ? mask : kEveryHumanCause;
+    // A mask of 1 or less chooses no cause of its own: the fire query then takes every human
+    // cause, and so does the count.
+    return human && mask > 1 ? mask : kEveryHumanCause;
 }
 
 std::vector<VariableChoice> VariableChoices(CDatabase& db, int sortOrder, bool nelson)

@@ -3,7 +3,6 @@
 #include "db/Database.h"
 #include "db/Filters.h"
 #include "db/ReportOptionsSet.h"
-#include "db/StationSets.h"
 #include "db/WorkingSet.h"
 #include "engine/TempReport.h"
 #include "fires/FireDays.h"
@@ -260,70 +259,44 @@ void CFireStats::Build(CCorvathSet* ws, bool withModels, bool cond, int days, in
     }
 
     if (workingSet)
-        ReadStations(db, workingSet->m_SIGStation);
+        ReadStations(*workingSet);
     createdAt = platform::Get().Now();
 }
 
-std::string CFireStats::ModelString(const CSIGStationSet& s) const
+std::string CFireStats::ModelString(const RunStation& s) const
 {
-    return FireFormat("%d%s%d%c%c%d", s.m_Use88 != 0 ? 8 : 7, s.m_NFDRSFM.c_str(),
-                      static_cast<int>(s.m_SlopeCls), s.m_HerbAnnual != 0 ? 'A' : 'P',
-                      s.m_Deciduous != 0 ? 'D' : 'E', static_cast<int>(s.m_ClimateCls));
+    return FireFormat("%d%s%d%c%c%d", s.use88 != 0 ? 8 : 7, s.nfdrsFM.c_str(),
+                      static_cast<int>(s.slopeCls), s.herbAnnual != 0 ? 'A' : 'P',
+                      s.deciduous != 0 ? 'D' : 'E', static_cast<int>(s.climateCls));
 }
 
-void CFireStats::ReadStations(CDatabase* database, const std::string& sigStation)
+void CFireStats::ReadStations(const CCorvathSet& workingSet)
 {
+    const std::string& sigStation = workingSet.m_SIGStation;
     stationLines.clear();
     stationCount = 0;
-    if (!database)
-    {
-        siteName = sigStation;
-        return;
-    }
-    CSIGStationSet station(database);
+    const std::vector<RunStation> stations = RunStationsOf(workingSet);
     if (!filters::IsSigEntry(sigStation))
     {
-        station.m_strFilter = "[StationID] = " + SqlQuote(sigStation);
-        station.Open();
-        const bool found = !station.IsEOF();
-        CSIGStationSet empty(database);
-        const CSIGStationSet& row = found ? station : empty;
+        const RunStation row = stations.empty() ? RunStation{} : stations.front();
         const std::string model = ModelString(row);
         stationLines.push_back(
-            FireFormat("%s Model: %s\n", Padded(row.m_Name, 20, true).c_str(), model.c_str()));
+            FireFormat("%s Model: %s\n", Padded(row.name, 20, true).c_str(), model.c_str()));
         stationCount = 1;
         modelText = model;
-        siteName = sigStation + "-" + (found ? station.m_Name : std::string());
-        station.Close();
+        siteName = sigStation + "-" + row.name;
         return;
     }
-    // The group as every SIG name is compared: its first 20 characters.
-    const std::string sig = filters::SigKey(sigStation.substr(6));
-    CStationInSIGSet members(database);
-    members.m_strFilter = "RTRIM([SIG]) = " + SqlQuote(sig);
-    members.Open();
-    while (!members.IsEOF())
+    for (const RunStation& row : stations)
     {
-        station.m_strFilter = "[StationID] = " + SqlQuote(members.m_StationID);
-        if (station.IsOpen())
-            station.Requery();
-        else
-            station.Open();
-        const bool found = !station.IsEOF();
-        CSIGStationSet empty(database);
-        const CSIGStationSet& row = found ? station : empty;
         const std::string model = ModelString(row);
-        stationLines.push_back(FireFormat(
-            "%s - %s Model: %s      Weight: %.2f\n", Padded(members.m_StationID, 6, false).c_str(),
-            Padded(row.m_Name, 20, true).c_str(), model.c_str(), members.m_WeightFactor));
+        stationLines.push_back(
+            FireFormat("%s - %s Model: %s      Weight: %.2f\n", Padded(row.id, 6, false).c_str(),
+                       Padded(row.name, 20, true).c_str(), model.c_str(), row.weight));
         if (stationCount == 0)
             modelText = model.size() > 2 ? model.substr(0, 2) : std::string();
         ++stationCount;
-        members.MoveNext();
     }
-    members.Close();
-    if (station.IsOpen())
-        station.Close();
     siteName = sigStation;
 }
 

@@ -15,7 +15,7 @@
 
 class CDatabase;
 class CCorvathSet;
-class CSIGStationSet;
+struct RunStation;
 struct CLogisticRegression;
 struct FireDayArrays;
 
@@ -31,11 +31,12 @@ struct FireDate
 inline constexpr int kRainVarId = 9;
 
 // The human causes of a cause mask (bit k selects statistical cause k + 1): every cause but
-// lightning, codes 2 to 10. A mask that holds them all reads "Human".
+// lightning, codes 2 to 10. A mask that holds them all reads "Human", and so does a mask of 1 or
+// less, which selects every human cause.
 inline constexpr int kAllHumanCauses = 1022;
 inline constexpr bool IsAllHumanCauses(int causeMask)
 {
-    return (causeMask & kAllHumanCauses) == kAllHumanCauses;
+    return causeMask <= 1 || (causeMask & kAllHumanCauses) == kAllHumanCauses;
 }
 
 class CFireStats
@@ -63,11 +64,12 @@ public:
     // or 3 (multiple-fire day) from its observations.
     void BuildGroups(int which, const double* flags, const double* values, int n);
 
-    // The fuel-model description of the station at which the record set stands, for every
-    // variable: "%d%s%d%c%c%d" (7 or 8, fuel model, slope class, A/P, D/E, climate class).
-    std::string ModelString(const CSIGStationSet& station) const;
-    // Reads the station lines, siteName and modelText of the working set's station or SIG.
-    void ReadStations(CDatabase* db, const std::string& sigStation);
+    // The fuel-model description of a station, for every variable: "%d%s%d%c%c%d" (7 or 8, fuel
+    // model, slope class, A/P, D/E, climate class).
+    std::string ModelString(const RunStation& station) const;
+    // Sets the station lines, siteName and modelText of the working set's station or SIG, from
+    // its stations as the run took them (RunStationsOf, db/WorkingSet.h).
+    void ReadStations(const CCorvathSet& workingSet);
 
     // The fires analysis report; its gap limit is the one the days were counted with
     // (maxMissing).

@@ -76,6 +76,16 @@ std::string GraphTitle(const CClimAnalysis& analysis)
     return TrimRight(key + "-" + analysis.m_strStationName);
 }
 
+reports::GraphListingHeader ListingHeaderOf(const CGraphRun& run, int variable)
+{
+    reports::GraphListingHeader header;
+    for (std::size_t k = 0; k < header.overlayYears.size(); ++k)
+        header.overlayYears[k] = run.overlays[k].year;
+    header.auxPeriodCount = run.AuxPeriodCount();
+    header.auxBins = run.AuxBins(variable);
+    return header;
+}
+
 void FillGraphHeader(CGraphRun& run, std::time_t now)
 {
     const CClimAnalysis& a = run.Analysis();

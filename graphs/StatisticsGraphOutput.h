@@ -8,6 +8,7 @@
 #include "graphs/GraphRun.h"
 #include "graphs/PercentileGraph.h"
 #include "gui/core/AppState.h"
+#include "reports/SeasonReports.h"
 
 #include <memory>
 #include <string>
@@ -55,6 +56,11 @@ void FillGraphHeader(CGraphRun& run, std::time_t now);
 // `auxiliaryYears` only the years of the run's own bins of the variable count.
 void ChooseOverlays(CGraphRun& run, CDatabase& db, int variable,
                     const corvath::ProgramOptions& options, bool auxiliaryYears = true);
+
+// What the fire-day climatology statistics listing of a graph's variable lists beside the period
+// statistics: the graph's overlay years, with the auxiliary run's bins for the years outside the
+// run's own. The table behind a graph, wherever it is written.
+reports::GraphListingHeader ListingHeaderOf(const CGraphRun& run, int variable);
 
 // Sets the run's 100 short names: the climate options' [ShortName] by id, the user variables'
 // [Abbrev] for ids 45..99.

@@ -4,6 +4,7 @@
 #include "vornex/FuelModelNames.h"
 
 #include "db/Database.h"
+#include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
 #include "projections/PocketCardSet.h"
 #include "reports/SeasonReport.h"
@@ -44,36 +45,22 @@ bool EqualNoCase(const std::string& a, const std::string& b)
                                               { return std::tolower(x) == std::tolower(y); });
 }
 
-// The station whose fuel model the card names: the working set's station, or the first member
-// of its SIG.
-std::string CardStation(CDatabase& db, const ClimWorkingSet& workingSet)
+// The fuel model the card names: that of the run's station, or of the first member of its SIG,
+// as the run took them. Only the fire-danger library's outputs (SC, ERC, BI, KBDI, IC, FM1 to
+// X1000) name a model.
+std::string FuelModelText(const CClimAnalysis& analysis, int variableId)
 {
-    if (!filters::IsSigEntry(workingSet.key))
-        return workingSet.key;
-    CStatement s = db.Prepare("SELECT [StationID] FROM [cvrSIGCatalog] WHERE RTRIM([SIG]) = ?1");
-    s.Bind(1, filters::SigKey(workingSet.key.substr(6)));
-    if (!s.Step())
+    if (variableId < 11 || variableId > 22 || !analysis.Database())
         return {};
-    const unsigned char* text = sqlite3_column_text(s.get(), 0);
-    return text ? TrimRightBlanks(reinterpret_cast<const char*>(text)) : std::string();
-}
-
-std::string FuelModelText(CDatabase& db, const ClimWorkingSet& workingSet, int variableId)
-{
-    // Only the fire-danger library's outputs (SC, ERC, BI, KBDI, IC, FM1 to X1000) name a model.
-    if (variableId < 11 || variableId > 22)
+    const std::vector<RunStation> stations =
+        analysis.WorkingSetRow() ? RunStationsOf(*analysis.WorkingSetRow())
+                                 : ReadRunStations(analysis.Database(), analysis.WorkingSet().key);
+    if (stations.empty() || !stations.front().found)
         return {};
-    const std::string station = CardStation(db, workingSet);
-    if (station.empty())
+    const std::string model = TrimBlanks(stations.front().nfdrsFM);
+    if (model.empty())
         return {};
-    CStatement s = db.Prepare("SELECT [NFDRSFM] FROM [WxStation] WHERE [StationID] = ?1");
-    s.Bind(1, station);
-    if (!s.Step())
-        return {};
-    const unsigned char* text = sqlite3_column_text(s.get(), 0);
-    if (!text || !text[0])
-        return {};
-    return FuelModelName(static_cast<char>(std::toupper(text[0])));
+    return FuelModelName(static_cast<char>(std::toupper(static_cast<unsigned char>(model[0]))));
 }
 
 // The columns both loaders read, whichever table they come from.
@@ -178,7 +165,7 @@ void Load(const CClimAnalysis& analysis, CDatabase* settingsDb, const CardRow& r
             o.m_rcLogo = {0, 0, o.m_logo.width, o.m_logo.height};
         }
     }
-    o.m_strFuelModel = db ? FuelModelText(*db, ws, variableId) : std::string();
+    o.m_strFuelModel = FuelModelText(analysis, variableId);
     o.m_strIndex = row.index;
     o.m_strPastExperience = row.pastExperience;
     o.m_nRH = static_cast<short>(row.rh);

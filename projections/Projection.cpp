@@ -231,6 +231,11 @@ CProjection::CProjection(std::shared_ptr<CClimAnalysis> analysis) : m_analysis(s
         m_members.push_back({ws.StationID(), 1.0});
         m_modelStation = ReadClimStation(db, ws.StationID());
     }
+    // The slope class each station's run took (the projection is made right after the run): a
+    // station edited later leaves the projection going on as its run went.
+    for (ProjectionMember& m : m_members)
+        m.slopeClass = static_cast<int>(
+            std::clamp<long>(ReadClimStation(db, m.stationID).slopeCls.value_or(0), 1, 5));
 }
 
 bool CProjection::IsSIG() const
@@ -323,7 +328,7 @@ std::filesystem::path CProjection::StateFile(const std::string& stationID) const
     return m_analysis->StateFileOf(stationID);
 }
 
-std::optional<std::string> CProjection::LoadStation(const std::string& stationID, int& slopeClass)
+std::optional<std::string> CProjection::LoadStation(const std::string& stationID)
 {
     const std::filesystem::path file = StateFile(stationID);
     if (file.empty())
@@ -341,9 +346,6 @@ std::optional<std::string> CProjection::LoadStation(const std::string& stationID
                       status == Vornex::kFileOpenError
                           ? "the file is missing or unreadable"
                           : "the file is damaged or of another version");
-    const ClimStation station = ReadClimStation(*m_analysis->Database(), stationID);
-    // The slope class the climatology run used.
-    slopeClass = static_cast<int>(std::clamp<long>(station.slopeCls.value_or(0), 1, 5));
     // Each station goes on from its own Canadian codes.
     const auto& states = m_analysis->m_canadianStates;
     const auto own = states.find(Trim(stationID));
@@ -491,8 +493,8 @@ CalculateResult CProjection::Calculate(const std::vector<InputDay>& rows)
         s.fill(0.0);
     for (const ProjectionMember& m : members)
     {
-        int slope = 1;
-        if (auto error = LoadStation(m.stationID, slope))
+        const int slope = m.slopeClass;
+        if (auto error = LoadStation(m.stationID))
         {
             result.ok = false;
             result.error = *error;

@@ -112,6 +112,7 @@ struct ProjectionMember
 {
     std::string stationID;
     double weight = 1.0;
+    int slopeClass = 1; // the station's slope class (1 to 5) as the run took it
 };
 
 class CProjection
@@ -162,7 +163,7 @@ public:
 private:
     // One day of one station on the projection's own library object and Canadian model.
     std::array<double, kOutputs> Step(const InputDay& row, int slopeClass);
-    std::optional<std::string> LoadStation(const std::string& stationID, int& slopeClass);
+    std::optional<std::string> LoadStation(const std::string& stationID);
 
     std::shared_ptr<CClimAnalysis> m_analysis;
     ClimStation m_modelStation;

@@ -3,13 +3,12 @@
 #include "db/Database.h"
 #include "db/Filters.h"
 #include "db/ReportOptionsSet.h"
+#include "db/WorkingSet.h"
 #include "engine/ClimAnalysis.h"
 #include "engine/TempReport.h"
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
 #include "platform/TextCoding.h"
-
-#include <sqlite3.h>
 
 #include <unistd.h>
 
@@ -51,12 +50,6 @@ std::string VFormat(const char* format, va_list args)
     std::vector<char> buffer(static_cast<std::size_t>(size) + 1);
     std::vsnprintf(buffer.data(), buffer.size(), format, args);
     return std::string(buffer.data(), static_cast<std::size_t>(size));
-}
-
-std::string ColumnText(sqlite3_stmt* s, int column)
-{
-    const unsigned char* text = sqlite3_column_text(s, column);
-    return text ? reinterpret_cast<const char*>(text) : std::string();
 }
 
 std::string TrimRight(std::string text)
@@ -146,36 +139,28 @@ void WriteSigStationsBlock(const CClimAnalysis& analysis, std::string& out)
     if (!ws.IsSIG() || !analysis.Database())
         return;
     out += Format("\nStations in %s\n", ws.key.c_str());
-    CDatabase& db = *analysis.Database();
     try
     {
-        CStatement members = db.Prepare(
-            "SELECT [StationID],[WeightFactor] FROM [cvrSIGCatalog] WHERE RTRIM([SIG]) = ?1");
-        members.Bind(1, filters::SigKey(ws.SIGName()));
-        CStatement station =
-            db.Prepare("SELECT [Name],[NFDRSFM],[Use88] FROM [WxStation] WHERE [StationID] = ?1");
-        while (members.Step())
+        // The members and weights the run took, and their stations as they stood then.
+        const std::vector<RunStation> members = analysis.WorkingSetRow()
+                                                    ? RunStationsOf(*analysis.WorkingSetRow())
+                                                    : ReadRunStations(analysis.Database(), ws.key);
+        for (const RunStation& m : members)
         {
-            const std::string id = ColumnText(members.get(), 0);
-            const double weight = sqlite3_column_double(members.get(), 1);
             ClimStation s;
-            station.Reset();
-            station.Bind(1, filters::StationKey(id));
-            if (station.Step())
-            {
-                s.found = true;
-                s.name = TrimRight(ColumnText(station.get(), 0));
-                s.nfdrsFM = TrimRight(ColumnText(station.get(), 1));
-                if (sqlite3_column_type(station.get(), 2) != SQLITE_NULL)
-                    s.use88 = sqlite3_column_int(station.get(), 2);
-            }
+            s.found = m.found;
+            s.name = TrimRight(m.name);
+            s.nfdrsFM = TrimRight(m.nfdrsFM);
+            if (m.found)
+                s.use88 = m.use88;
+            const std::string& id = m.id;
             if (analysis.m_models.library)
                 out += Format("    %s - %s Model: %s      Weight: %.2f\n",
                               Padded(id, 6, false).c_str(), Padded(s.name, 20, true).c_str(),
-                              s.found ? analysis.FormatModelDescriptor(s).c_str() : "", weight);
+                              s.found ? analysis.FormatModelDescriptor(s).c_str() : "", m.weight);
             else
                 out += Format("    %s - %s Weight: %.2f\n", Padded(id, 6, false).c_str(),
-                              Padded(s.name, 20, true).c_str(), weight);
+                              Padded(s.name, 20, true).c_str(), m.weight);
         }
     }
     catch (const CDBException& e)

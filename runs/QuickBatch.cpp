@@ -9,6 +9,7 @@
 #include "engine/WeatherFunctions.h"
 #include "fires/FireAnalysisRun.h"
 #include "fires/FireDays.h"
+#include "fires/FireOptions.h"
 #include "fires/FireStats.h"
 #include "fires/FireSummary.h"
 #include "fires/LogisticRegression.h"
@@ -375,6 +376,8 @@ void CQuickBatch::ComputeFireStats()
     if (optionsRow.IsEOF())
         return;
     const FireDayOptions options = FireDayOptions::FromRow(optionsRow);
+    // The human causes chosen in the fire analysis window's codes dialog, kept in the row.
+    const long causeMask = optionsRow.m_CauseFlag;
     optionsRow.Close();
     m_nFireCause = options.lightning ? 1 : options.human ? 2 : 0;
 
@@ -395,6 +398,10 @@ void CQuickBatch::ComputeFireStats()
     // The fire analysis counts days: a one-day run of the data set, whatever the window's
     // period length.
     CClimAnalysis run(m_pDatabase);
+    // The human fires of the causes the row chooses, as the fire analysis counts them.
+    run.m_nHumanCauseMask =
+        static_cast<int>(fireopts::CountedHumanCauses(options.human, causeMask));
+    run.m_bMaskHumanSizes = true;
     run.RunFromRawClim(*data, false, "1");
     const std::vector<int>& ids = run.SelectedIds();
     const auto at = std::find(ids.begin(), ids.end(), m_nVar);
@@ -424,7 +431,7 @@ void CQuickBatch::ComputeFireStats()
     stats->nFilled = c.nFilled;
     stats->maxMissing = maxMissing;
     stats->binSize = binSize;
-    stats->causeMask = kAllHumanCauses; // the batch counts every cause but lightning as human
+    stats->causeMask = static_cast<int>(causeMask);
     stats->lfdAcres = options.lfAcres;
     stats->mfdFires = options.mfdFires;
     stats->causeClass = m_nFireCause;

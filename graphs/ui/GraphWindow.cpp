@@ -4,6 +4,7 @@
 #include "db/ReportOptionsSet.h"
 #include "engine/ClimateSet.h"
 #include "engine/TempReport.h"
+#include "graphs/StatisticsGraphOutput.h"
 #include "graphs/ui/GraphSaveDialog.h"
 #include "graphs/ui/MergedGraphWindow.h"
 #include "graphs/ui/OverlayDialog.h"
@@ -187,12 +188,7 @@ void CGraphView::ExportGraphData()
     const int variable = m_graph->Options().variable;
     if (variable < 0 || variable >= kVariableSlots || !analysis.HasBins(variable))
         return;
-    reports::GraphListingHeader header;
-    for (int k = 0; k < 3; ++k)
-        header.overlayYears[static_cast<std::size_t>(k)] =
-            run->overlays[static_cast<std::size_t>(k)].year;
-    header.auxPeriodCount = run->AuxPeriodCount();
-    header.auxBins = run->AuxBins(variable);
+    const reports::GraphListingHeader header = graphs::ListingHeaderOf(*run, variable);
     // The listing names the variable from its options row.
     CClimateSet* previous = analysis.m_pClimateSet;
     std::unique_ptr<CClimateSet> row;

@@ -1,8 +1,10 @@
 // The windows that keep a run describe that run after the working set has changed: the
 // statistics graph's Export Graph Data and View Header Info, and the fire analysis window's
-// header and its row of the candidates list. And the interactive batch's fires analysis report
-// is the fire analysis window's report of the same working set, with the program's maximum of
-// missing weather days. On copies of the demo database, through the menus.
+// header and its row of the candidates list. And the interactive batch is the windows of its
+// reports: its fires analysis report is the fire analysis window's report of the same working
+// set and fire options, its text tabs the climatology's reports and its pocket card the pocket
+// card window's, under options other than the defaults; and it describes its data sets as they
+// were compiled. On copies of the demo database, through the menus.
 #include "tests/app/report_lines.h"
 #include "tests/app/stored_value.h"
 #include "tests/app/view_steps.h"
@@ -11,19 +13,25 @@
 #include "tests/support/demo_copy.h"
 #include "tests/support/wx_test_app.h"
 
+#include "app/BatchDialogs.h"
 #include "app/BatchWindow.h"
 #include "app/CommandIds.h"
 #include "app/CorvathApp.h"
 #include "app/CorvathView.h"
+#include "app/DatabaseDocument.h"
 #include "app/MainFrame.h"
 #include "app/RichDoc.h"
 #include "db/Database.h"
 #include "engine/ui/ClimateView.h"
 #include "fires/ui/FireAnalysisDialog.h"
 #include "fires/ui/FireAnalysisWindows.h"
+#include "graphs/RecordingCanvas.h"
 #include "graphs/ui/GraphWindow.h"
 #include "gui/core/AppState.h"
 #include "platform/Headless.h"
+#include "projections/ui/PocketCardDialog.h"
+#include "projections/ui/PocketCardWindow.h"
+#include "reports/ui/SeasonDialogs.h"
 #include "runs/QuickBatch.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +41,8 @@
 #include <wx/notebook.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,6 +89,16 @@ protected:
             std::error_code ignored;
             fs::remove_all(file.parent_path(), ignored);
         }
+    }
+
+    // The last opened document of a kind, or null.
+    template <class Doc> static Doc* Last()
+    {
+        Doc* last = nullptr;
+        for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())
+            if (auto* d = dynamic_cast<Doc*>(doc))
+                last = d;
+        return last;
     }
 
     // Sends a command to a window as its menu does; the text-report documents it opened.
@@ -230,10 +250,7 @@ TEST_F(RunHeaders, BatchFiresAnalysisIsTheWindowsAndTheWindowKeepsItsWorkingSet)
     ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_FIRE_ANALYSIS));
     wxtest::Flush();
     ASSERT_TRUE(shown);
-    fireui::CRichFireDoc* fire = nullptr;
-    for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())
-        if (auto* f = dynamic_cast<fireui::CRichFireDoc*>(doc))
-            fire = f;
+    fireui::CRichFireDoc* fire = Last<fireui::CRichFireDoc>();
     ASSERT_NE(fire, nullptr);
     const std::string window = fire->ReportText().utf8_string();
     EXPECT_NE(window.find("(Maximum of 2 consecutive missing days for replacement)"),
@@ -259,10 +276,7 @@ TEST_F(RunHeaders, BatchFiresAnalysisIsTheWindowsAndTheWindowKeepsItsWorkingSet)
         << window;
 
     // The fire-day percentiles: the batch's tab and the cumulative window's export.
-    fireui::CFireStatDoc* cumulative = nullptr;
-    for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())
-        if (auto* c = dynamic_cast<fireui::CFireStatDoc*>(doc))
-            cumulative = c;
+    fireui::CFireStatDoc* cumulative = Last<fireui::CFireStatDoc>();
     ASSERT_NE(cumulative, nullptr);
     const std::string exported =
         ReportText(cumulative->GetFirstView()->GetFrame(), fireui::ID_EXPORT_PERCENTILES);
@@ -292,4 +306,307 @@ TEST_F(RunHeaders, BatchFiresAnalysisIsTheWindowsAndTheWindowKeepsItsWorkingSet)
     EXPECT_EQ(Stored(file, "SELECT [SIG_Station] || ' ' || [StartYear] || '-' || [EndYear] || ' ' "
                            "|| [StartMonth] || ' ' || [MODEL] FROM [cvrCandidates]"),
               "045421 1972-2019 January 7B3AE2");
+}
+
+// The batch's fires analysis under fire options other than the defaults, each row of cvrFireOptions
+// as the fire analysis window stores it: human fires of two chosen causes (Equipment and
+// Campfire), lightning, and human fires with no cause stored (a row the batch made). Large fires
+// of 20 acres, multiple-fire days of 3 fires, no conditional models, gaps of up to 3 days, comma
+// columns. The batch's report and percentiles are the window's, line for line but the times;
+// the batch counted every cause but lightning as human whatever the row chose.
+TEST_F(RunHeaders, BatchFiresAnalysisFollowsTheStoredFireOptions)
+{
+    const std::vector<std::string> rows = {"0,1,0,0,0,1,20,3,13,0,10", "1,0,0,0,0,1,20,3,13,0,10",
+                                           "0,1,0,0,0,1,20,3,13,0,NULL"};
+    for (const std::string& row : rows)
+    {
+        SCOPED_TRACE(row);
+        ASSERT_NO_FATAL_FAILURE(Open(
+            {"UPDATE [cvrDescription] SET [StartYear] = 1980, [EndYear] = 2019, [StartMonth] = "
+             "'January', [StartDay] = 1, [EndMonth] = 'December', [EndDay] = 31, [PeriodLength] = "
+             "'7'",
+             "UPDATE [cvrOpts] SET [MaxMissWx] = 3",
+             "UPDATE [cvrReportOptions] SET [Delimiter] = 2",
+             "INSERT INTO [cvrFireOptions] ([SIG/Station],[Lightning],[Human],[All],[Cumulative],"
+             "[Probability],[Both],[LFAcres],[MFDFires],[VarID],[Conditional],[CauseFlag]) VALUES "
+             "('045421'," +
+                 row + ")"}));
+        wxtest::WhenShown<fireui::CFireAnalysisDialog>([](fireui::CFireAnalysisDialog& dialog)
+                                                       { wxtest::Click(&dialog, wxID_OK); });
+        ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_FIRE_ANALYSIS));
+        wxtest::Flush();
+        fireui::CRichFireDoc* fire = Last<fireui::CRichFireDoc>();
+        fireui::CFireStatDoc* cumulative = Last<fireui::CFireStatDoc>();
+        ASSERT_NE(fire, nullptr);
+        ASSERT_NE(cumulative, nullptr);
+        const std::string window = fire->ReportText().utf8_string();
+        const std::string exported =
+            ReportText(cumulative->GetFirstView()->GetFrame(), fireui::ID_EXPORT_PERCENTILES);
+
+        CRawClim* tanbark = nullptr;
+        CBatchOutputFrame* batch = nullptr;
+        ClimWorkingSet ws;
+        ws.key = "045421";
+        ASSERT_NO_FATAL_FAILURE(
+            apptest::OpenTanbarkBatch(fire->FireStats()->db, ws, 1980, 2019, batch, tanbark));
+        batch->Select(tanbark, 12); // ERC
+        batch->Tabs()->SetSelection(kTabFiresAnalysisReport);
+        wxtest::Flush();
+        ASSERT_TRUE(batch->PaneIsText());
+        EXPECT_EQ(apptest::LinesWithoutTimes(batch->PaneText()), apptest::LinesWithoutTimes(window))
+            << batch->PaneText() << "\n----\n"
+            << window;
+        batch->Tabs()->SetSelection(kTabFiresPercentiles);
+        wxtest::Flush();
+        ASSERT_TRUE(batch->PaneIsText());
+        EXPECT_EQ(apptest::LinesWithoutTimes(batch->PaneText()),
+                  apptest::LinesWithoutTimes(exported));
+        TearDown();
+        file.clear();
+    }
+}
+
+// TANBARK 1990-2000, March 5 to October 20 in one-day periods, under options other than the
+// defaults: the program's first overlay year 1995, comma columns, no annual-filter line, critical
+// percentiles 80 and 95. The climatology of precipitation and ERC, run from its window with every
+// output, writes its reports, and Export Graph Data the table behind each graph; the interactive
+// batch of the same working set shows the same on its text tabs, line for line but the times.
+// So is the daily listing of both variables under the program's listing options. The batch's
+// Stats Listing left out the overlay year, and its frequency table put the days of 0.05 and 0.40
+// inches of rain into the class above theirs (it kept the values in single precision).
+TEST_F(RunHeaders, BatchTextTabsAreTheClimatologysReports)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(
+        {"UPDATE [cvrDescription] SET [StartYear] = 1990, [EndYear] = 2000, [StartMonth] = "
+         "'March', [StartDay] = 5, [EndMonth] = 'October', [EndDay] = 20, [PeriodLength] = '1'",
+         "UPDATE [cvrOpts] SET [OverlayYear1] = 1995",
+         "UPDATE [cvrReportOptions] SET [Delimiter] = 2, [AnnualFilter] = 0",
+         "UPDATE [cvrClimateOptions] SET [Stats Table] = 0, [Data Count] = 0, [Daily Freqs] = 0, "
+         "[Stats Graph] = 0",
+         "UPDATE [cvrClimateOptions] SET [Stats Table] = 1, [Data Count] = 1, [Daily Freqs] = 1, "
+         "[Stats Graph] = 1, [CriticalPercentile] = 80, [CriticalPercentile2] = 95, "
+         "[Daily List] = [VarID] WHERE [VarID] IN (9, 13)",
+         "UPDATE [cvrClimateOptions] SET [Daily List] = 0 WHERE [VarID] NOT IN (9, 13)"}));
+    // The daily listing's options as the program keeps them, none at its default.
+    const corvath::DailyListOptions listingBefore = corvath::AppState().m_dailyListOptions;
+    corvath::DailyListOptions& listing = corvath::AppState().m_dailyListOptions;
+    listing.fireCause = 2;
+    listing.largeFireAcres = 3;
+    listing.numberOfFires = listing.numberOfLargeFires = listing.totalAcres = true;
+    listing.numberPerSizeClass = listing.stationIdEachRecord = true;
+    listing.columnHeader = false;
+    listing.dateFormat = 2;
+    listing.timeFormat = 0;
+    struct Restore
+    {
+        corvath::DailyListOptions kept;
+        ~Restore() { corvath::AppState().m_dailyListOptions = kept; }
+    } restore{listingBefore};
+    ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_WEATHER_CLIMATOLOGY));
+    wxtest::Flush();
+    CClimateView* climate = CClimateView::OpenWindow();
+    ASSERT_NE(climate, nullptr);
+    std::set<wxDocument*> before;
+    for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())
+        before.insert(doc);
+    ASSERT_TRUE(wxtest::Click(climate->GetFrame(), 1042)); // "Run"
+    wxtest::Flush();
+    std::map<std::string, std::string> window; // by title
+    for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())
+        if (auto* report = dynamic_cast<CRichDoc*>(doc); report && !before.count(doc))
+            window[report->GetTitle().utf8_string()] = report->Text();
+    CPeriodDoc* graphs = Last<CPeriodDoc>();
+    ASSERT_NE(graphs, nullptr);
+    for (wxView* v : graphs->GetViewsVector())
+        if (auto* graph = dynamic_cast<CGraphView*>(v))
+        {
+            const std::vector<CRichDoc*> opened =
+                Reports(graph->GetFrame(), graphcmd::ID_EXPORT_GRAPH_DATA);
+            ASSERT_EQ(opened.size(), 1u);
+            window[opened.front()->GetTitle().utf8_string()] = opened.front()->Text();
+        }
+
+    if (auto* frame = dynamic_cast<wxMDIChildFrame*>(view->GetFrame()))
+        frame->Activate();
+    wxtest::Flush();
+    wxtest::WhenShown<CListingDialog>([](CListingDialog& dialog)
+                                      { wxtest::Click(&dialog, wxID_OK); });
+    const std::vector<CRichDoc*> listed = Reports(CMainFrame::Get(), cmd::ID_DAILY_LISTING);
+    ASSERT_EQ(listed.size(), 1u);
+    window["Daily Listing"] = listed.front()->Text();
+
+    CRawClim* tanbark = nullptr;
+    CBatchOutputFrame* batch = nullptr;
+    ClimWorkingSet ws;
+    ws.key = "045421";
+    ws.startMonth = "March";
+    ws.startDay = 5;
+    ws.endMonth = "October";
+    ws.endDay = 20;
+    ASSERT_NO_FATAL_FAILURE(apptest::OpenTanbarkBatch(graphs->Run()->Analysis().Database(), ws,
+                                                      1990, 2000, batch, tanbark));
+    const struct
+    {
+        int id;
+        const char* name;
+        const char* shortName;
+    } variables[] = {{8, "Precipitation Amount", "Rain"}, {12, "Energy Release Component", "ERC"}};
+    for (const auto& v : variables)
+    {
+        batch->Select(tanbark, v.id);
+        const std::string prefix = std::string("045421 - ") + v.name;
+        for (const auto& [tab, title] : std::vector<std::pair<int, std::string>>{
+                 {kTabStatsTable, prefix + " - Statistics Table"},
+                 {kTabDataCount, prefix + " - Data Count"},
+                 {kTabDailyFrequencies, prefix + " Frequency Distribution"},
+                 {kTabStatsListing, std::string("045421 - ") + v.shortName + " Stats Listing"},
+                 {kTabDailyListing, "Daily Listing"}})
+        {
+            SCOPED_TRACE(title);
+            batch->Tabs()->SetSelection(tab);
+            wxtest::Flush();
+            ASSERT_TRUE(batch->PaneIsText());
+            ASSERT_EQ(window.count(title), 1u);
+            EXPECT_EQ(apptest::LinesWithoutTimes(batch->PaneText()),
+                      apptest::LinesWithoutTimes(window[title]))
+                << batch->PaneText() << "\n----\n"
+                << window[title];
+        }
+    }
+    EXPECT_NE(window["045421 - ERC Stats Listing"].find("Period,Mean,Min,Max,St. Dev.,1995\n"),
+              std::string::npos);
+}
+
+// The interactive batch describes its data sets as they were compiled. With TANBARK's and the
+// demo SIG's data compiled, TANBARK's fuel model and green-up and the SIG's weights are changed
+// as another window stores them: TANBARK's Fires Analysis Report and Fires Percentiles (their
+// statistics counted only now) name the model 7B3AE2 and fuel model B, and the green-up, it was
+// compiled with, the row Add to Candidates
+// List makes keeps TANBARK's green-up of then, and the SIG's Stats Table gives the weights its
+// values were combined with. They gave the station and weights as they stood when shown.
+TEST_F(RunHeaders, BatchDescribesItsDataAsCompiled)
+{
+    ASSERT_NO_FATAL_FAILURE(Open({}));
+    auto* document = dynamic_cast<CDatabaseDocument*>(view->GetDocument());
+    ASSERT_NE(document, nullptr);
+    CDatabase* db = document->Database();
+    ClimWorkingSet ws;
+    ws.startYear = 1990;
+    ws.endYear = 2021;
+    auto quick = std::make_unique<CQuickBatch>(db, ws);
+    quick->m_selection = {"045421", "SIG - WA RAWS"};
+    ASSERT_TRUE(quick->CompileAll(nullptr));
+    CRawClim* tanbark = quick->m_dataSets.at(0).get();
+    CRawClim* sig = quick->m_dataSets.at(1).get();
+    CBatchOutputFrame* batch = OpenBatchWindow(std::move(quick));
+    ASSERT_NE(batch, nullptr);
+    wxtest::Flush();
+
+    db->ExecuteSQL("UPDATE [WxStation] SET [NFDRSFM] = 'G', [GreenJulian] = '2000-05-20 "
+                   "13:00:00' WHERE [StationID] = '045421'");
+    db->ExecuteSQL("UPDATE [cvrSIGCatalog] SET [WeightFactor] = 3");
+
+    batch->Select(tanbark, 12); // ERC
+    batch->Tabs()->SetSelection(kTabFiresAnalysisReport);
+    wxtest::Flush();
+    ASSERT_TRUE(batch->PaneIsText());
+    const std::string report = batch->PaneText();
+    EXPECT_NE(report.find("\nModel: 7B3AE2\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("TANBARK              Model: 7B3AE2\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("7G"), std::string::npos) << report;
+    batch->Tabs()->SetSelection(kTabFiresPercentiles);
+    wxtest::Flush();
+    ASSERT_TRUE(batch->PaneIsText());
+    const std::string percentiles = batch->PaneText();
+    EXPECT_NE(percentiles.find("Fuel model: B "), std::string::npos) << percentiles;
+    EXPECT_NE(percentiles.find("Greenup: 03/09"), std::string::npos) << percentiles;
+    ASSERT_TRUE(wxtest::SendMenu(batch, cmd::ID_ADD_TO_CANDIDATES));
+    wxtest::Flush();
+    EXPECT_EQ(Stored(file, "SELECT [MODEL] || ' ' || strftime('%m/%d', [GreenJulian]) FROM "
+                           "[cvrCandidates]"),
+              "7B3AE2 03/09");
+
+    batch->Select(sig, 12);
+    batch->Tabs()->SetSelection(kTabStatsTable);
+    wxtest::Flush();
+    ASSERT_TRUE(batch->PaneIsText());
+    const std::string table = batch->PaneText();
+    EXPECT_NE(table.find("    452701 - SADDLE MOUNTAIN      Model: 7T      Weight: 1.00\n"),
+              std::string::npos)
+        << table;
+    EXPECT_EQ(table.find("Weight: 3.00"), std::string::npos) << table;
+    batch->Destroy();
+    wxtest::Flush();
+}
+
+namespace
+{
+// What a card drawing shows, but the version stamp with the time it was drawn: every text,
+// line, shape and picture with its place.
+std::vector<std::string>
+CardOps(const std::function<void(graphs::Canvas&, const graphs::Rect&)>& draw)
+{
+    graphs::RecordingCanvas canvas({800, 600});
+    draw(canvas, {0, 0, 800, 600});
+    std::vector<std::string> ops;
+    for (const graphs::DrawOp& op : canvas.Ops())
+    {
+        if (op.kind == graphs::DrawOp::Kind::Text && op.text.rfind("CV+", 0) == 0)
+            continue;
+        std::string line = std::to_string(static_cast<int>(op.kind)) + " " + op.text;
+        for (const graphs::Point& p : op.points)
+            line += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+        line += " " + std::to_string(op.rect.left) + "," + std::to_string(op.rect.top) + "," +
+                std::to_string(op.rect.right) + "," + std::to_string(op.rect.bottom);
+        ops.push_back(line);
+    }
+    return ops;
+}
+} // namespace
+
+// The Pocket Card tab of a data set whose working set the batch's Working Set command gave 7-day
+// periods is the card Weather > Pocket Card draws for the same station and years: both in
+// one-day periods. The tab drew its card from the 7-day periods.
+TEST_F(RunHeaders, BatchPocketCardIsTheWindowsWhateverItsPeriodLength)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        Open({"UPDATE [cvrDescription] SET [StartYear] = 1990, [EndYear] = 2000, [StartMonth] = "
+              "'January', [StartDay] = 1, [EndMonth] = 'December', [EndDay] = 31, "
+              "[PeriodLength] = '7'"}));
+    wxtest::WhenShown<CPocketCardDialog>([](CPocketCardDialog& dialog)
+                                         { wxtest::Click(&dialog, wxID_OK); });
+    ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_POCKET_CARD));
+    wxtest::Flush();
+    auto* cardDoc = Last<CPocketCardDoc>();
+    ASSERT_TRUE(cardDoc && cardDoc->m_pOptions);
+    auto* card = dynamic_cast<CPocketCardView*>(cardDoc->GetFirstView());
+    ASSERT_NE(card, nullptr);
+    const int variable = cardDoc->m_pOptions->m_nVariableId;
+    const std::vector<std::string> window =
+        CardOps([card](graphs::Canvas& c, const graphs::Rect& r) { card->Draw(c, r); });
+
+    CRawClim* tanbark = nullptr;
+    CBatchOutputFrame* batch = nullptr;
+    ClimWorkingSet ws;
+    ws.key = "045421";
+    auto* document = dynamic_cast<CDatabaseDocument*>(view->GetDocument());
+    ASSERT_NE(document, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        apptest::OpenTanbarkBatch(document->Database(), ws, 1990, 2000, batch, tanbark));
+    batch->Select(tanbark, variable);
+    wxtest::When<CBatchWorkingSetDialog>(
+        [](CBatchWorkingSetDialog& dialog)
+        {
+            BatchWorkingSetValues values = dialog.Values();
+            values.periodLength = "7";
+            dialog.SetValues(values);
+            wxtest::Click(&dialog, wxID_OK);
+        });
+    ASSERT_TRUE(wxtest::SendMenu(batch, cmd::Historical(32911))); // Data > Working Set
+    wxtest::Flush();
+    ASSERT_EQ(tanbark->m_pWorkingSet->m_PeriodLength, "7");
+    batch->Tabs()->SetSelection(kTabPocketCard);
+    wxtest::Flush();
+    ASSERT_TRUE(batch->PaneDrawing());
+    EXPECT_EQ(CardOps(batch->PaneDrawing()), window);
 }

@@ -38,8 +38,8 @@ RunValues ValuesOf(const CClimAnalysis& run)
 // Cells of a run (variable id, period, year index) that a comparison leaves out.
 using Skip = std::function<bool(int id, int period, int year)>;
 
-// Compares the rebuilt run with the direct one; `tolerance` 0 asks for the direct value at
-// single precision, which is what a data set keeps.
+// Compares the rebuilt run with the direct one; `tolerance` 0 asks for the direct value itself,
+// which is what a data set keeps.
 void ExpectSameRun(const CClimAnalysis& direct, const CClimAnalysis& rebuilt, double tolerance,
                    const Skip& skip = {})
 {
@@ -65,7 +65,7 @@ void ExpectSameRun(const CClimAnalysis& direct, const CClimAnalysis& rebuilt, do
         {
             if (tolerance == 0)
             {
-                ASSERT_EQ(static_cast<float>(values[i]), it->second[i])
+                ASSERT_EQ(values[i], it->second[i])
                     << "variable " << std::get<0>(key) << " period " << std::get<1>(key);
             }
             else
@@ -159,17 +159,17 @@ TEST_F(DemoRawClim, StationEqualsTheDirectRunValueForValue)
     }
 }
 
-TEST_F(DemoRawClim, SIGEqualsTheDirectRunAtSinglePrecision)
+TEST_F(DemoRawClim, SIGEqualsTheDirectRun)
 {
     CRawClim data(&db, "SIG - WA RAWS");
     ASSERT_EQ(data.Compile(), CRawClim::Status::Done);
     EXPECT_EQ(data.m_strName, "Saddle Mountain and Wellpinit, 2020");
     EXPECT_EQ(data.m_nFirstYear, 2020);
     EXPECT_EQ(data.m_nYears, 2);
-    // The members' values are kept at single precision before they are weighted. Both take a
-    // member's 29 February of 2020 into its 28 February (one mean value for the SIG's day), and
-    // count the members' records: 2 x 349.
-    Compare(data, Window{"January", 1, "December", 31, "1"}, 1e-5);
+    // Value for value, as the members' values are kept as computed before they are weighted.
+    // Both take a member's 29 February of 2020 into its 28 February (one mean value for the
+    // SIG's day), and count the members' records: 2 x 349.
+    Compare(data, Window{"January", 1, "December", 31, "1"}, 0);
     CClimAnalysis rebuilt(&db);
     ASSERT_EQ(rebuilt.RunFromRawClim(data), kClimDone);
     EXPECT_EQ(rebuilt.m_nRecordsProcessed, 698);
@@ -182,11 +182,11 @@ TEST_F(DemoRawClim, SIGEqualsTheDirectRunAtSinglePrecision)
                 feb28.push_back(v);
         });
     ASSERT_EQ(feb28.size(), 1u);
-    EXPECT_NEAR(feb28[0], (56.5 + 50.5) / 2, 1e-4);
+    EXPECT_EQ(feb28[0], (56.5 + 50.5) / 2);
     // Another window: its last period (8-14 March, kept whole) holds only the window's days up
     // to 10 March, as the climatology's SIG pass combines its members on the window's days.
     const Skip herbaceous = [](int id, int, int) { return id == 42; };
-    Compare(data, Window{"February", 20, "March", 10, "7"}, 1e-5, herbaceous);
+    Compare(data, Window{"February", 20, "March", 10, "7"}, 0, herbaceous);
 }
 
 TEST_F(DemoRawClim, FreeDeletesTheWorkingSetRow)

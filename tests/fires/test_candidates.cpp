@@ -108,6 +108,32 @@ TEST_F(Candidates, RowsOfStationsAndSigs)
     set.Close();
 }
 
+// The row of an analysis gives the green-up and freeze its run took: dates changed afterwards,
+// or a SIG whose first member went, leave the row of the run's copy of its working set as the
+// run was made.
+TEST_F(Candidates, RowOfARunGivesTheDatesOfTheRun)
+{
+    ws->m_SIGStation = "SIG - SAN GABRIEL MOUNTAIN";
+    const std::shared_ptr<CCorvathSet> sigRun = CopyOfRun(*ws);
+    ws->m_SIGStation = "045421";
+    const std::shared_ptr<CCorvathSet> stationRun = CopyOfRun(*ws);
+    Exec("UPDATE WxStation SET GreenJulian = '2000-06-01 00:00:00', FreezeJulian = NULL");
+    Exec("DELETE FROM cvrSIGCatalog WHERE StationID = '045433'");
+    fires::AddCandidateRow(sigRun.get(), stats.get());
+    fires::AddCandidateRow(stationRun.get(), stats.get());
+
+    CCandidateSet set(db.get());
+    CCandidatesDataSource source;
+    source.SetRecordset(&set);
+    ASSERT_EQ(source.Rows(), 2);
+    EXPECT_EQ(source.GetCell(0, 0), "SIG - SAN GABRIEL MOUNTAIN");
+    EXPECT_EQ(source.GetCell(0, 5), "5/2"); // CHILAO's, the first member then
+    EXPECT_EQ(source.GetCell(0, 6), "10/30");
+    EXPECT_EQ(source.GetCell(1, 5), "4/15");
+    EXPECT_EQ(source.GetCell(1, 6), "11/20");
+    set.Close();
+}
+
 TEST_F(Candidates, AnnualFilterSortsByCalendarMonthAndEmptyCells)
 {
     Exec("INSERT INTO cvrCandidates (SIG_Station, StartYear, EndYear, StartMonth, StartDay, "

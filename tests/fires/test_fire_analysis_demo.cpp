@@ -138,6 +138,35 @@ TEST_F(DemoFireAnalysis, AnUnfittedModelIsNamedInTheReportAndDrawsNoCurve)
     EXPECT_EQ(curves, 2);
 }
 
+// Human fires with no cause of the codes dialog stored (a mask of 0, as in an options row the
+// interactive batch made, or 1, or a negative one): the fire query takes every human cause, and
+// the analysis counts them all, as with all nine boxes (the Angeles fires carry codes 2 to 9).
+// It counted none: no fire day at all, and "Cause = " with no cause named.
+TEST_F(DemoFireAnalysis, HumanWithoutChosenCausesCountsEveryHumanCause)
+{
+    FireAnalysisSettings all = Settings();
+    all.days.all = false;
+    all.days.human = true;
+    all.causeMask = 1022;
+    const FireAnalysisResult nine = RunFireAnalysis(&db, *workingSet, all);
+    ASSERT_EQ(nine.status, FireAnalysisStatus::Done);
+    ASSERT_GT(nine.counts.nFireDays, 50);
+    for (int mask : {0, 1, -1})
+    {
+        SCOPED_TRACE(mask);
+        FireAnalysisSettings none = all;
+        none.causeMask = mask;
+        const FireAnalysisResult r = RunFireAnalysis(&db, *workingSet, none);
+        ASSERT_EQ(r.status, FireAnalysisStatus::Done);
+        EXPECT_EQ(r.counts.nFireDays, nine.counts.nFireDays);
+        EXPECT_EQ(r.counts.nLargeFireDays, nine.counts.nLargeFireDays);
+        EXPECT_EQ(r.largeFireHistogram, nine.largeFireHistogram);
+        ASSERT_TRUE(r.probability);
+        EXPECT_NE(r.probability->AnalysisReportText(false, false).find(" Cause = Human\n"),
+                  std::string::npos);
+    }
+}
+
 TEST_F(DemoFireAnalysis, OptionsRowWithDefaultsAndNoFires)
 {
     CFireOptionsSet options(&db);

@@ -236,6 +236,32 @@ TEST_F(Projection, FirstDayAfterTheWindowEqualsTheRunThatObservedIt)
     }
 }
 
+// A projection goes on as its run went: the station's slope class changed after the run (as the
+// station editor stores it while the projections window is open) leaves the projected spread
+// component as it was. It took the slope class of the station as edited.
+TEST_F(Projection, GoesOnWithTheSlopeClassOfItsRun)
+{
+    const std::vector<InputDay> rows{RowOf(Weather(60), 2019, 7, 31),
+                                     RowOf(Weather(61), 2019, 8, 1)};
+    CProjection projection(RunFor("200201"));
+    const CalculateResult before = projection.Calculate(rows);
+    ASSERT_TRUE(before.ok) << before.error;
+    db.ExecuteSQL("UPDATE [WxStation] SET [SlopeCls] = 5 WHERE [StationID] = '200201'");
+    const CalculateResult after = projection.Calculate(rows);
+    ASSERT_TRUE(after.ok) << after.error;
+    const CalculateResult steep = CProjection(RunFor("200201")).Calculate(rows);
+    ASSERT_TRUE(steep.ok) << steep.error;
+    bool slopeCounts = false;
+    for (int d = 0; d < 2; ++d)
+        for (int k = 0; k < kOutputs; ++k)
+        {
+            EXPECT_EQ(after.days[d].values[k], before.days[d].values[k])
+                << OutputColumnHeading(k + 1);
+            slopeCounts |= steep.days[d].values[k] != before.days[d].values[k];
+        }
+    EXPECT_TRUE(slopeCounts) << "a steeper slope changes the spread component";
+}
+
 TEST_F(Projection, SigOutputsAreTheWeightedMeanOfItsMembers)
 {
     AddMember(db, "Two Stations", "200201", 1.0);

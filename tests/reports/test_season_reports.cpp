@@ -112,6 +112,26 @@ TEST_F(SeasonReports, SigMemberBlockShowsModelsOnlyForLibraryRuns)
                      "    TEST02 - Low Meadow           Model: 7C      Weight: 2.00\n");
 }
 
+// The block names the members, their stations and the weights the run took: a report written
+// later (a projection's, a batch tab's) after the SIG's weights, its members and a member's fuel
+// model were changed still gives them as they were when the run was made.
+TEST_F(SeasonReports, SigMemberBlockDescribesTheRunAsItWasMade)
+{
+    UseKey("SIG - Golden");
+    RunIds({12});
+    std::string asRun;
+    reports::WriteSigStationsBlock(*analysis, asRun);
+    db.ExecuteSQL("UPDATE [cvrSIGCatalog] SET [WeightFactor] = 5 WHERE [StationID] = 'TEST01'");
+    db.ExecuteSQL("DELETE FROM [cvrSIGCatalog] WHERE [StationID] = 'TEST02'");
+    db.ExecuteSQL("UPDATE [WxStation] SET [NFDRSFM] = 'A', [Name] = 'Renamed'");
+    std::string later;
+    reports::WriteSigStationsBlock(*analysis, later);
+    EXPECT_EQ(later, asRun);
+    EXPECT_EQ(later, "\nStations in SIG - Golden\n"
+                     "    TEST01 - Golden Ridge         Model: 7G      Weight: 1.00\n"
+                     "    TEST02 - Low Meadow           Model: 7C      Weight: 2.00\n");
+}
+
 // Ids and names beyond ASCII are cut and padded by characters: "AAAAA\xC3\x91" fills the six
 // columns whole, a long name keeps its first twenty letters whole, and the weights of every
 // member stand in the same column.

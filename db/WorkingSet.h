@@ -66,7 +66,7 @@ public:
     // Periods of one day.
     CRunWorkingSet& OneDayPeriods()
     {
-        m_ws.m_PeriodLength = "1";
+        m_ws.m_PeriodLength.assign(1, '1');
         return *this;
     }
     CRunWorkingSet& Years(long first, long last)

@@ -277,14 +277,20 @@ thread_local std::string t_shapeFailed;
 thread_local std::map<std::string, std::pair<std::string, std::string>> t_shapeParts;
 thread_local std::map<std::FILE*, std::string> t_shapeOpen;
 
-void NoteShapeError(SAFile file = nullptr)
+// The first failure of the set, with the chosen name of its part (none when not known).
+void NoteShapeFailure(const std::string& part)
 {
     if (t_shapeError != 0)
         return;
     t_shapeError = errno != 0 ? errno : EIO;
-    if (const auto it = t_shapeOpen.find(reinterpret_cast<std::FILE*>(file));
-        it != t_shapeOpen.end())
-        t_shapeFailed = it->second;
+    if (!part.empty())
+        t_shapeFailed = part;
+}
+
+void NoteShapeError(SAFile file = nullptr)
+{
+    const auto it = t_shapeOpen.find(reinterpret_cast<std::FILE*>(file));
+    NoteShapeFailure(it != t_shapeOpen.end() ? it->second : std::string());
 }
 
 SAOffset CheckedShapeWrite(void* data, SAOffset size, SAOffset count, SAFile file)
@@ -333,11 +339,17 @@ int CheckedShapeClose(SAFile file)
     const bool flushed = std::fflush(f) == 0 && std::ferror(f) == 0;
     if (!flushed)
         NoteShapeError(file);
+    // The part's name is taken out before the stream is closed: a closed stream is no key.
+    std::string part;
+    if (const auto it = t_shapeOpen.find(f); it != t_shapeOpen.end())
+    {
+        part = std::move(it->second);
+        t_shapeOpen.erase(it);
+    }
     errno = 0;
     const int result = std::fclose(f);
     if (result != 0)
-        NoteShapeError(file);
-    t_shapeOpen.erase(f);
+        NoteShapeFailure(part);
     return flushed ? result : EOF;
 }
 

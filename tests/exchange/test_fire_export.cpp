@@ -328,7 +328,7 @@ TEST_F(FireExportTest, ASetThatCannotBeReplacedWholeLeavesTheEarlierSet)
     std::filesystem::remove_all(folder / "Fires.dbf");
     ASSERT_TRUE(exchange::ExportFireShapefile(*db, fires, options, chosen).ok);
     const auto after = bytes();
-    for (const std::string& name : {"Fires.shp", "Fires.shx"})
+    for (const std::string name : {"Fires.shp", "Fires.shx"})
         EXPECT_NE(after.at(name), before.at(name)) << name;
     EXPECT_NE(after.at("Fires.dbf"), before.at("Kept.dbf"));
     EXPECT_EQ(after.at("Fires.prj"), exchange::kFireExportProjection);

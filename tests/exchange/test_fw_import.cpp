@@ -854,10 +854,12 @@ TEST_F(FwImport, CancelNamesOnlyWhatWasStored)
                   std::string::npos)
             << log;
         if (stations != "0")
+        {
             EXPECT_NE(log.find("\tAppended " + Rows(*db, "SELECT count(*) FROM WXObs") +
                                " records.\n\tAdded " + stations + " new stations.\n"),
                       std::string::npos)
                 << log;
+        }
     }
     EXPECT_TRUE(stoppedInTheMove);
 }

@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/eventfilter.h>
 #include <wx/modalhook.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
@@ -46,6 +47,53 @@ void GiveFocusBack(const wxWeakRef<wxWindow>& focus, const wxWeakRef<wxWindow>& 
     top->SetFocus();
 }
 
+// Whether the control itself was disabled or hidden (not the window around it: a window under a
+// modal one, a page turned away).
+bool TurnedOff(const wxWindow& control)
+{
+    return !control.IsThisEnabled() || !control.IsShown();
+}
+
+// A control that lost the focus by being disabled or hidden (its window left without a focused
+// control by the toolkit): the focus goes on to the control after it, unless it went elsewhere
+// meanwhile or the window around it is disabled or out of sight.
+void GiveFocusOn(const wxWeakRef<wxWindow>& lost)
+{
+    if (!lost || lost->IsBeingDeleted() || !TurnedOff(*lost))
+        return;
+    wxWindow* parent = lost->GetParent();
+    wxWindow* top = wxGetTopLevelParent(lost.get());
+    if (!parent || !top || top->IsBeingDeleted() || !parent->IsShownOnScreen() ||
+        !parent->IsEnabled())
+        return;
+    if (wxWindow* now = wxWindow::FindFocus(); now && wxGetTopLevelParent(now) == top)
+        return;
+    lost->Navigate(wxNavigationKeyEvent::IsForward);
+    if (wxWindow* now = wxWindow::FindFocus(); now && wxGetTopLevelParent(now) == top)
+        return;
+    top->SetFocus();
+}
+
+class FocusOnDisabled : public wxEventFilter
+{
+public:
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_KILL_FOCUS || !wxTheApp)
+            return Event_Skip;
+        auto* lost = dynamic_cast<wxWindow*>(event.GetEventObject());
+        // Only a focus that went nowhere: a move to another control is the user's or the
+        // program's own.
+        if (!lost || lost->IsTopLevel() || static_cast<wxFocusEvent&>(event).GetWindow())
+            return Event_Skip;
+        if (!TurnedOff(*lost))
+            return Event_Skip;
+        const wxWeakRef<wxWindow> weak(lost);
+        wxTheApp->CallAfter([weak] { GiveFocusOn(weak); });
+        return Event_Skip;
+    }
+};
+
 class FocusOverModals : public wxModalDialogHook
 {
 protected:
@@ -80,7 +128,14 @@ void KeepFocusOverModals()
         made->Register();
         return made;
     }();
+    static FocusOnDisabled* filter = []
+    {
+        auto* made = new FocusOnDisabled;
+        wxEvtHandler::AddFilter(made);
+        return made;
+    }();
     (void)hook;
+    (void)filter;
 }
 
 std::function<void()> NoteFocus(wxWindow* over)

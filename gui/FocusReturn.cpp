@@ -16,6 +16,31 @@ namespace gui
 namespace
 {
 
+// The window that got the focus last (the toolkit's own record of it is taken over by a window
+// that gives the focus to a control of its own before it shows).
+wxWeakRef<wxWindow>& LastFocused()
+{
+    static wxWeakRef<wxWindow> last;
+    return last;
+}
+
+// The window with the focus below a window about to open over it: the window that has the focus,
+// or, when that is already a control of the window opening (a dialog gives the focus to its
+// first field as it is made), the window that had it last outside that window.
+wxWindow* FocusBelow(const wxWindow* opening)
+{
+    wxWindow* focused = wxWindow::FindFocus();
+    if (!opening || !focused || wxGetTopLevelParent(focused) != opening)
+        return focused;
+    wxWindow* last = LastFocused().get();
+    if (last && !last->IsBeingDeleted() && wxGetTopLevelParent(last) != opening)
+        return last;
+    return nullptr;
+}
+
+// Notes the focus that is to come back once a window opened over it has closed (see NoteFocus).
+std::function<void()> NoteFocusOf(wxWindow* focused, wxWindow* over);
+
 void GiveFocusBack(const wxWeakRef<wxWindow>& focus, const wxWeakRef<wxWindow>& top)
 {
     if (!top || top->IsBeingDeleted() || !top->IsShown())
@@ -74,11 +99,18 @@ void GiveFocusOn(const wxWeakRef<wxWindow>& lost)
     top->SetFocus();
 }
 
-class FocusOnDisabled : public wxEventFilter
+// Notes the window that gets the focus, and hands the focus on from a control that was turned
+// off while it held it.
+class FocusWatch : public wxEventFilter
 {
 public:
     int FilterEvent(wxEvent& event) override
     {
+        if (event.GetEventType() == wxEVT_SET_FOCUS)
+        {
+            LastFocused() = dynamic_cast<wxWindow*>(event.GetEventObject());
+            return Event_Skip;
+        }
         if (event.GetEventType() != wxEVT_KILL_FOCUS || !wxTheApp)
             return Event_Skip;
         auto* lost = dynamic_cast<wxWindow*>(event.GetEventObject());
@@ -99,7 +131,7 @@ class FocusOverModals : public wxModalDialogHook
 protected:
     int Enter(wxDialog* dialog) override
     {
-        m_noted[dialog] = NoteFocus(dialog->GetParent());
+        m_noted[dialog] = NoteFocusOf(FocusBelow(dialog), dialog->GetParent());
         return wxID_NONE;
     }
     void Exit(wxDialog* dialog) override
@@ -128,9 +160,9 @@ void KeepFocusOverModals()
         made->Register();
         return made;
     }();
-    static FocusOnDisabled* filter = []
+    static FocusWatch* filter = []
     {
-        auto* made = new FocusOnDisabled;
+        auto* made = new FocusWatch;
         wxEvtHandler::AddFilter(made);
         return made;
     }();
@@ -138,9 +170,11 @@ void KeepFocusOverModals()
     (void)filter;
 }
 
-std::function<void()> NoteFocus(wxWindow* over)
+namespace
 {
-    wxWindow* focused = wxWindow::FindFocus();
+
+std::function<void()> NoteFocusOf(wxWindow* focused, wxWindow* over)
+{
     wxWindow* below = focused ? focused : over;
     wxWeakRef<wxWindow> focus(focused);
     wxWeakRef<wxWindow> top(below ? wxGetTopLevelParent(below) : nullptr);
@@ -151,6 +185,13 @@ std::function<void()> NoteFocus(wxWindow* over)
         // Once the window over it has gone and the windows below it are enabled again.
         wxTheApp->CallAfter([focus, top] { GiveFocusBack(focus, top); });
     };
+}
+
+} // namespace
+
+std::function<void()> NoteFocus(wxWindow* over)
+{
+    return NoteFocusOf(wxWindow::FindFocus(), over);
 }
 
 } // namespace gui

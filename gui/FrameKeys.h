@@ -20,9 +20,10 @@ class wxWindow;
 namespace gui
 {
 
-// Next Pane (F6) and Previous Pane (Shift+F6).
-inline constexpr int ID_NEXT_PANE = 37680;
-inline constexpr int ID_PREV_PANE = 37681;
+// Next Pane (F6) and Previous Pane (Shift+F6): their historical numbers 57680 and 57681 less
+// 40000, as the toolkit takes command identifiers below 32768.
+inline constexpr int ID_NEXT_PANE = 17680;
+inline constexpr int ID_PREV_PANE = 17681;
 
 // The main window's keys, each with the command it sends: Ctrl+N `newCommand`, Ctrl+O Open,
 // Ctrl+S Save, Ctrl+P Print, Ctrl+Z and Alt+Backspace Undo, Ctrl+X and Shift+Delete Cut, Ctrl+C

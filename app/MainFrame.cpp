@@ -19,6 +19,7 @@
 #include "gui/FrameKeys.h"
 #include "gui/FramePlacement.h"
 #include "gui/TabCloseButtons.h"
+#include "gui/ViewFrames.h"
 #include "gui/ToolArt.h"
 #include "gui/WindowCommands.h"
 #include "gui/core/AppServices.h"
@@ -79,6 +80,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
                     gui::MoveToPane(*active, event.GetId() == gui::ID_NEXT_PANE);
             },
             id);
+    gui::LayOutDocumentWindowsAsShown();
     BindPendingCommands(this);
     BindDatabaseFileCommands(this);
     BindGraphOptionsCommand(this);

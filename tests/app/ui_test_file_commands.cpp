@@ -497,15 +497,7 @@ protected:
     }
 
     // The weather observations window of TANBARK in 2008.
-    wxWindow* TanbarkObservations2008()
-    {
-        auto set = std::make_unique<CWxSet>(db);
-        set->m_strFilter = "[StationID] = '045421' AND Year([ObsDate]) = 2008";
-        set->m_strSort = "[ObsDate]";
-        set->Open();
-        CWeatherView* view = wxobsui::OpenWeatherWindow(Manager(), std::move(set));
-        return view ? view->GetFrame() : nullptr;
-    }
+    wxWindow* TanbarkObservations2008() { return apptest::OpenTanbarkObservations2008(Manager(), db); }
 
     // Brings a window to the front, as a click on its tab does, and lets the window left store
     // what it holds (on the focus and activation the display moves).
@@ -632,16 +624,7 @@ protected:
     }
 
     // The diurnal window of the temperature at LOS PRIETOS in July 2020.
-    wxWindow* DiurnalWindow()
-    {
-        const ClimWorkingSet ws = apptest::LosPrietosJuly2020(ClimWorkingSet::FromRow(*workingSet));
-        auto analysis = std::make_shared<hourly::CDiurnalAnalysis>();
-        if (analysis->Run(*db, ws, {0}) != 0)
-            return nullptr;
-        const auto views =
-            hourlyui::OpenDiurnalWindows(Manager(), analysis, {{0, "Temperature"}}, db);
-        return views.empty() ? nullptr : views.front()->GetFrame();
-    }
+    wxWindow* DiurnalWindow() { return apptest::OpenLosPrietosDiurnal(Manager(), db, *workingSet); }
 
     // The interactive batch window of TANBARK (1986-2015) on its energy release component.
     void OpenBatch(CBatchOutputFrame*& frame)

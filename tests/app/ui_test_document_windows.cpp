@@ -1,6 +1,7 @@
-// The main window's keys pressed on the keyboard in the document windows of a copy of the demo
-// database: Ctrl+O opens the "Open" dialog whichever window is in front, Ctrl+P is the Print of
-// the window in front (a report's, a statistics graph's pane, the batch output's, an observation
+// The document windows of a copy of the demo database in the workbench. Every kind opens without
+// a warning of the toolkit on the terminal. The main window's keys pressed on the keyboard act in
+// them: Ctrl+O opens the "Open" dialog whichever window is in front, Ctrl+P is the Print of the
+// window in front (a report's, a statistics graph's pane, the batch output's, an observation
 // window's Data > Print), Ctrl+S the batch output's own Save, and F6 moves to the next pane. Each
 // dialog a key opens is answered with Cancel once it shows.
 #include "tests/app/support_printed_text.h"
@@ -16,7 +17,7 @@
 #include "app/TextPrintout.h"
 #include "app/TextReport.h"
 #include "db/WorkingSet.h"
-#include "db/WxSet.h"
+#include "fires/ui/FireAnalysisWindows.h"
 #include "graphs/ui/GraphWindow.h"
 #include "platform/Headless.h"
 #include "refdata/ui/RecordPrintDialog.h"
@@ -31,11 +32,14 @@
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -63,9 +67,6 @@ std::string KindOf(wxDialog& dialog)
     return "another dialog";
 }
 
-// Answers the modal dialogs that start while an object of this class lives, each once it shows
-// (the desktop's file chooser is no top-level window of the toolkit's list, so it is known as it
-// starts its modal run): what it was, then `answer`.
 // A dialog's title (a file dialog's is the message it was made with).
 std::string TitleOf(wxDialog& dialog)
 {
@@ -74,6 +75,9 @@ std::string TitleOf(wxDialog& dialog)
     return dialog.GetTitle().utf8_string();
 }
 
+// Answers the modal dialogs that start while an object of this class lives, each once it shows
+// (the desktop's file chooser is no top-level window of the toolkit's list, so it is known as it
+// starts its modal run): what it was, then `answer`.
 class AnswerModals : public wxModalDialogHook
 {
 public:
@@ -115,7 +119,7 @@ private:
     std::shared_ptr<std::vector<Opened>> m_seen = std::make_shared<std::vector<Opened>>();
 };
 
-class FrameKeys : public ::testing::Test
+class DocumentWindows : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -234,12 +238,8 @@ protected:
     // The observations of TANBARK in 2008, and the grid that shows them.
     std::pair<wxWindow*, wxWindow*> ObservationWindow()
     {
-        auto set = std::make_unique<CWxSet>(db);
-        set->m_strFilter = "[StationID] = '045421' AND Year([ObsDate]) = 2008";
-        set->m_strSort = "[ObsDate]";
-        set->Open();
-        CWeatherView* view = wxobsui::OpenWeatherWindow(app->GetDocManager(), std::move(set));
-        auto* frame = view ? dynamic_cast<CWeatherFrame*>(view->GetFrame()) : nullptr;
+        auto* frame = dynamic_cast<CWeatherFrame*>(
+            apptest::OpenTanbarkObservations2008(app->GetDocManager(), db));
         if (!frame || !frame->Grid())
             return {};
         return {frame, frame->Grid()};
@@ -265,7 +265,103 @@ protected:
     wxPrintData saved;
 };
 
+// What the program prints on the terminal (its standard error, where the toolkit writes its
+// warnings) while an object of this class lives.
+class TerminalOutput
+{
+public:
+    explicit TerminalOutput(const fs::path& file) : m_file(file)
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        const int into = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (m_saved >= 0 && into >= 0)
+            ::dup2(into, STDERR_FILENO);
+        if (into >= 0)
+            ::close(into);
+    }
+    ~TerminalOutput() { Stop(); }
+    TerminalOutput(const TerminalOutput&) = delete;
+    TerminalOutput& operator=(const TerminalOutput&) = delete;
+
+    // What was printed; the terminal is the program's own again.
+    std::string Stop()
+    {
+        if (m_saved >= 0)
+        {
+            std::fflush(stderr);
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+            m_saved = -1;
+        }
+        std::ifstream in(m_file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    fs::path m_file;
+    int m_saved = -1;
+};
+
+using FrameKeys = DocumentWindows;
+
 } // namespace
+
+// Every kind of document window opens, is laid out and drawn without a warning of the toolkit:
+// none is first drawn with the few pixels a control has before its window is laid out (a
+// splitter's panes, a scrolled pane, a row of buttons given negative sizes).
+TEST_F(DocumentWindows, OpenWithoutToolkitWarnings)
+{
+    const struct
+    {
+        const char* what;
+        std::function<wxWindow*()> open;
+    } kinds[] = {
+        {"report", [this] { return ReportWindow().first; }},
+        {"statistics graph", [this] { return GraphWindow(); }},
+        {"batch output", [this] { return BatchWindow(); }},
+        {"observations", [this] { return ObservationWindow().first; }},
+        {"wind rose",
+         [this]() -> wxWindow*
+         {
+             CWindRoseView* rose = apptest::ShowWindRoseOf(*db, *workingSet);
+             return rose ? rose->GetFrame() : nullptr;
+         }},
+        {"pocket card",
+         [this]() -> wxWindow*
+         {
+             CPocketCardView* card =
+                 apptest::ShowTanbarkPocketCard(apptest::Climatology(db, *workingSet, {12}), db);
+             return card ? card->GetFrame() : nullptr;
+         }},
+        {"diurnal",
+         [this] { return apptest::OpenLosPrietosDiurnal(app->GetDocManager(), db, *workingSet); }},
+        {"fire analysis",
+         [this]() -> wxWindow*
+         {
+             if (!apptest::RunFireAnalysis(workingSet))
+                 return nullptr;
+             for (wxDocument* doc : app->GetDocManager()->GetDocumentsVector())
+                 if (auto* fire = dynamic_cast<fireui::CRichFireDoc*>(doc))
+                     return fire->GetFirstView()->GetFrame();
+             return nullptr;
+         }},
+    };
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE(kind.what);
+        TerminalOutput terminal(folder / "terminal.txt");
+        wxWindow* frame = kind.open();
+        ASSERT_NE(frame, nullptr);
+        wxtest::Settle(frame);
+        std::string warnings;
+        std::istringstream lines(terminal.Stop());
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("Gtk-") != std::string::npos || line.find("Gdk-") != std::string::npos)
+                warnings += line + "\n";
+        EXPECT_EQ(warnings, "");
+    }
+}
 
 // Ctrl+O opens the "Open" dialog in front of a report, a statistics graph, the batch output and
 // an observation window, and Ctrl+P is the Print of each: the report's and the graph's print

@@ -201,6 +201,14 @@ reports::ListingOptions ListingOptionsOfApp()
     return o;
 }
 
+// The fire statistics of the batch's data set and variable, counted as the fire analysis window
+// counts them: with the program's maximum of missing weather days.
+CFireStats* FireStatsOf(CQuickBatch& batch)
+{
+    batch.m_nMaxMissingWx = corvath::AppState().m_nMaxMissingWx;
+    return batch.FireStats();
+}
+
 // A data set's id without trailing blanks (the key of its card settings and its station).
 std::string TrimmedId(const CRawClim& data)
 {
@@ -209,20 +217,6 @@ std::string TrimmedId(const CRawClim& data)
         id.pop_back();
     return id;
 }
-
-// While it lives, the reports written name no saved run ("(from run # 0)"): the batch's data sets
-// come from no saved run, whatever run the program made or restored last.
-class FromNoSavedRun
-{
-public:
-    FromNoSavedRun() : m_previous(reports::SetCurrentRunIdSource([] { return 0; })) {}
-    ~FromNoSavedRun() { reports::SetCurrentRunIdSource(std::move(m_previous)); }
-    FromNoSavedRun(const FromNoSavedRun&) = delete;
-    FromNoSavedRun& operator=(const FromNoSavedRun&) = delete;
-
-private:
-    reports::RunIdSource m_previous;
-};
 
 // The stored rows of a station (its `WxStation` row) or of a SIG (its `cvrSIGS` row and its
 // members) as one text, to tell whether an editor stored anything.
@@ -700,7 +694,8 @@ std::string CBatchOutputFrame::TextReportOfTab(int tab)
 void CBatchOutputFrame::ShowTab(int tab)
 {
     wxBusyCursor busy;
-    const FromNoSavedRun fromNoSavedRun;
+    // The batch's data sets come from no saved run: the reports say "(from run # 0)".
+    const reports::ScopedRunId fromNoSavedRun(0);
     if (m_pane)
     {
         m_host->GetSizer()->Detach(m_pane);
@@ -809,7 +804,7 @@ void CBatchOutputFrame::ShowTab(int tab)
         }
         else if (tab >= kTabFiresPercentiles && tab <= kTabFiresAnalysisGraph)
         {
-            CFireStats* stats = batch.FireStats();
+            CFireStats* stats = FireStatsOf(batch);
             TellMessages(batch);
             if (!stats)
             {
@@ -826,7 +821,7 @@ void CBatchOutputFrame::ShowTab(int tab)
                 ShowText(stats->WritePercentilesReport(folder).string());
                 break;
             case kTabFiresAnalysisReport:
-                ShowText(stats->WriteAnalysisReport(folder, false, false, 5).string());
+                ShowText(stats->WriteAnalysisReport(folder, false, false).string());
                 break;
             case kTabFiresPercentileGraph:
                 ShowDrawing(
@@ -1100,7 +1095,7 @@ void CBatchOutputFrame::OnAddToCandidates()
     if (!data || !data->m_pWorkingSet || !m_batch->m_pAnalysis)
         return;
     CDatabase& db = *m_batch->m_pDatabase;
-    CFireStats* stats = m_batch->FireStats();
+    CFireStats* stats = FireStatsOf(*m_batch);
     const CCorvathSet& row = *data->m_pWorkingSet;
     try
     {

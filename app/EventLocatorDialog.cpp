@@ -4,7 +4,6 @@
 #include "app/DatabaseDocument.h"
 #include "app/EventReportWindow.h"
 #include "db/Database.h"
-#include "db/RowNotices.h"
 #include "db/WorkingSet.h"
 #include "engine/ClimAnalysis.h"
 #include "gui/CNumSpinCtrl.h"
@@ -159,11 +158,6 @@ bool CEventLocatorDialog::RunOK()
         }
         for (const auto& c : criteria)
             ids.push_back(c.varID);
-        // The event search reads days: the working set keeps one-day periods afterwards.
-        m_workingSet.Edit();
-        m_workingSet.m_PeriodLength.assign(1, '1');
-        if (m_workingSet.Update())
-            RowsChanged(&m_db, "cvrDescription", {std::to_string(m_workingSet.GetCurrentRowId())});
     }
     catch (const CDBException& e)
     {
@@ -171,14 +165,18 @@ bool CEventLocatorDialog::RunOK()
         return false;
     }
 
-    Enable(false);
     CClimAnalysis analysis(&m_db);
-    analysis.SetVornex(&corvath::AppState().m_Vornex);
-    const int result = analysis.Run(ids, m_workingSet);
-    Enable(true);
-    if (result != kClimDone)
-        return false;
     {
+        // The event search reads days: the run takes one-day periods in memory, and the stored
+        // working set keeps the analyst's period length.
+        CRunWorkingSet oneDay(m_workingSet);
+        oneDay.OneDayPeriods();
+        Enable(false);
+        analysis.SetVornex(&corvath::AppState().m_Vornex);
+        const int result = analysis.Run(ids, m_workingSet);
+        Enable(true);
+        if (result != kClimDone)
+            return false;
         wxBusyCursor busy;
         // The report opens in its own window, which remembers the working set of the search.
         const std::string path = reports::LocateEvents(analysis, criteria, days, false);

@@ -44,10 +44,10 @@ CEventLocatorDoc::~CEventLocatorDoc()
 void CEventLocatorDoc::SetSearch(CDatabase* database, CCorvathSet* workingSet)
 {
     m_context->database = database;
-    m_context->workingSet = workingSet;
     m_context->reportPath = GetFilename().utf8_string();
     if (!workingSet)
         return;
+    m_context->workingSet = CopyOfRun(*workingSet);
     m_context->key = TrimmedKey(workingSet->m_SIGStation);
     m_context->startYear = static_cast<int>(workingSet->m_StartYear);
     m_context->startMonth = MonthFromName(workingSet->m_StartMonth);

@@ -3,9 +3,9 @@
 // opened from the window (Options > Add to Term) can act on the events it lists.
 //
 // Tools reach the report through an EventReportContext shared with the document: it names the
-// database, the working set and the report file as last opened or saved, and its `open` flag is
-// cleared when the window closes. The window closes with its database, so while `open` is set
-// the pointers are valid.
+// database, the working set of the search (a copy, as it was then) and the report file as last
+// opened or saved, and its `open` flag is cleared when the window closes. The window closes with
+// its database, so while `open` is set the database is valid.
 //
 // Options > Add to Term is served by a handler that the terms tools install with
 // SetAddToTermHandler; without one the command stays disabled.
@@ -28,7 +28,9 @@ struct EventReportContext
 {
     bool open = true;                  // cleared when the report window closes
     CDatabase* database = nullptr;     // the working set's connection at the time of the search
-    CCorvathSet* workingSet = nullptr; // the working set object of the search
+    // The working set of the search as it was then (CopyOfRun, db/WorkingSet.h), whatever the
+    // working set becomes later.
+    std::shared_ptr<CCorvathSet> workingSet;
     std::string key;                   // [SIG/Station], trailing blanks removed
     int startYear = 0;                 // [StartYear]
     int startMonth = 1;                // 1..12 from [StartMonth]
@@ -49,7 +51,7 @@ public:
                                           const wxString& title) override;
     const void* DatabaseConnection() const override { return m_context->database; }
 
-    // Copies the working set's fields (done once, when the report is delivered).
+    // Copies the working set (done once, when the report is delivered).
     void SetSearch(CDatabase* database, CCorvathSet* workingSet);
     const std::shared_ptr<EventReportContext>& Context() const { return m_context; }
 

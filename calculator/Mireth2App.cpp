@@ -43,10 +43,8 @@ public:
         std::error_code ec;
         m_strFolder = std::filesystem::current_path(ec);
         m_pSettings = std::make_unique<calculator::CalculatorSettings>();
-        const auto file = calculator::SettingsPath(m_strFolder);
-        const std::string warning =
-            calculator::DescribeLoadProblems(file, calculator::LoadSettings(file, *m_pSettings));
-        if (!warning.empty())
+        m_session = std::make_unique<calculator::SettingsSession>(m_strFolder);
+        for (const std::string& warning : m_session->Load(*m_pSettings))
             platform::Get().Message(warning, "Mireth", platform::Buttons::Ok,
                                     platform::Icon::Warning);
         return true;
@@ -70,16 +68,10 @@ public:
 
     int OnExit() override
     {
-        if (m_pSettings)
-        {
-            const auto file = calculator::SettingsPath(m_strFolder);
-            int error = 0;
-            if (!calculator::SaveSettings(file, *m_pSettings, &error))
-                if (const std::string why = calculator::DescribeSaveProblem(file, error);
-                    !why.empty())
-                    platform::Get().Message(why, "Mireth", platform::Buttons::Ok,
-                                            platform::Icon::Warning);
-        }
+        if (m_pSettings && m_session)
+            for (const std::string& why : m_session->Save(*m_pSettings))
+                platform::Get().Message(why, "Mireth", platform::Buttons::Ok,
+                                        platform::Icon::Warning);
         m_pSettings.reset();
         platform::Install(nullptr);
         return wxApp::OnExit();
@@ -89,6 +81,7 @@ private:
     MirethServices m_services;
     std::filesystem::path m_strFolder;
     std::unique_ptr<calculator::CalculatorSettings> m_pSettings;
+    std::unique_ptr<calculator::SettingsSession> m_session;
 };
 
 wxIMPLEMENT_APP(CMireth2App);

@@ -151,19 +151,27 @@ int VerifyCopy(const fs::path& temp, std::string* message)
     return COMPACT_OK;
 }
 
-int MoveInto(const fs::path& temp, const fs::path& destination, std::string* message)
+int MoveInto(const fs::path& temp, const fs::path& destination, platform::InUse files,
+             std::string* message)
 {
-    std::error_code ec;
     // A destination that another program has open keeps its file and its journal.
     if (DatabaseInUse(destination))
         return InUse(destination, message);
     // A destination's stale journal files would be read with the new file: they go with it.
     if (std::string reason = RemoveJournalsOf(destination); !reason.empty())
         return Fail(COMPACT_E_REPLACE, reason, message);
-    fs::rename(temp, destination, ec);
-    if (ec)
+    // The copy takes the name only from what was checked: a name given meanwhile to a file the
+    // program is using is put back and nothing replaced.
+    std::string refusal;
+    if (const int error = platform::PutInPlace(temp, destination, &refusal, files))
+    {
+        if (error == platform::kInUse)
+            return Fail(COMPACT_E_IN_USE, refusal, message);
         return Fail(COMPACT_E_REPLACE,
-                    "Could not replace '" + destination.string() + "': " + ec.message(), message);
+                    "Could not replace '" + destination.string() + "': " +
+                        platform::FileErrorMessage(error, true, destination.string()),
+                    message);
+    }
     fs::path folder = destination.parent_path();
     if (folder.empty())
         folder = fs::current_path();
@@ -171,7 +179,8 @@ int MoveInto(const fs::path& temp, const fs::path& destination, std::string* mes
     return COMPACT_OK;
 }
 
-int CompactInto(const fs::path& source, const fs::path& destination, std::string* message)
+int CompactInto(const fs::path& source, const fs::path& destination, platform::InUse files,
+                std::string* message)
 {
     const TemporaryBeside temp(destination);
     if (!temp.Made())
@@ -183,7 +192,7 @@ int CompactInto(const fs::path& source, const fs::path& destination, std::string
     if (rc == COMPACT_OK)
         rc = VerifyCopy(temp.Path(), message);
     if (rc == COMPACT_OK)
-        rc = MoveInto(temp.Path(), destination, message);
+        rc = MoveInto(temp.Path(), destination, files, message);
     if (rc != COMPACT_OK)
         RemoveWithCompanions(temp.Path());
     return rc;
@@ -237,7 +246,7 @@ int CompactDatabase(const fs::path& source, const fs::path& destination, std::st
         return Fail(COMPACT_E_IN_USE, reason, message);
     if (std::string reason = JournalsInTheWay(destination); !reason.empty())
         return Fail(COMPACT_E_REPLACE, reason, message);
-    return CompactInto(source, destination, message);
+    return CompactInto(source, destination, platform::InUse::All, message);
 }
 
 int CompactDatabaseInPlace(const fs::path& file, std::string* message)
@@ -256,5 +265,5 @@ int CompactDatabaseInPlace(const fs::path& file, std::string* message)
         return Fail(COMPACT_E_IN_USE, reason, message);
     if (std::string reason = JournalsInTheWay(real); !reason.empty())
         return Fail(COMPACT_E_REPLACE, reason, message);
-    return CompactInto(real, real, message);
+    return CompactInto(real, real, platform::InUse::ButOpenDatabases, message);
 }

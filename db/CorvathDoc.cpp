@@ -41,8 +41,6 @@ const char* const kUpgradeCaption = "Upgrade Database?";
 const char* const kUpgradeText =
     "Upgrade this database to version 4.2?\n\n(After upgrade, this database cannot be opened "
     "with previous versions of CVR.\nIf this is a v3 database, a backup copy will be retained.)";
-const char* const kIntegrityMessage =
-    "To ensure the integrity of this database, the CVR4 upgrade routine needs to run completely.";
 
 // The upgrade's question, naming the stored values that the upgrade must change.
 std::string UpgradeQuestion(const upgrade::ValueChanges& changes)
@@ -518,6 +516,8 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
         platform::ShowWarning(std::string("Error: ") + e.what());
         ok = false;
     }
+    // A step that stopped (its message has said why) leaves nothing of the open behind.
+    const bool stopped = !ok && changes;
     CDatabase& conn = *m_pDatabase;
     if (ok && changes && !conn.InTransaction())
     {
@@ -554,6 +554,10 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
         }
     }
     changes.reset();
+    if (stopped)
+        Plain("The open of the database stopped before its end. Nothing it changed has been kept: "
+              "the file is as it was before the open.\n" +
+              path.string());
     if (ok)
     {
         try
@@ -654,6 +658,8 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
         if (const long fires = FiresWithoutStatisticalCause(db); fires > 0)
             valueChanges.push_back("Fires without a statistical cause (" + std::to_string(fires) +
                                    ") take their general cause as their statistical cause.");
+        // ... and so are the saved runs' cause masks.
+        upgrade::NoteSavedCauseMasks(db, valueChanges);
         if (platform::Get().Message(UpgradeQuestion(valueChanges), kUpgradeCaption,
                                     platform::Buttons::OkCancel, platform::Icon::None,
                                     {"Upgrade database", "Exit without updating"}) !=
@@ -676,12 +682,14 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
     SyncFlags(m_flags);
 
     if (!isMissing("cvrInit"))
-        CompleteInitColumns();
+        OnTable("cvrInit", [&] { CompleteInitColumns(); });
 
+    // A table that could not be made whole (its creator has said why) ends the open: the open
+    // is taken back, and the next open tries again.
     for (const char* name : kQuietTables)
         if (isMissing(name))
-            if (const SchemaTable* t = FindSchemaTable(name))
-                CreateTableReported(db, *t);
+            if (const SchemaTable* t = FindSchemaTable(name); t && !CreateTableReported(db, *t))
+                return false;
 
     owned = platform::Get().StartWorking("Working");
     working = owned.get();
@@ -695,8 +703,8 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
 
     for (const char* name : kBatchTables)
         if (isMissing(name))
-            if (const SchemaTable* t = FindSchemaTable(name))
-                CreateTableReported(db, *t);
+            if (const SchemaTable* t = FindSchemaTable(name); t && !CreateTableReported(db, *t))
+                return false;
     OnTable("Fire", [&] { upgrade::UpgradeFireTable(db, m_flags); });
     for (const char* name : kLaterTables)
     {
@@ -710,28 +718,27 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
         // regions and units with it.
         if (IEquals(name, "refDOIUnits") && !MoveAgencySix(db))
             return false;
+        // The codes come whole from the template or not at all: a copy that could not be made
+        // (no template, a database error) ends the open, and the next open tries again.
         if (IEquals(name, "refDOIUnits") || IEquals(name, "refDOICause"))
         {
             const bool done = IEquals(name, "refDOIUnits")
                                   ? CopyDOIUnitsFromMaster(db, m_masterPath)
                                   : CopyDOICauseFromMaster(db, m_masterPath);
-            if (!done && t->failureMessage)
-                Plain(t->failureMessage);
+            if (!done)
+            {
+                if (t->failureMessage)
+                    Plain(t->failureMessage);
+                return false;
+            }
         }
-        else
-            CreateTableReported(db, *t);
+        else if (!CreateTableReported(db, *t))
+            return false;
     }
 
+    upgrade::PumpRefusingCancel(working);
     if (working)
-    {
-        working->Pump();
-        if (working->Cancelled())
-        {
-            Plain(kIntegrityMessage);
-            working->Reset();
-        }
         working->SetMessage("Checking batch tables...");
-    }
 
     OnTable("cvrSeasonBins", [&] { upgrade::PurgeSeasonBins(db); });
     OnTable("cvrGraphOptions",
@@ -776,6 +783,7 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
             working->Reset();
         if (!SyncFireCauses(db, working))
             return false;
+        OnTable("cvrRunFireOptions", [&] { upgrade::RepairSavedCauseMasks(db); });
     }
 
     OnTable("cvrOpts", [&] { LoadOptions(); });
@@ -841,20 +849,17 @@ void CCorvathDoc::NoteUpgradeChanges(const std::function<bool(const char*)>& isM
     // An agency 6 of the database's own is moved at the open that brings in the unit codes or the
     // template's level.
     if (isMissing("refDOIUnits") || TemplateLevelOf(db) < kTemplateLevel)
-        if (const std::optional<std::string> own = OwnAgencySix(db))
-            changes.push_back("Agency 6 (\"" + *own +
-                              "\") becomes agency 206 with its regions and units, and its fires "
-                              "and fire associations follow, so that the NASF agency can take "
-                              "number 6.");
+        if (const std::optional<AgencySixMove> move = PlanAgencySixMove(db))
+            changes.push_back("Agency 6 (\"" + move->name + "\") becomes agency " +
+                              std::to_string(move->agency) +
+                              " with its regions and units (their numbers rise by " +
+                              std::to_string(move->regionShift) + " and " +
+                              std::to_string(move->unitShift) +
+                              "), and its fires and fire associations follow, so that the NASF "
+                              "agency can take number 6.");
     if (isMissing("refDOIUnits"))
-        if (const long own = OwnHierarchyEntries(db, m_masterPath); own > 0)
-            changes.push_back(
-                "Regions, units and subunits of this database's own (" + std::to_string(own) +
-                ") make room for the template's agency hierarchy: those numbered within the "
-                "template's ranges "
-                "(regions up to 49, units up to 1230, subunits up to 660) give their numbers to "
-                "the template's entries, the others are renumbered after every number of the "
-                "template and of the database, and fires and fire associations follow them.");
+        for (std::string& moves : DescribeOwnHierarchyMoves(db, m_masterPath))
+            changes.push_back(std::move(moves));
 }
 
 bool CCorvathDoc::RowUpgradePending(const std::function<bool(const char*)>& isMissing,
@@ -881,7 +886,7 @@ bool CCorvathDoc::RowUpgradePending(const std::function<bool(const char*)>& isMi
         upgrade::UpgradeRunsTable(db);
         upgrade::UpgradePocketCardTable(db);
         upgrade::UpgradeFlags flags;
-        upgrade::UpgradeFireOptionsTable(db, flags, &tried);
+        upgrade::UpgradeFireOptionsTable(db, flags);
         upgrade::UpgradeClimateOptionsTable(db, &tried);
         upgrade::UpgradeRunWxStationTable(db, nullptr);
         upgrade::UpgradeOptsTable(db);
@@ -931,7 +936,7 @@ void CCorvathDoc::CompleteInitColumns()
         if (!present[i] && upgrade::TryExecute(db, statements[i]))
             set += (set.empty() ? "" : ", ") + std::string(values[i]);
     if (!set.empty())
-        upgrade::TryExecute(db, "UPDATE [cvrInit] SET " + set);
+        db.ExecuteSQL("UPDATE [cvrInit] SET " + set);
 }
 
 void CCorvathDoc::LoadOptions()

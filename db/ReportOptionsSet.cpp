@@ -159,34 +159,39 @@ void AppendStationBlock(std::string& text, CDatabase* db, const std::string& id,
         sow.Requery();
     else
         sow.Open();
-    long sowUsage = -1, wetUsage = -1;
+    // The lines say what the fire-danger computation does for the station: it reads the codes
+    // of the station's row, a null code as 0, and a station without a row as one with both
+    // codes 0 (its row is made with them when it is first computed); 1 takes the calculated
+    // value only, 2 the observed value only, and every other code the observed value, or the
+    // calculated one when the observed value is missing.
+    long sowUsage = 0, wetUsage = 0;
     if (!sow.IsEOF())
     {
-        sowUsage = sow.IsFieldNull(&sow.m_SOW_Usage) ? -1 : sow.m_SOW_Usage;
-        wetUsage = sow.IsFieldNull(&sow.m_WetFlag_Usage) ? -1 : sow.m_WetFlag_Usage;
+        sowUsage = sow.m_SOW_Usage;
+        wetUsage = sow.m_WetFlag_Usage;
     }
     switch (sowUsage)
     {
-    case 0:
-        text += "   SOW:       Use SR_SOW if SOW is Missing\n";
-        break;
     case 1:
         text += "   SOW:       Use Only SR_SOW\n";
         break;
-    default:
+    case 2:
         text += "   SOW:       Never Use SR_SOW\n";
+        break;
+    default:
+        text += "   SOW:       Use SR_SOW if SOW is Missing\n";
         break;
     }
     switch (wetUsage)
     {
-    case 0:
-        text += "   WetFlag:   Use SR_WetFlag if WetFlag is Missing\n";
-        break;
     case 1:
         text += "   WetFlag:   Use Only SR_WetFlag\n";
         break;
-    default:
+    case 2:
         text += "   WetFlag:   Never Use SR_WetFlag\n";
+        break;
+    default:
+        text += "   WetFlag:   Use SR_WetFlag if WetFlag is Missing\n";
         break;
     }
 }
@@ -239,10 +244,17 @@ void CReportOptionsSet::AppendHeader(std::string* text, CCorvathSet* workingSet)
     *text += "\n";
 }
 
+// A run's copy of its working set holds its blocks as they stood when the run was made
+// (CopyOfRun); any other working set is read now.
 void CReportOptionsSet::AppendWorkingSet(std::string* text, CCorvathSet* workingSet)
 {
     if (!text || !workingSet)
         return;
+    if (workingSet->m_pHeldHeader)
+    {
+        *text += workingSet->m_pHeldHeader->workingSet;
+        return;
+    }
     const std::string& key = workingSet->m_SIGStation;
     *text += kRule;
     *text += "Active Working Set:\n";
@@ -272,6 +284,11 @@ void CReportOptionsSet::AppendAnnualFilter(std::string* text, CCorvathSet* worki
 {
     if (!text || !workingSet)
         return;
+    if (workingSet->m_pHeldHeader)
+    {
+        *text += workingSet->m_pHeldHeader->annualFilter;
+        return;
+    }
     *text += Format("   Annual filter dates:  %s %d  thru  %s %d\n",
                     workingSet->m_StartMonth.c_str(), static_cast<int>(workingSet->m_StartDay),
                     workingSet->m_EndMonth.c_str(), static_cast<int>(workingSet->m_EndDay));
@@ -282,6 +299,11 @@ void CReportOptionsSet::AppendStationDetails(std::string* text, std::string key,
 {
     if (!text || !workingSet)
         return;
+    if (workingSet->m_pHeldHeader && key == workingSet->m_SIGStation)
+    {
+        *text += workingSet->m_pHeldHeader->stationDetails;
+        return;
+    }
     CDatabase* db = workingSet->m_pDatabase;
     CHeaderSowOptionsSet sow(db);
     if (IsSigKey(key))

@@ -45,7 +45,8 @@ public:
     void AppendHeader(std::string* text, CCorvathSet* workingSet) const;
 
     // The blocks by themselves (no options row needed). Each does nothing when text or
-    // workingSet is null, and reads on the working set's connection.
+    // workingSet is null, and reads on the working set's connection; a run's copy of its
+    // working set (CopyOfRun, db/WorkingSet.h) gives its blocks as they stood when it was made.
     static void AppendWorkingSet(std::string* text, CCorvathSet* workingSet);
     static void AppendAnnualFilter(std::string* text, CCorvathSet* workingSet);
     static void AppendStationDetails(std::string* text, std::string key, CCorvathSet* workingSet);

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -76,14 +77,29 @@ std::optional<std::int64_t> LargestId(CDatabase& db, const char* table, const ch
     return AsInt(*v);
 }
 
+// The ids of a level that a database names anywhere: in the level's table, as the parent of the
+// level below, in the fires and in the fire associations.
+std::string NamedIdsSql(const char* column, const char* table, const char* childTable)
+{
+    std::string sql = std::string("SELECT [") + column + "] AS id FROM [" + table + "]";
+    if (childTable)
+        sql += std::string(" UNION SELECT [") + column + "] FROM [" + childTable + "]";
+    return sql + " UNION SELECT [" + column + "] FROM [Fire] UNION SELECT [" + column +
+           "] FROM [cvrFireAssociations]";
+}
+
+// The offset of a level: the master's largest id (or the start value), raised above the largest
+// id the user's database names (in the level's table, or in a row that names an entry of it).
 long LevelOffset(CDatabase& user, CDatabase& master, const char* table, const char* idColumn,
-                 long start)
+                 const char* childTable, long start)
 {
     long offset = start;
     if (auto m = LargestId(master, table, idColumn))
         offset = static_cast<long>(*m);
-    if (auto u = LargestId(user, table, idColumn); u && *u > offset)
-        offset = static_cast<long>(*u) + 1;
+    const auto u = schema_sql::QueryValue(
+        user, "SELECT MAX(id) FROM (" + NamedIdsSql(idColumn, table, childTable) + ")");
+    if (u && !IsNull(*u) && AsInt(*u) > offset)
+        offset = static_cast<long>(AsInt(*u)) + 1;
     return offset;
 }
 
@@ -131,11 +147,6 @@ std::multimap<std::int64_t, std::pair<std::string, std::string>> MasterEntries(C
     return entries;
 }
 
-// Deletes the user's rows of the master's id range and shifts the others, in ascending id order;
-// the child level's rows, the fires and the fire associations follow each shifted id. A row that
-// is the master's own entry as the master holds it (same id, parent and name: a database made
-// from the template holds the template's entries above the id range too) is the master's and
-// stays as it is; the master's rows are then merged into it, not added beside a shifted copy.
 // The user's rows of a level that have an id: rowid, id, parent, name; in ascending id order.
 std::vector<Row> UserEntries(CDatabase& db, const Level& level)
 {
@@ -160,30 +171,39 @@ const Level kLevels[] = {
     {"FireRegions", "RegionID", "AgencyID", kMasterLastRegionID, "FireUnits"},
 };
 
-void ShiftUserLevel(CDatabase& db, CDatabase& master, const Level& level, long offset)
+// The moves of one level, read from the stored rows: every row of the user's own (any row that is
+// not the master's entry as the master holds it, within the master's id range or above it) gets
+// its id plus the level's offset, which lies above every id of the master and of the user's
+// table. An id below 1 names no entry (a fire without a subunit holds 0) and stays.
+void PlanLevel(CDatabase& db, CDatabase& master, const Level& level, long offset, int levelIndex,
+               std::vector<HierarchyMove>& moves)
 {
     const auto masterEntries = MasterEntries(master, level);
     for (const Row& row : UserEntries(db, level))
     {
-        const std::int64_t rowid = AsInt(row[0]);
         const std::int64_t oldId = AsInt(row[1]);
-        if (oldId <= level.lastMasterId)
-        {
-            schema_sql::ExecuteBound(
-                db, std::string("DELETE FROM [") + level.table + "] WHERE rowid = ?", {Int(rowid)});
+        if (oldId < 1 || IsMasterEntry(masterEntries, row))
             continue;
-        }
-        if (IsMasterEntry(masterEntries, row))
-            continue;
-        const std::int64_t newId = oldId + offset;
+        moves.push_back({levelIndex, AsInt(row[0]), oldId, oldId + offset,
+                         IsNull(row[3]) ? std::string() : TrimRight(schema_sql::AsText(row[3]))});
+    }
+}
+
+// Gives each planned row its new id; the child level's rows, the fires and the fire associations
+// that named the old id follow it.
+void ApplyMoves(CDatabase& db, const std::vector<HierarchyMove>& moves)
+{
+    for (const HierarchyMove& move : moves)
+    {
+        const Level& level = kLevels[move.level];
         schema_sql::ExecuteBound(db,
                                  std::string("UPDATE [") + level.table + "] SET [" + level.id +
                                      "] = ? WHERE rowid = ?",
-                                 {Int(newId), Int(rowid)});
+                                 {Int(move.to), Int(move.rowid)});
         if (level.child)
-            Follow(db, level.child, level.id, oldId, newId);
-        Follow(db, "Fire", level.id, oldId, newId);
-        Follow(db, "cvrFireAssociations", level.id, oldId, newId);
+            Follow(db, level.child, level.id, move.from, move.to);
+        Follow(db, "Fire", level.id, move.from, move.to);
+        Follow(db, "cvrFireAssociations", level.id, move.from, move.to);
     }
 }
 
@@ -311,9 +331,9 @@ std::filesystem::path MasterDatabasePath()
 HierarchyOffsets ComputeHierarchyOffsets(CDatabase& user, CDatabase& master)
 {
     HierarchyOffsets o;
-    o.subunit = LevelOffset(user, master, "FireSubunits", "SubunitID", 100);
-    o.unit = LevelOffset(user, master, "FireUnits", "UnitID", 1000);
-    o.region = LevelOffset(user, master, "FireRegions", "RegionID", 100);
+    o.subunit = LevelOffset(user, master, "FireSubunits", "SubunitID", nullptr, 100);
+    o.unit = LevelOffset(user, master, "FireUnits", "UnitID", "FireSubunits", 1000);
+    o.region = LevelOffset(user, master, "FireRegions", "RegionID", "FireUnits", 100);
     return o;
 }
 
@@ -333,12 +353,7 @@ bool CopyDOIUnitsFromMaster(CDatabase& db, const std::filesystem::path& master)
         schema_sql::Transaction trans(db);
         CopyRows(db, *mdb, "refDOIUnits",
                  "[UnitID], [RegionID], [AgencyID], [SubunitID], [WFMIcode]", 5);
-        const HierarchyOffsets offsets = ComputeHierarchyOffsets(db, *mdb);
-        // Children before parents: a row is compared with the master's while its parent still
-        // has the id it had.
-        ShiftUserLevel(db, *mdb, kLevels[0], offsets.subunit);
-        ShiftUserLevel(db, *mdb, kLevels[1], offsets.unit);
-        ShiftUserLevel(db, *mdb, kLevels[2], offsets.region);
+        ApplyMoves(db, PlanOwnHierarchyMoves(db, *mdb));
         MergeMasterLevel(db, *mdb, "FireRegions", "RegionID", "AgencyID");
         MergeMasterLevel(db, *mdb, "FireUnits", "UnitID", "RegionID");
         MergeMasterLevel(db, *mdb, "FireSubunits", "SubunitID", "UnitID");
@@ -356,27 +371,61 @@ bool CopyDOIUnitsFromMaster(CDatabase& db, const std::filesystem::path& master)
     }
 }
 
-long OwnHierarchyEntries(CDatabase& db, const std::filesystem::path& master)
+std::vector<HierarchyMove> PlanOwnHierarchyMoves(CDatabase& db, CDatabase& master)
+{
+    const HierarchyOffsets offsets = ComputeHierarchyOffsets(db, master);
+    const long offset[] = {offsets.subunit, offsets.unit, offsets.region};
+    // Every level is planned on the rows as stored: the moves of a level change only the parent
+    // ids of the level below, which has been planned already.
+    std::vector<HierarchyMove> moves;
+    for (int i = 0; i < 3; ++i)
+        PlanLevel(db, master, kLevels[i], offset[i], i, moves);
+    return moves;
+}
+
+std::vector<std::string> DescribeOwnHierarchyMoves(CDatabase& db,
+                                                   const std::filesystem::path& master)
 {
     if (!MasterExists(master))
-        return 0;
+        return {};
+    std::vector<HierarchyMove> moves;
     try
     {
-        auto mdb = schema_sql::OpenReadOnly(master);
-        long own = 0;
-        for (const Level& level : kLevels)
-        {
-            const auto entries = MasterEntries(*mdb, level);
-            for (const Row& row : UserEntries(db, level))
-                if (!IsMasterEntry(entries, row))
-                    ++own;
-        }
-        return own;
+        moves = PlanOwnHierarchyMoves(db, *schema_sql::OpenReadOnly(master));
     }
     catch (const Error&)
     {
-        return 0; // the copy itself reports what keeps it from the master
+        return {}; // the copy itself reports what keeps it from the master
     }
+    static const char* const kNames[] = {"Subunits", "Units", "Regions"};
+    static const char* const kFollowers[] = {
+        "their fires and fire associations follow them",
+        "their subunits, fires and fire associations follow them",
+        "their units, fires and fire associations follow them"};
+    constexpr std::size_t kNamed = 12; // moves named one by one; the rest are counted
+    std::vector<std::string> sentences;
+    for (int level = 2; level >= 0; --level)
+    {
+        std::vector<const HierarchyMove*> of;
+        for (const HierarchyMove& m : moves)
+            if (m.level == level)
+                of.push_back(&m);
+        if (of.empty())
+            continue;
+        std::string list;
+        for (std::size_t i = 0; i < of.size() && i < kNamed; ++i)
+            list += (i ? ", " : "") + std::to_string(of[i]->from) +
+                    (of[i]->name.empty() ? std::string() : " \"" + of[i]->name + "\"") + " to " +
+                    std::to_string(of[i]->to);
+        if (of.size() > kNamed)
+            list += " and " + std::to_string(of.size() - kNamed) + " more";
+        sentences.push_back(std::string(kNames[level]) + " of this database's own (" +
+                            std::to_string(of.size()) +
+                            ") are renumbered to make room for the template's agency hierarchy, "
+                            "and " +
+                            kFollowers[level] + ": " + list + ".");
+    }
+    return sentences;
 }
 
 bool CopyDOICauseFromMaster(CDatabase& db)
@@ -426,23 +475,75 @@ bool IsOwnAgencySix(const std::vector<Row>& agencies)
 
 } // namespace
 
-std::optional<std::string> OwnAgencySix(CDatabase& db)
+namespace
+{
+
+// The shift that takes every id of `moved` to a number that nothing else names: `usual` when it
+// does, else one above every id named.
+std::int64_t FreeShift(CDatabase& db, const std::string& namedSql,
+                       const std::vector<std::int64_t>& moved, std::int64_t usual)
+{
+    if (moved.empty())
+        return usual;
+    std::set<std::int64_t> others;
+    std::int64_t top = 0;
+    for (const Row& row : schema_sql::Query(db, "SELECT id FROM (" + namedSql +
+                                                    ") WHERE id IS NOT NULL"))
+    {
+        top = std::max(top, AsInt(row[0]));
+        others.insert(AsInt(row[0]));
+    }
+    for (std::int64_t id : moved)
+        others.erase(id);
+    const bool free = std::none_of(moved.begin(), moved.end(), [&](std::int64_t id)
+                                   { return others.count(id + usual) > 0; });
+    if (free)
+        return usual;
+    return top - *std::min_element(moved.begin(), moved.end()) + 1;
+}
+
+} // namespace
+
+std::optional<AgencySixMove> PlanAgencySixMove(CDatabase& db)
 {
     const std::vector<Row> agencies = AgencySix(db);
     if (!IsOwnAgencySix(agencies))
         return std::nullopt;
-    return IsNull(agencies[0][1]) ? std::string() : schema_sql::AsText(agencies[0][1]);
+    AgencySixMove plan;
+    plan.name = IsNull(agencies[0][1]) ? std::string() : schema_sql::AsText(agencies[0][1]);
+    std::vector<std::int64_t> regions;
+    for (const Row& row : schema_sql::Query(db, "SELECT DISTINCT [RegionID] FROM [FireRegions] "
+                                                "WHERE [AgencyID] = 6 AND [RegionID] IS NOT NULL"))
+        regions.push_back(AsInt(row[0]));
+    std::vector<std::int64_t> units;
+    for (const Row& row : schema_sql::Query(
+             db, "SELECT DISTINCT [UnitID] FROM [FireUnits] WHERE [UnitID] IS NOT NULL AND "
+                 "[RegionID] IN (SELECT [RegionID] FROM [FireRegions] WHERE [AgencyID] = 6)"))
+        units.push_back(AsInt(row[0]));
+    plan.agency = 6 + FreeShift(db,
+                                NamedIdsSql("AgencyID", "FireAgency", "FireRegions") +
+                                    " UNION SELECT 6",
+                                {6}, 200);
+    plan.regionShift =
+        FreeShift(db, NamedIdsSql("RegionID", "FireRegions", "FireUnits"), regions, 500);
+    plan.unitShift =
+        FreeShift(db, NamedIdsSql("UnitID", "FireUnits", "FireSubunits"), units, 10000);
+    return plan;
 }
 
 bool MoveAgencySix(CDatabase& db)
 {
-    constexpr std::int64_t kOld = 6, kNew = 206, kRegionShift = 500, kUnitShift = 10000;
+    constexpr std::int64_t kOld = 6;
     try
     {
         schema_sql::Transaction trans(db);
         const std::vector<Row> agencies = AgencySix(db);
-        if (!IsOwnAgencySix(agencies))
+        const std::optional<AgencySixMove> plan = PlanAgencySixMove(db);
+        if (!plan)
             return true;
+        const std::int64_t kNew = plan->agency;
+        const std::int64_t kRegionShift = plan->regionShift;
+        const std::int64_t kUnitShift = plan->unitShift;
 
         const std::vector<Row> regions = schema_sql::Query(
             db, "SELECT rowid, [RegionID] FROM [FireRegions] WHERE ([AgencyID] = 6)");
@@ -465,20 +566,20 @@ bool MoveAgencySix(CDatabase& db)
                         Follow(db, "cvrFireAssociations", "UnitID", unitId, unitId + kUnitShift);
                     }
                     schema_sql::ExecuteBound(db,
-                                             "UPDATE [FireUnits] SET [UnitID] = [UnitID] + 10000, "
-                                             "[RegionID] = [RegionID] + 500 WHERE rowid = ?",
-                                             {unit[0]});
+                                             "UPDATE [FireUnits] SET [UnitID] = [UnitID] + ?, "
+                                             "[RegionID] = [RegionID] + ? WHERE rowid = ?",
+                                             {Int(kUnitShift), Int(kRegionShift), unit[0]});
                 }
                 Follow(db, "Fire", "RegionID", regionId, regionId + kRegionShift);
                 Follow(db, "cvrFireAssociations", "RegionID", regionId, regionId + kRegionShift);
             }
             schema_sql::ExecuteBound(db,
-                                     "UPDATE [FireRegions] SET [RegionID] = [RegionID] + 500, "
-                                     "[AgencyID] = 206 WHERE rowid = ?",
-                                     {region[0]});
+                                     "UPDATE [FireRegions] SET [RegionID] = [RegionID] + ?, "
+                                     "[AgencyID] = ? WHERE rowid = ?",
+                                     {Int(kRegionShift), Int(kNew), region[0]});
         }
-        schema_sql::ExecuteBound(db, "UPDATE [FireAgency] SET [AgencyID] = 206 WHERE rowid = ?",
-                                 {agencies[0][0]});
+        schema_sql::ExecuteBound(db, "UPDATE [FireAgency] SET [AgencyID] = ? WHERE rowid = ?",
+                                 {Int(kNew), agencies[0][0]});
         Follow(db, "Fire", "AgencyID", kOld, kNew);
         Follow(db, "cvrFireAssociations", "AgencyID", kOld, kNew);
         trans.Commit();

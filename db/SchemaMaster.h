@@ -3,9 +3,11 @@
 // hierarchy, the newer agencies; and the agency and cause repairs of the open.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CDatabase;
 
@@ -23,23 +25,36 @@ constexpr long kMasterLastUnitID = 1230;
 constexpr long kMasterLastSubunitID = 660;
 
 // Creates refDOIUnits and fills it from the master; then gives the user's own regions, units and
-// subunits new ids above every id of the master and of the user's tables (fires and fire
-// associations follow), and adds or updates the master's regions, units and subunits by id, with
-// the master's agencies of those regions that the user's database lacks. A user's row within the
-// master's id range is replaced by the master's; above it, a row that the master holds as it
-// stands (same id, parent and name: the template's own entries numbered above the range, which
-// a database made from the template carries) is the master's and keeps its id, so that every
-// master entry is in the database once.
+// subunits new ids above every id of the master and of the user's tables (their subunits, units,
+// fires and fire associations follow), and adds or updates the master's regions, units and
+// subunits by id, with the master's agencies of those regions that the user's database lacks.
+// A user's row is never deleted: a row that is the master's entry as the master holds it (same
+// id, parent and name, within the master's id ranges or above them, as a database made from the
+// template carries) is the master's and keeps its id; every other row is the user's and is
+// renumbered, also one numbered within the master's ranges, so that every master entry is in the
+// database once and every entry of the user's is kept with what names it.
 // The copy and the renumbering are one transaction: on a database error nothing of them stays,
 // the new table is dropped again (so that the next open tries again), the driver's message is
 // shown and the result is false. A missing master shows "Error: Master Database does not
 // exist:\n<path>" and leaves the new table empty. An existing table fails at once.
 bool CopyDOIUnitsFromMaster(CDatabase& db);
 bool CopyDOIUnitsFromMaster(CDatabase& db, const std::filesystem::path& master);
-// How many of the user's regions, units and subunits the copy above gives up or renumbers: those
-// that are not the master's entry as the master holds it. Read only; 0 when the master cannot be
-// read.
-long OwnHierarchyEntries(CDatabase& db, const std::filesystem::path& master);
+
+// One renumbering of an entry of the user's own: level 0 subunits, 1 units, 2 regions.
+struct HierarchyMove
+{
+    int level = 0;
+    std::int64_t rowid = 0;
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+    std::string name;
+};
+// What the copy above renumbers, in the order it does it (read only).
+std::vector<HierarchyMove> PlanOwnHierarchyMoves(CDatabase& db, CDatabase& master);
+// The same as sentences for the upgrade's question, a level each, naming the entries and their
+// new numbers; none when nothing moves or the master cannot be read (read only).
+std::vector<std::string> DescribeOwnHierarchyMoves(CDatabase& db,
+                                                   const std::filesystem::path& master);
 
 // Creates refDOICause and copies the master's rows into it, in one transaction, with the same
 // failures as above.
@@ -57,12 +72,22 @@ HierarchyOffsets ComputeHierarchyOffsets(CDatabase& user, CDatabase& master);
 
 // Moves an agency numbered 6 that is not named exactly "NASF" to 206, with its regions (+500),
 // their units (+10000) and the units' subunits (UnitID +10000); the fires and fire associations
-// that name the moved agency, regions and units follow. One transaction. Returns false after
-// showing the driver's message when a database error stopped it (nothing is moved then).
+// that name the moved agency, regions and units follow. A number that something else of the
+// database already names (an agency 206 of the user's, a region 512 of another agency, a fire of
+// such a unit) is never shared: that level then moves above every number the database names.
+// One transaction. Returns false after showing the driver's message when a database error
+// stopped it (nothing is moved then).
 bool MoveAgencySix(CDatabase& db);
-// The name of an agency 6 that MoveAgencySix would move (empty for a nameless one); nothing for
-// the NASF agency or none.
-std::optional<std::string> OwnAgencySix(CDatabase& db);
+// Where MoveAgencySix takes an agency 6 of the database's own (read only): its name, its new
+// number and the shifts of its regions' and units' numbers; nothing for the NASF agency or none.
+struct AgencySixMove
+{
+    std::string name;
+    std::int64_t agency = 206;
+    std::int64_t regionShift = 500;
+    std::int64_t unitShift = 10000;
+};
+std::optional<AgencySixMove> PlanAgencySixMove(CDatabase& db);
 
 // When the user database has no unit in a region numbered 53 or above, or no agency 6 (an agency
 // 6 of its own was moved to 206), appends the master's

@@ -120,13 +120,18 @@ Written Write(const CDatabase* database, const void* holder, const fs::path& fol
         if (!MayTake(database, holder, station, target) ||
             !platform::FileInUseReason(target).empty())
             continue;
-        platform::OutputFile out(target);
+        // As a batch writes its own files: never through a link, and over nothing but a file the
+        // program wrote there, however the name changes meanwhile.
+        platform::OutputFile out(target, platform::Replace::OwnFileOnly);
         int error = out.IsOpen() ? 0 : out.Error();
         if (error == 0)
         {
             out.Write(text);
             error = out.Commit();
         }
+        // Taken by something else since it was looked at: the next name.
+        if (error == platform::kNotOwnFile || error == platform::kInUse)
+            continue;
         if (error != 0)
             return {{},
                     platform::WriteFailureText("The fire-danger state of station " + station +

@@ -7,6 +7,9 @@
 //   another workbench's state) is left as it is and the state takes the next name
 //   ("<station>_2.nfd", "<station>_3.nfd", ...). The analysis keeps the name it was given and
 //   its projections read that one.
+// - the write itself takes the way of a batch's own files (platform::Replace::OwnFileOnly): never
+//   through a link, and over nothing but a file the program wrote there (the folder's record), so
+//   that a name taken between the look and the write is passed over for the next one;
 // - a written file is marked as the program's own (platform::MarkOwned): the open of a database
 //   removes those whose session was killed (platform::RemoveFilesOfEndedOwners), and no other.
 // - the close of a database removes the files written for it, the projection window's close

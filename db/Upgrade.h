@@ -3,9 +3,10 @@
 // database passes through every step without a statement. The steps report what they changed in
 // an UpgradeFlags; the open of the database acts on those flags afterwards.
 //
-// A step's column statements run in guards of their own: a failed statement is passed over
-// silently and tried again at the next open. The row work named "unguarded" below raises
-// CDBException (or schema_sql::Error) to the caller, which ends the open.
+// A step's column statements run in guards of their own: a failed one, which changed nothing, is
+// passed over silently and tried again at the next open. Everything else a step writes (the
+// values of the columns it added, its rows) raises CDBException (or schema_sql::Error) to the
+// caller, which ends the open and takes it back whole: no step is left done in part.
 #pragma once
 
 #include <filesystem>
@@ -62,6 +63,13 @@ std::vector<CatalogColumn> ReadCatalog(CDatabase& db, const std::string& table);
 // For each wanted name, whether the catalog lists it (names compared without regard to case).
 std::vector<bool> DetectColumns(CDatabase& db, const std::string& table,
                                 const std::vector<std::string>& wanted);
+// Every step of an upgrade runs whole or not at all: the working window's Cancel never stops one.
+// Pressed, it is answered with this message.
+inline constexpr const char* kIntegrityMessage =
+    "To ensure the integrity of this database, the CVR4 upgrade routine needs to run completely.";
+// Lets the working window (when there is one) breathe; a Cancel pressed in it is answered with
+// the integrity message and cleared, and the step goes on.
+void PumpRefusingCancel(platform::Working* working);
 // Runs one statement; a database error is discarded. Returns whether it succeeded.
 bool TryExecute(CDatabase& db, const std::string& sql);
 
@@ -73,10 +81,16 @@ void UpgradeGraphOptionsTable(CDatabase& db, UpgradeFlags& flags,
                               const std::filesystem::path& master = std::filesystem::path());
 void UpgradeOptsTable(CDatabase& db);
 void UpgradeBatchOptionsTable(CDatabase& db, UpgradeFlags& flags);
-// A fire cause mask of the options keeps its value when it is one the fire analysis can hold
-// (bits 1 to 9, every human cause code); an empty one (the column added now) or another value
-// becomes 1022, every human cause.
-void UpgradeFireOptionsTable(CDatabase& db, UpgradeFlags& flags, ValueChanges* changes = nullptr);
+// Adds the fire options' Conditional and CauseFlag (and the saved runs' CauseFlag) where they are
+// missing; an added CauseFlag of the fire options starts as every human cause (1022).
+void UpgradeFireOptionsTable(CDatabase& db, UpgradeFlags& flags);
+// The rule of every upgrade for a saved run's human fire cause mask, whether the saved runs' table
+// had its CauseFlag column or got it at this upgrade: a mask the fire analysis can hold (bits 1
+// to 9, one per human cause code) stays; an empty one or any other value becomes every human
+// cause (1022). RepairSavedCauseMasks applies it (unguarded); NoteSavedCauseMasks names for the
+// question what it changes of the stored masks, the empty ones included (read only).
+void NoteSavedCauseMasks(CDatabase& db, ValueChanges& changes);
+void RepairSavedCauseMasks(CDatabase& db);
 // Makes sure the batch auto-save folder of cvrGraphOptions names a folder; a relative folder is
 // taken from the database folder. When it does not, tells the user and stores the database
 // folder in its place.
@@ -104,13 +118,15 @@ void NoteFireNumbers(CDatabase& db, ValueChanges& changes);
 
 // ---- weather observations and stations ----
 void UpgradeWxObsTable(CDatabase& db, UpgradeFlags& flags);
+// When it adds the columns that the template's stations fill, the template must be there: a
+// missing or unreadable one throws schema_sql::Error.
 void UpgradeWxStationTable(CDatabase& db, UpgradeFlags& flags, platform::Working* working,
                            const std::filesystem::path& master);
 // Hour of every observation from its ObsDate (-1 when it holds no valid date), and DailyObs of
 // every observation of every station of WxStation by the daily-record rule with the station's
 // regular observation hour (RegSchedObs). Set-based: one statement per station writes each row
-// once, only where a value changes, all in one transaction. Cancel in the working window stops
-// the marks after the current station; the hours are still filled everywhere. Returns the rows
+// once, only where a value changes, all in one transaction. The pass runs whole: Cancel in the
+// working window is answered with the integrity message and the pass goes on. Returns the rows
 // of WXObs (0: an empty table, nothing done).
 long FillHoursAndDailyObs(CDatabase& db, platform::Working* working);
 // DailyObs alone, from the stored Hour, in the same way.

@@ -6,6 +6,7 @@
 
 #include "db/Columns.h"
 #include "db/Database.h"
+#include "platform/Platform.h"
 
 namespace upgrade
 {
@@ -53,6 +54,19 @@ std::vector<bool> DetectColumns(CDatabase& db, const std::string& table,
             if (SameName(c.name, wanted[i]))
                 present[i] = true;
     return present;
+}
+
+void PumpRefusingCancel(platform::Working* working)
+{
+    if (!working)
+        return;
+    working->Pump();
+    if (working->Cancelled())
+    {
+        platform::Get().Message(kIntegrityMessage, "Corvath", platform::Buttons::Ok,
+                                platform::Icon::None);
+        working->Reset();
+    }
 }
 
 bool TryExecute(CDatabase& db, const std::string& sql)

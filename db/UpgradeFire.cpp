@@ -62,23 +62,12 @@ void UpgradeFireTable(CDatabase& db, UpgradeFlags& flags)
     TryExecute(db, "DROP INDEX FireNumber on Fire");
     TryExecute(db, "DROP INDEX iFireNumber on Fire");
     // The column is widened in place (the table is rebuilt with every value kept) and its values
-    // lose the white space around them, in one transaction: on an error the table stays as it
-    // was and the next open tries again.
-    try
-    {
-        schema_sql::Transaction tx(db);
-        db.ExecuteSQL("ALTER TABLE [Fire] ALTER COLUMN [FireNumber] CHAR(12)");
-        db.ExecuteDirect(std::string("UPDATE Fire SET FireNumber = ") + kTrimmedNumber +
-                         " WHERE FireNumber IS NOT NULL AND FireNumber <> " + kTrimmedNumber);
-        tx.Commit();
-    }
-    catch (const CDBException&)
-    {
-    }
-    catch (const schema_sql::Error&)
-    {
-    }
+    // lose the white space around them, both or neither: an error ends the open, which takes the
+    // upgrade back, and the next open tries again.
     flags.needsUpgrade = true;
+    db.ExecuteSQL("ALTER TABLE [Fire] ALTER COLUMN [FireNumber] CHAR(12)");
+    db.ExecuteDirect(std::string("UPDATE Fire SET FireNumber = ") + kTrimmedNumber +
+                     " WHERE FireNumber IS NOT NULL AND FireNumber <> " + kTrimmedNumber);
 }
 
 } // namespace upgrade

@@ -57,18 +57,10 @@ void UpgradeLFITable(CDatabase& db, const UpgradeFlags& flags)
             TryExecute(db, std::string("ALTER TABLE [cvrLFI] ADD [") + kColumns[i].name + "] " +
                                kColumns[i].type);
 
+    // The table was created at this open: its first row with the base defaults. An error ends the
+    // open, which takes the new table back (the next open makes it again).
     if (!flags.lfiTableFound)
-    {
-        // The table was created at this open: its first row with the base defaults.
-        try
-        {
-            db.ExecuteSQL(BaseDefaultsInsert(false));
-        }
-        catch (const CDBException& e)
-        {
-            schema_sql::ReportError(schema_sql::Error(e.m_strError));
-        }
-    }
+        db.ExecuteSQL(BaseDefaultsInsert(false));
 
     if (!present[0])
     {

@@ -149,34 +149,32 @@ void UpgradeOptsTable(CDatabase& db)
         "MergeWidth1",   "MergeWidth2",   "MergeWidth3",   "MergeWidth4",   "EnableFuture",
         "VarSortOrder",  "DL_Export"};
     const auto present = DetectColumns(db, "cvrOpts", names);
+    bool exportAdded = false;
     for (std::size_t i = 0; i < names.size(); ++i)
         if (!present[i])
-            TryExecute(db, "ALTER TABLE [cvrOpts] ADD [" + names[i] + "] INTEGER");
-    if (!present.back())
-        TryExecute(db, "UPDATE [cvrOpts] SET [DL_Export]=0 WHERE [VarSortOrder] >= 0");
+            exportAdded = TryExecute(db, "ALTER TABLE [cvrOpts] ADD [" + names[i] + "] INTEGER") &&
+                          i + 1 == names.size();
+    // The added column's first value; an error here ends the open (the step is not left half
+    // done).
+    if (exportAdded)
+        db.ExecuteSQL("UPDATE [cvrOpts] SET [DL_Export]=0 WHERE [VarSortOrder] >= 0");
 }
 
 void UpgradeBatchOptionsTable(CDatabase& db, UpgradeFlags& flags)
 {
     if (DetectColumns(db, "cvrBatchOptions", {"PromptDesc"})[0])
         return;
-    try
-    {
-        db.ExecuteSQL("ALTER TABLE [cvrBatchOptions] ADD [PromptDesc] INTEGER");
-        const std::int64_t row = FirstRowId(db, "cvrBatchOptions");
-        schema_sql::ExecuteBound(db, "UPDATE [cvrBatchOptions] SET [PromptDesc]=0 WHERE rowid=?",
-                                 {row});
-    }
-    catch (const CDBException&)
-    {
-    }
-    catch (const schema_sql::Error&)
-    {
-    }
     flags.needsUpgrade = true;
+    if (!TryExecute(db, "ALTER TABLE [cvrBatchOptions] ADD [PromptDesc] INTEGER"))
+        return; // tried again at the next open
+    // The first row's value; a table without rows gets the column alone. Any other error ends the
+    // open (the step is not left half done).
+    if (const auto row = FirstRow(db, "cvrBatchOptions"))
+        schema_sql::ExecuteBound(db, "UPDATE [cvrBatchOptions] SET [PromptDesc]=0 WHERE rowid=?",
+                                 {*row});
 }
 
-void UpgradeFireOptionsTable(CDatabase& db, UpgradeFlags& flags, ValueChanges* changes)
+void UpgradeFireOptionsTable(CDatabase& db, UpgradeFlags& flags)
 {
     const auto present = DetectColumns(db, "cvrFireOptions", {"Conditional", "CauseFlag"});
     if (!present[0])
@@ -186,41 +184,67 @@ void UpgradeFireOptionsTable(CDatabase& db, UpgradeFlags& flags, ValueChanges* c
     }
     if (!present[1])
     {
-        TryExecute(db, "ALTER TABLE [cvrFireOptions] ADD [CauseFlag] INTEGER");
+        // The added column's first value is every human cause. The saved runs' masks (their
+        // table may have had the column already) follow the rule of every upgrade, below.
+        if (TryExecute(db, "ALTER TABLE [cvrFireOptions] ADD [CauseFlag] INTEGER"))
+            db.ExecuteSQL("UPDATE [cvrFireOptions] SET [CauseFlag] = 1022");
         TryExecute(db, "ALTER TABLE [cvrRunFireOptions] ADD [CauseFlag] INTEGER");
-        // A saved run's mask (the saved-run table may have had the column already) stays when
-        // the fire analysis can hold it: bits 1 to 9 only, one per human cause code.
-        const std::string unreadable =
-            " WHERE NOT (typeof([CauseFlag]) = 'integer' AND [CauseFlag] >= 0 AND "
-            "([CauseFlag] & 1022) = [CauseFlag])";
-        if (changes)
-            try
-            {
-                const auto n =
-                    schema_sql::QueryValue(db, "SELECT COUNT(*) FROM [cvrRunFireOptions]" +
-                                                   unreadable + " AND [CauseFlag] IS NOT NULL");
-                if (n && schema_sql::AsInt(*n) > 0)
-                    changes->push_back("Saved runs whose human fire cause choice (CauseFlag) is "
-                                       "no valid cause mask (" +
-                                       std::to_string(schema_sql::AsInt(*n)) +
-                                       ") get every human cause (1022).");
-            }
-            catch (const schema_sql::Error&)
-            {
-                // No saved-run table: nothing of it changes.
-            }
-        for (const char* table : {"cvrRunFireOptions", "cvrFireOptions"})
-            try
-            {
-                db.ExecuteDirect(std::string("UPDATE [") + table + "] SET [CauseFlag] = 1022" +
-                                 unreadable);
-            }
-            catch (const CDBException&)
-            {
-                // A table without the column: it is tried again at the next open.
-            }
         flags.fireOptionsUpgraded = true;
     }
+}
+
+namespace
+{
+
+// A saved run's mask that the fire analysis cannot hold: none (NULL), or a value other than a
+// whole number of bits 1 to 9 (one per human cause code, 2 to 10).
+const char* const kNoValidMask =
+    "NOT (typeof([CauseFlag]) = 'integer' AND [CauseFlag] >= 0 AND ([CauseFlag] & 1022) = "
+    "[CauseFlag])";
+
+bool SavedMasksReadable(CDatabase& db)
+{
+    return schema_sql::TableExists(db, "cvrRunFireOptions") &&
+           DetectColumns(db, "cvrRunFireOptions", {"CauseFlag"})[0];
+}
+
+} // namespace
+
+void NoteSavedCauseMasks(CDatabase& db, ValueChanges& changes)
+{
+    if (!SavedMasksReadable(db))
+        return; // a column added now gets every human cause as its first value
+    const auto empty = schema_sql::QueryValue(
+        db, "SELECT COUNT(*) FROM [cvrRunFireOptions] WHERE [CauseFlag] IS NULL");
+    const auto invalid = schema_sql::Query(
+        db, std::string("SELECT [CauseFlag], COUNT(*) FROM [cvrRunFireOptions] WHERE [CauseFlag] IS "
+                        "NOT NULL AND ") +
+                kNoValidMask + " GROUP BY [CauseFlag] ORDER BY MIN(rowid)");
+    const std::int64_t none = empty ? schema_sql::AsInt(*empty) : 0;
+    std::int64_t wrong = 0;
+    std::string values;
+    for (const auto& row : invalid)
+    {
+        wrong += schema_sql::AsInt(row[1]);
+        values += (values.empty() ? "" : ", ") + schema_sql::AsText(row[0]);
+    }
+    if (none == 0 && wrong == 0)
+        return;
+    std::string which;
+    if (wrong > 0)
+        which = "is no valid cause mask (" + std::to_string(wrong) + ": " + values + ")";
+    if (none > 0)
+        which += std::string(which.empty() ? "" : " or ") + "is empty (" + std::to_string(none) +
+                 ")";
+    changes.push_back("Saved runs whose human fire cause choice (CauseFlag) " + which +
+                      " get every human cause (1022).");
+}
+
+void RepairSavedCauseMasks(CDatabase& db)
+{
+    if (SavedMasksReadable(db))
+        db.ExecuteDirect(std::string("UPDATE [cvrRunFireOptions] SET [CauseFlag] = 1022 WHERE ") +
+                         kNoValidMask);
 }
 
 void CheckAutoSaveFolder(CDatabase& db, const std::filesystem::path& databaseFolder)

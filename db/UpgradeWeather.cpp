@@ -22,9 +22,6 @@ namespace upgrade
 namespace
 {
 
-const char* const kIntegrityMessage =
-    "To ensure the integrity of this database, the CVR4 upgrade routine needs to run completely.";
-
 std::string Lower(std::string s)
 {
     for (char& c : s)
@@ -39,35 +36,12 @@ std::string InvalidDateSql(const std::string& column)
            ") IS NULL))";
 }
 
-// Lets the window breathe; a Cancel is answered with the integrity message and cleared.
-void PumpIgnoringCancel(platform::Working* working)
-{
-    if (!working)
-        return;
-    working->Pump();
-    if (working->Cancelled())
-    {
-        platform::Get().Message(kIntegrityMessage, "Corvath", platform::Buttons::Ok,
-                                platform::Icon::None);
-        working->Reset();
-    }
-}
-
-// Returns false when the master could not be connected (the driver's message was shown).
-bool CopyStationsFromMaster(CDatabase& db, UpgradeFlags& flags, platform::Working* working,
+// Throws schema_sql::Error when the master cannot be read: the step is not done in part.
+void CopyStationsFromMaster(CDatabase& db, UpgradeFlags& flags, platform::Working* working,
                             const std::filesystem::path& master, bool wrccMissing,
                             bool regSchedMissing, bool nesdisMissing)
 {
-    std::unique_ptr<CDatabase> mdb;
-    try
-    {
-        mdb = schema_sql::OpenReadOnly(master);
-    }
-    catch (const schema_sql::Error& e)
-    {
-        schema_sql::ReportError(e);
-        return false;
-    }
+    std::unique_ptr<CDatabase> mdb = schema_sql::OpenReadOnly(master);
 
     // The columns both tables have; a new station takes every one of them except the three
     // that the copy leaves to the user.
@@ -160,10 +134,9 @@ bool CopyStationsFromMaster(CDatabase& db, UpgradeFlags& flags, platform::Workin
                                                  InvalidDateSql(std::string("[") + date + "]"),
                                              {id});
         }
-        PumpIgnoringCancel(working);
+        PumpRefusingCancel(working);
     }
     tx.Commit();
-    return true;
 }
 
 } // namespace
@@ -258,17 +231,13 @@ void UpgradeWxStationTable(CDatabase& db, UpgradeFlags& flags, platform::Working
         if (working)
             working->SetMessage("Initializing master database...");
         platform::BusyCursor busy;
+        // Without the master the added columns would stay empty for good (the next open finds
+        // them there): the step, and with it the open, ends.
         std::error_code ec;
         if (!std::filesystem::exists(master, ec))
-        {
-            platform::Get().Message("Error: Master Database does not exist:\n" + master.string(),
-                                    "Corvath", platform::Buttons::Ok, platform::Icon::None);
-            return;
-        }
-        // A master that could not be connected was reported; the defaults then wait too.
-        if (!CopyStationsFromMaster(db, flags, working, master, wrccMissing, regSchedMissing,
-                                    nesdisMissing))
-            return;
+            throw schema_sql::Error("Error: Master Database does not exist:\n" + master.string());
+        CopyStationsFromMaster(db, flags, working, master, wrccMissing, regSchedMissing,
+                               nesdisMissing);
     }
 
     // Station defaults, at every open.
@@ -405,22 +374,15 @@ long FillHoursAndDailyObs(CDatabase& db, platform::Working* working)
             rebuild.push_back(schema_sql::AsText(ix[1]));
         }
     }
-    bool cancelled = false;
     long done = 0;
     const long total = static_cast<long>(stations.size());
     if (working)
         working->SetMessage("CVR v4.2: Updating DailyObs field for Wx records.");
+    // The pass runs whole: a station left without its marks would have no daily records, and
+    // nothing would mark them later.
     for (const auto& s : stations)
     {
-        if (working)
-        {
-            working->Pump();
-            if (working->Cancelled())
-            {
-                cancelled = true;
-                break;
-            }
-        }
+        PumpRefusingCancel(working);
         both.Reset();
         BindRegularHour(both, s[1]);
         both.Bind(2, schema_sql::AsText(s[0]));
@@ -429,12 +391,10 @@ long FillHoursAndDailyObs(CDatabase& db, platform::Working* working)
         if (working && total > 0)
             working->SetProgress(static_cast<int>(done * 100 / total));
     }
-    // Every row has its hour, also the rows of stations that are not in the station table and
-    // those of the stations that a Cancel left out (their marks wait for the next recomputation).
-    const std::string rest = cancelled ? std::string()
-                                       : " AND (StationID IS NULL OR StationID NOT IN "
-                                         "(SELECT StationID FROM WxStation))";
-    db.ExecuteDirect("UPDATE WXObs SET Hour = " + hour + " WHERE Hour IS NOT " + hour + rest);
+    // Every row has its hour, also the rows of stations that are not in the station table.
+    db.ExecuteDirect("UPDATE WXObs SET Hour = " + hour + " WHERE Hour IS NOT " + hour +
+                     " AND (StationID IS NULL OR StationID NOT IN (SELECT StationID FROM "
+                     "WxStation))");
     for (const std::string& sql : rebuild)
         db.ExecuteDirect(sql);
     tx.Commit();
@@ -458,7 +418,7 @@ void ForEveryStation(CDatabase& db, platform::Working* working, const std::strin
     long done = 0;
     for (const auto& s : stations)
     {
-        PumpIgnoringCancel(working);
+        PumpRefusingCancel(working);
         if (!schema_sql::IsNull(s[0]))
             derive(schema_sql::AsText(s[0]));
         ++done;
@@ -501,12 +461,7 @@ void RecalcDailyObs(CDatabase& db, platform::Working* working)
     const long total = static_cast<long>(stations.size());
     for (const auto& s : stations)
     {
-        if (working)
-        {
-            working->Pump();
-            if (working->Cancelled())
-                break;
-        }
+        PumpRefusingCancel(working);
         update.Reset();
         BindRegularHour(update, s[1]);
         update.Bind(2, schema_sql::AsText(s[0]));

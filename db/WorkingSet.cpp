@@ -1,6 +1,8 @@
 #include "db/WorkingSet.h"
 
+#include "db/Database.h"
 #include "db/Filters.h"
+#include "db/ReportOptionsSet.h"
 
 CCorvathSet::CCorvathSet(CDatabase* pDatabase) : CRecordset(pDatabase)
 {
@@ -33,4 +35,38 @@ void CCorvathSet::BuildDateFilter(std::string& filter, const char* column, bool 
     filter = filters::DateCondition(column ? column : "", m_StartYear, m_EndYear,
                                     MonthFromName(m_StartMonth), m_StartDay,
                                     MonthFromName(m_EndMonth), m_EndDay, yearsOnly, outsideYears);
+}
+
+std::shared_ptr<CCorvathSet> CopyOfRun(const CCorvathSet& row)
+{
+    auto copy = std::make_shared<CCorvathSet>(row.m_pDatabase);
+    copy->m_Description = row.m_Description;
+    copy->m_SIGStation = row.m_SIGStation;
+    copy->m_StartYear = row.m_StartYear;
+    copy->m_EndYear = row.m_EndYear;
+    copy->m_StartMonth = row.m_StartMonth;
+    copy->m_EndMonth = row.m_EndMonth;
+    copy->m_StartDay = row.m_StartDay;
+    copy->m_EndDay = row.m_EndDay;
+    copy->m_PeriodLength = row.m_PeriodLength;
+    copy->m_Use78 = row.m_Use78;
+    copy->m_Use88 = row.m_Use88;
+    copy->m_UseCanadian = row.m_UseCanadian;
+    copy->m_pHeldHeader = row.m_pHeldHeader;
+    if (copy->m_pHeldHeader || !row.m_pDatabase)
+        return copy;
+    try
+    {
+        auto held = std::make_shared<CCorvathSet::HeldHeader>();
+        CReportOptionsSet::AppendWorkingSet(&held->workingSet, copy.get());
+        CReportOptionsSet::AppendAnnualFilter(&held->annualFilter, copy.get());
+        CReportOptionsSet::AppendStationDetails(&held->stationDetails, copy->m_SIGStation,
+                                                copy.get());
+        copy->m_pHeldHeader = std::move(held);
+    }
+    catch (const CDBException&)
+    {
+        // Read again when a header is written, where the error is told.
+    }
+    return copy;
 }

@@ -3,6 +3,7 @@
 // date condition that every analysis appends to its queries.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "db/Recordset.h"
@@ -41,7 +42,26 @@ public:
     // after EndYear instead. Reads the current row only; touches no database.
     void BuildDateFilter(std::string& filter, const char* column, bool yearsOnly,
                          bool outsideYears) const;
+
+    // The blocks of the report header (db/ReportOptionsSet.h) as they stood when a copy of a
+    // run's working set was made (CopyOfRun): what the run's reports, graphs and windows print
+    // of it. Null on a row read from the table, whose header is read when it is written.
+    struct HeldHeader
+    {
+        std::string workingSet;
+        std::string annualFilter;
+        std::string stationDetails;
+    };
+    std::shared_ptr<const HeldHeader> m_pHeldHeader;
 };
+
+// The working set of a run: the row's values as the run takes them (its in-memory changes
+// included), on the same connection and never open, with the report header's blocks as they
+// stand now (kept from `row` when it is such a copy itself). A run, and every window that keeps
+// one, describes this copy, whatever the working set, its station or their options hold later.
+// A database error while the header is read leaves the copy without it (its header is then read
+// when it is written).
+std::shared_ptr<CCorvathSet> CopyOfRun(const CCorvathSet& row);
 
 // Values of the working set that one run takes in place of the analyst's, in memory only: the
 // engine reads the record set's members, so the stored row (and the form) keep the analyst's
@@ -66,13 +86,20 @@ public:
     // Periods of one day.
     CRunWorkingSet& OneDayPeriods()
     {
-        m_ws.m_PeriodLength.assign(1, '1');
+        m_ws.m_PeriodLength.assign(1, '1'); // (assigning "1" trips a false -Wrestrict of GCC 12)
         return *this;
     }
     CRunWorkingSet& Years(long first, long last)
     {
         m_ws.m_StartYear = first;
         m_ws.m_EndYear = last;
+        return *this;
+    }
+
+    // Periods of the length the text gives (a period-length text of the working set).
+    CRunWorkingSet& PeriodLength(const std::string& length)
+    {
+        m_ws.m_PeriodLength = length;
         return *this;
     }
 

@@ -32,47 +32,6 @@ int DailyObsValue(const char* obsType, std::optional<long> hour, bool sowPresent
     return 0;
 }
 
-HourlyPrecipWalker::Result HourlyPrecipWalker::Next(double obsDate, std::optional<double> reading,
-                                                    char firstType)
-{
-    Result result;
-    if (!m_started)
-    {
-        if (!reading || *reading != 0.0)
-        {
-            ++m_skipped;
-            return result;
-        }
-        // The first reading of exactly 0 starts the derivation; it counts as a step of one hour
-        // with no reference.
-        m_started = true;
-        m_startDate = obsDate;
-        m_prevDate = obsDate;
-        m_prevReading = 0.0;
-        m_prevReference = 0.0;
-        result.write = true;
-        result.hourly = 0.0;
-        return result;
-    }
-
-    // A row earlier than its predecessor (outside the sorted contract) is taken as the same hour.
-    const int h = std::max(0, StepHours(m_prevDate, obsDate));
-    const double value = reading.value_or(0.0);
-    double reference = 0.0;
-    if (h == 1)
-        reference = m_prevReading;
-    else if (h == 0)
-        reference = m_prevReference;
-    // A fall of the reading means the gauge was emptied or reset: no negative precipitation.
-    result.hourly = std::max(0.0, value - reference);
-    result.write = !(h > 20 && firstType == 'O');
-
-    m_prevDate = obsDate;
-    m_prevReading = value;
-    m_prevReference = reference;
-    return result;
-}
-
 Summary24Walker::Result Summary24Walker::Next(const Row& row)
 {
     const bool first = m_i == 0;
@@ -102,6 +61,7 @@ Summary24Walker::Result Summary24Walker::Next(const Row& row)
         m_H.fill(kMissing);
         m_P.fill(0.0);
         m_D.fill(0);
+        m_U.fill(false);
         m_d0 = 0;
         m_a0 = 0.0;
     }
@@ -114,6 +74,7 @@ Summary24Walker::Result Summary24Walker::Next(const Row& row)
             m_T[j] = m_T[j + h];
             m_H[j] = m_H[j + h];
             m_P[j] = m_P[j + h];
+            m_U[j] = m_U[j + h];
             m_D[j] = m_D[j + h];
             m_A[j] = m_A[j + h];
         }
@@ -122,6 +83,7 @@ Summary24Walker::Result Summary24Walker::Next(const Row& row)
             m_T[j] = kMissing;
             m_H[j] = kMissing;
             m_P[j] = 0.0;
+            m_U[j] = false;
             m_D[j] = 0;
         }
         m_amt = m_A[23];
@@ -150,7 +112,13 @@ Summary24Walker::Result Summary24Walker::Next(const Row& row)
 
     // 4. Precipitation.
     double hourly = 0.0;
-    if (!row.hourlyPrecip)
+    // A row with neither its hour's rain nor the 24-hour totals to derive it from has a rain
+    // that cannot be known: it stays missing, and so do the totals of the windows it is in.
+    const bool unknown = !row.hourlyPrecip && !row.pptDur;
+    m_U[23] = unknown;
+    if (unknown)
+        m_P[23] = 0.0;
+    else if (!row.hourlyPrecip)
     {
         if (n >= 24 && m_dur > m_D[22])
         {
@@ -232,9 +200,10 @@ Summary24Walker::Result Summary24Walker::Next(const Row& row)
         result.rhMax = value(m_hmax);
         if (!row.hourlyPrecip)
         {
-            result.hourlyPrecip = hourly;
+            if (!unknown)
+                result.hourlyPrecip = hourly;
         }
-        else
+        else if (std::none_of(m_U.begin(), m_U.end(), [](bool u) { return u; }))
         {
             if (!row.pptAmt && n > 24)
                 result.pptAmt = m_amt;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <sqlite3.h>
 
 #include "db/AccessSql.h"
+#include "db/HourlyRain.h"
 #include "db/WxDerive.h"
 #include "platform/Platform.h"
 
@@ -181,13 +183,6 @@ char FirstCharAt(sqlite3_stmt* stmt, int column)
 {
     const unsigned char* text = sqlite3_value_text(sqlite3_column_value(stmt, column));
     return text ? static_cast<char>(text[0]) : '\0';
-}
-
-// A value that equals the stored one needs no write.
-void DropUnchanged(const std::optional<double>& stored, std::optional<double>& value)
-{
-    if (value && stored && static_cast<float>(*stored) == static_cast<float>(*value))
-        value.reset();
 }
 
 // Writes derived fields by row id with one prepared statement. An empty value keeps the stored
@@ -569,7 +564,7 @@ void CWxSet::MarkDailyObs(long regularHour, WorkingProgress* progress, long step
     }
 }
 
-long CWxSet::ComputeHourlyPrecip(COleDateTime& start)
+long CWxSet::ComputeHourlyPrecip(COleDateTime& start, const HourlyRainVisitor& onRow)
 {
     if (!IsOpen() || IsEOF())
         return -1;
@@ -580,22 +575,42 @@ long CWxSet::ComputeHourlyPrecip(COleDateTime& start)
     std::array<int, kDerivationColumns> c{};
     CStatement rows = PrepareDerivationQuery(c);
     DerivedFieldWriter write(*m_pDatabase, BracketedTable(GetTableName()), {"HourlyPrecip"});
-    wxderive::HourlyPrecipWalker walker;
+    hourlyrain::RainFromTotals rain;
+    long missing = 0;
+    bool known = false;
+    double first = 0.0;
     {
         WriteTransaction transaction(m_pDatabase);
         while (rows.Step())
         {
             sqlite3_stmt* row = rows.get();
-            const auto result =
-                walker.Next(DateAt(row, c[ObsDateColumn]), SingleAt(row, c[PPTAMTColumn]),
-                            FirstCharAt(row, c[ObsTypeColumn]));
-            if (!result.write)
+            // Hourly rows hold the gauge's running total, daily rows the rain of their 24 hours.
+            const int type =
+                std::toupper(static_cast<unsigned char>(FirstCharAt(row, c[ObsTypeColumn])));
+            if (type != 'R' && type != 'O')
                 continue;
-            std::optional<double> hourly = result.hourly;
-            DropUnchanged(SingleAt(row, c[HourlyPrecipColumn]), hourly);
-            if (!hourly)
+            hourlyrain::Reading reading;
+            reading.time = DateAt(row, c[ObsDateColumn]);
+            reading.total = SingleAt(row, c[PPTAMTColumn]);
+            const hourlyrain::RowRain counted =
+                type == 'R' ? rain.Row(reading) : rain.Daily(reading.time, reading.total);
+            if (onRow)
+                onRow(reading.time, counted);
+            if (!counted.rain)
+            {
+                // A rain that cannot be known leaves the row as it is.
+                ++missing;
                 continue;
-            write.Write(sqlite3_column_int64(row, c[RowIdColumn]), {SingleCell(hourly)});
+            }
+            if (!known)
+            {
+                known = true;
+                first = reading.time;
+            }
+            const DerivedFieldWriter::Cell cell =
+                ChangedSingleCell(SingleAt(row, c[HourlyPrecipColumn]), counted.rain);
+            if (cell.present)
+                write.Write(sqlite3_column_int64(row, c[RowIdColumn]), {cell});
         }
         rows.reset();
         transaction.Commit();
@@ -603,10 +618,10 @@ long CWxSet::ComputeHourlyPrecip(COleDateTime& start)
     // The set shows the rows as they are now.
     Requery();
 
-    if (!walker.Started())
+    if (!known)
         return -1;
-    start = COleDateTime(walker.StartDate());
-    return walker.Skipped();
+    start = COleDateTime(first);
+    return missing;
 }
 
 void CWxSet::Compute24HourSummaries()

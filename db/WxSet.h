@@ -6,8 +6,10 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
+#include "db/HourlyRain.h"
 #include "db/Recordset.h"
 
 namespace platform
@@ -93,14 +95,19 @@ public:
     // cannot be written is passed over; the first such error is shown once at the end.
     void MarkDailyObs(long regularHour, WorkingProgress* progress, long step);
 
-    // Derives HourlyPrecip from the cumulative gauge readings in PPTAMT of one station's rows
-    // sorted by ObsDate. Returns the number of rows before the first reading of exactly 0 and
-    // stores that reading's date in start; -1, writing nothing, when the set is not open, is
-    // empty or has no such reading.
-    long ComputeHourlyPrecip(COleDateTime& start);
+    // Derives HourlyPrecip of one station's rows sorted by ObsDate (hourlyrain::RainFromTotals):
+    // of the hourly ("R") rows from the running totals of the rain gauge in their PPTAMT, of a
+    // daily ("O") row among them from its 24 hours' amount. A row whose rain is known takes it
+    // where it differs; one whose rain cannot be known (a daily row of a daily station among
+    // them) keeps what it holds. Returns the number of such rows whose rain is not known and
+    // stores in start the time of the first whose rain is; -1, writing nothing, when the set is
+    // not open, is empty or no row's rain can be known. onRow, when given, sees each such row.
+    using HourlyRainVisitor = std::function<void(double obsDate, const hourlyrain::RowRain&)>;
+    long ComputeHourlyPrecip(COleDateTime& start, const HourlyRainVisitor& onRow = {});
 
     // Derives the extremes of the preceding 24 hours and either HourlyPrecip from 24-hour totals
-    // or the 24-hour totals from HourlyPrecip, for one station's rows sorted by ObsDate.
+    // or the 24-hour totals from HourlyPrecip, for one station's rows sorted by ObsDate. A row
+    // with neither keeps its hour's rain missing, and no 24-hour total is written over it.
     void Compute24HourSummaries();
 
     // The three passes read the set's rows (its filter may limit them to a date range of one

@@ -352,14 +352,14 @@ int CClimAnalysis::RunClimatology(CClimateSet& options, const ClimWorkingSet& wo
 
 int CClimAnalysis::RunClimatology(CClimateSet& options, CCorvathSet& workingSet)
 {
-    m_pWorkingSetRow = &workingSet;
-    return RunClimatology(options, ClimWorkingSet::FromRow(workingSet));
+    m_pWorkingSetRow = CopyOfRun(workingSet);
+    return RunClimatology(options, ClimWorkingSet::FromRow(*m_pWorkingSetRow));
 }
 
 int CClimAnalysis::Run(const std::vector<int>& ids, CCorvathSet& workingSet, bool auxiliary)
 {
-    m_pWorkingSetRow = &workingSet;
-    return Run(ids, ClimWorkingSet::FromRow(workingSet), auxiliary);
+    m_pWorkingSetRow = CopyOfRun(workingSet);
+    return Run(ids, ClimWorkingSet::FromRow(*m_pWorkingSetRow), auxiliary);
 }
 
 namespace
@@ -1059,10 +1059,14 @@ int CClimAnalysis::RunFromRawClim(CRawClim& data, bool auxiliary, const std::str
     if (!data.m_pWorkingSet || !m_pDatabase)
         return kClimNoData;
     CDatabase& db = *m_pDatabase;
-    m_pWorkingSetRow = data.m_pWorkingSet.get();
+    {
+        // The run's copy of the row says the period length the run takes.
+        CRunWorkingSet asRun(*data.m_pWorkingSet);
+        if (!periodLength.empty())
+            asRun.PeriodLength(periodLength);
+        m_pWorkingSetRow = CopyOfRun(*data.m_pWorkingSet);
+    }
     m_workingSet = ClimWorkingSet::FromRow(*m_pWorkingSetRow);
-    if (!periodLength.empty())
-        m_workingSet.periodLength = periodLength;
     m_bAuxiliary = auxiliary;
     for (std::string& name : m_strShortNames)
         name.clear();

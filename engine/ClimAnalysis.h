@@ -117,8 +117,9 @@ public:
     // the fire days. 0 done, -1 cancelled, -2 no data, 3 (auxiliary runs only) a SIG without
     // members, 4 a database error.
     int Run(const std::vector<int>& ids, const ClimWorkingSet& workingSet, bool auxiliary = false);
-    // The same on the current row of the working-set record set, which the report writers read
-    // for their headers (WorkingSetRow()).
+    // The same on the current row of the working-set record set. The run keeps a copy of the
+    // row as it takes it (CopyOfRun, db/WorkingSet.h), which its report writers, graphs and
+    // windows describe (WorkingSetRow()), whatever the row holds later.
     int RunClimatology(CClimateSet& options, CCorvathSet& workingSet);
     int Run(const std::vector<int>& ids, CCorvathSet& workingSet, bool auxiliary = false);
     // The same run on a worker thread: no window, no wait cursor, no message box. Status texts
@@ -191,8 +192,9 @@ public:
     COleDateTime GetLastDataDate() const;
 
     const ClimWorkingSet& WorkingSet() const { return m_workingSet; }
-    // The working-set record set the run was given (null when it was given a plain description).
-    CCorvathSet* WorkingSetRow() const { return m_pWorkingSetRow; }
+    // The run's copy of the working-set row it was given (null when it was given a plain
+    // description): the row's values and its report header as they stood when the run was made.
+    CCorvathSet* WorkingSetRow() const { return m_pWorkingSetRow.get(); }
     std::filesystem::path DatabaseFolder() const;
     // The fire-danger library's state files this run wrote, one per station, in station order.
     // Their names are given by db/StateFiles.h: the station's plain name unless something else
@@ -276,7 +278,7 @@ private:
     bool m_bNoDataTold = false;   // the run's own message said why it found no data
 
     ClimWorkingSet m_workingSet;
-    CCorvathSet* m_pWorkingSetRow = nullptr;
+    std::shared_ptr<CCorvathSet> m_pWorkingSetRow;
     std::vector<int> m_ids;
     int m_firstYear = 0;
     int m_lastYear = 0;

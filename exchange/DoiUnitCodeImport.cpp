@@ -200,6 +200,7 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
 
     std::FILE* in = std::fopen(path.string().c_str(), "rb");
     long processed = 0, added = 0, rejected = 0, fileErrors = 0;
+    long matched = 0; // lines whose name matched a unit, stored or not
     std::vector<std::pair<long, std::string>> spoiledAgency; // record number, agency field
     bool cancelled = false;
     if (!in)
@@ -220,6 +221,10 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
             CStatement insert = db.Prepare("INSERT INTO [refDOIUnits] ([WFMIcode],[AgencyID],"
                                            "[RegionID],[UnitID],[SubunitID]) VALUES "
                                            "(?1,?2,?3,?4,?5)");
+            // The unit a code was given before in this run (compared as the fire import looks
+            // codes up).
+            CStatement given = db.Prepare("SELECT [AgencyID],[RegionID],[UnitID],[SubunitID] FROM "
+                                          "[refDOIUnits] WHERE [WFMIcode] = ?1");
             CLineInput input(in, kMaxLine, CLineInput::Ends::DropBlanks);
             std::string line;
             while (true)
@@ -268,6 +273,47 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
                 // An empty name would match every unit: it matches none.
                 if (!names.search.empty() && matcher.Find(code, name, names, match))
                 {
+                    ++matched;
+                    // A code stands for one unit: given again for the same unit it is stored
+                    // once; given for another unit it is refused, so that the fire import never
+                    // has two units to choose from.
+                    given.Reset();
+                    given.Bind(1, code);
+                    bool same = false, other = false;
+                    Match before;
+                    while (given.Step())
+                    {
+                        const Match row{Column(given, 3), Column(given, 2), Column(given, 1),
+                                        Column(given, 0)};
+                        if (row.subunit == match.subunit && row.unit == match.unit &&
+                            row.region == match.region && row.agency == match.agency)
+                            same = true;
+                        else if (!other)
+                        {
+                            other = true;
+                            before = row;
+                        }
+                    }
+                    given.Reset();
+                    if (other)
+                    {
+                        FireLog(log,
+                                "\tRecord Number %ld, unit code %s was given to another unit "
+                                "before (UnitID %ld, SubunitID %ld), here to '%s' (UnitID %ld, "
+                                "SubunitID %ld): not stored\n",
+                                processed, code.c_str(), before.unit, before.subunit, name.c_str(),
+                                match.unit, match.subunit);
+                        ++rejected;
+                        continue;
+                    }
+                    if (same)
+                    {
+                        FireLog(log,
+                                "\tRecord Number %ld, unit code %s repeats a code given before "
+                                "for the same unit: stored once\n",
+                                processed, code.c_str());
+                        continue;
+                    }
                     insert.Reset();
                     insert.Bind(1, code);
                     insert.Bind(2, static_cast<std::int64_t>(match.agency));
@@ -296,7 +342,7 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
                 ++fileErrors;
                 added = 0;
             }
-            else if (!cancelled && added == 0)
+            else if (!cancelled && matched == 0)
             {
                 LogNotAFireFile(log, path, "a DOI unit-code file",
                                 "none of its " + std::to_string(processed) +

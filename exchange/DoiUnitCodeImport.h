@@ -4,8 +4,9 @@
 // "NPS"; other lines are passed over) and a unit name; the name is matched against the names of
 // the database's subunits and then its units ("Big Bear Ranger District" is sought as "Big Bear
 // RD", "Angeles National Forest" as "Angeles NF" or "Angeles N.F.", a wildlife refuge as "NWR"),
-// and the first match in name order gives the row. Every run also tidies the region names, each
-// pair of blanks becoming one.
+// and the first match in name order gives the row. A code stands for one unit: given again in the
+// run for the same unit it is stored once, for another unit it is refused by its line. Every run
+// also tidies the region names, each pair of blanks becoming one.
 //
 // A file is read in one transaction: when it gives no unit code of the database (an empty,
 // binary or foreign file), cannot be read to its end or is cancelled, refDOIUnits keeps the codes

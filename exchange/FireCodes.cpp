@@ -75,8 +75,27 @@ long FindFireRegionByCode(CFireRegionSet& set, long agency, const std::string& c
 {
     // Agency 4 compares only the code's first two characters.
     const std::string key = agency == 4 ? code.substr(0, 2) : code;
-    return FindByCode(*set.m_pDatabase, "FireRegions", "RegionID", "AgencyID", agency,
-                      PrefixLength(agency, kRegion, key), key);
+    const long id = FindByCode(*set.m_pDatabase, "FireRegions", "RegionID", "AgencyID", agency,
+                               PrefixLength(agency, kRegion, key), key);
+    if (id != 0 || agency != 5)
+        return id;
+    // The FWS regions are numbered; a region code is the number followed by four zeros
+    // ("20000"). A database whose regions are named by the code finds them above; those of the
+    // template, and of every database made from it, are named by the number ("Region 2
+    // Southwest").
+    if (code.size() != 5 || code[0] < '0' || code[0] > '9' || code.compare(1, 4, "0000") != 0)
+        return 0;
+    const std::string named = std::string("Region ") + code[0];
+    CStatement st = set.m_pDatabase->PrepareAccess(
+        "SELECT [RegionID] FROM [FireRegions] WHERE [AgencyID] = ?1 AND ([Name] = ?2 OR "
+        "Left([Name], ?3) = ?4) ORDER BY [RegionID]");
+    st.Bind(1, static_cast<std::int64_t>(agency));
+    st.Bind(2, named);
+    st.Bind(3, static_cast<std::int64_t>(named.size() + 1));
+    st.Bind(4, named + " ");
+    if (!st.Step())
+        return 0;
+    return static_cast<long>(sqlite3_column_int64(st.get(), 0));
 }
 
 long FindFireUnitByCode(CFireUnitSet& set, long agency, long regionId, const std::string& code)

@@ -20,7 +20,9 @@ class CFireRegionSet;
 class CFireUnitSet;
 class CFireSubunitSet;
 
-// RegionID of the first region of the agency whose name matches the code, else 0.
+// RegionID of the first region of the agency whose name matches the code, else 0. An FWS region
+// code (agency 5, the region's number and "0000") also matches the region named "Region <n>"
+// (followed by a blank and its name or by nothing), as the template names them.
 long FindFireRegionByCode(CFireRegionSet& set, long agency, const std::string& code);
 // UnitID of the first unit of the region whose name matches the code, else 0.
 long FindFireUnitByCode(CFireUnitSet& set, long agency, long regionId, const std::string& code);

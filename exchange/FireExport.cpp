@@ -277,20 +277,14 @@ thread_local std::string t_shapeFailed;
 thread_local std::map<std::string, std::pair<std::string, std::string>> t_shapeParts;
 thread_local std::map<std::FILE*, std::string> t_shapeOpen;
 
-// The first failure of the set, with the chosen name of its part (none when not known).
-void NoteShapeFailure(const std::string& part)
+void NoteShapeError(SAFile file = nullptr)
 {
     if (t_shapeError != 0)
         return;
     t_shapeError = errno != 0 ? errno : EIO;
-    if (!part.empty())
-        t_shapeFailed = part;
-}
-
-void NoteShapeError(SAFile file = nullptr)
-{
-    const auto it = t_shapeOpen.find(reinterpret_cast<std::FILE*>(file));
-    NoteShapeFailure(it != t_shapeOpen.end() ? it->second : std::string());
+    if (const auto it = t_shapeOpen.find(reinterpret_cast<std::FILE*>(file));
+        it != t_shapeOpen.end())
+        t_shapeFailed = it->second;
 }
 
 SAOffset CheckedShapeWrite(void* data, SAOffset size, SAOffset count, SAFile file)
@@ -339,17 +333,19 @@ int CheckedShapeClose(SAFile file)
     const bool flushed = std::fflush(f) == 0 && std::ferror(f) == 0;
     if (!flushed)
         NoteShapeError(file);
-    // The part's name is taken out before the stream is closed: a closed stream is no key.
-    std::string part;
-    if (const auto it = t_shapeOpen.find(f); it != t_shapeOpen.end())
-    {
-        part = std::move(it->second);
-        t_shapeOpen.erase(it);
-    }
+    // The part's name is taken before the close: the stream is not looked at once it is closed.
+    const auto named = t_shapeOpen.find(f);
+    const std::string part = named != t_shapeOpen.end() ? named->second : std::string();
+    if (named != t_shapeOpen.end())
+        t_shapeOpen.erase(named);
     errno = 0;
     const int result = std::fclose(f);
-    if (result != 0)
-        NoteShapeFailure(part);
+    if (result != 0 && t_shapeError == 0)
+    {
+        t_shapeError = errno != 0 ? errno : EIO;
+        if (!part.empty())
+            t_shapeFailed = part;
+    }
     return flushed ? result : EOF;
 }
 
@@ -461,8 +457,10 @@ public:
         for (; done < m_parts.size(); ++done)
         {
             Part& part = m_parts[done];
+            // Each part takes its name only from what was checked (platform::PutInPlace): a
+            // name given meanwhile to a file the program is using is put back.
             if (!KeepEarlier(part, error) ||
-                std::rename(part.partial.c_str(), part.target.c_str()) != 0)
+                (error = platform::PutInPlace(part.partial, part.target)) != 0)
             {
                 if (error == 0)
                     error = errno;
@@ -507,9 +505,11 @@ private:
             return true; // nothing there (or a folder, which the rename refuses)
         static unsigned counter = 0;
         const std::filesystem::path target(part.target);
+        // Within the system's limit of a name however long the part's own name is.
         const std::filesystem::path earlier =
-            target.parent_path() / ("." + target.filename().string() + ".corvath-previous-" +
-                                    std::to_string(::getpid()) + "-" + std::to_string(counter++));
+            target.parent_path() /
+            ("." + platform::ShortNamePart(target.filename().string(), 48) +
+             ".corvath-previous-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         if (::link(part.target.c_str(), earlier.c_str()) == 0)
         {
             part.earlier = earlier.string();
@@ -529,21 +529,22 @@ private:
     // Puts the earlier file of a part back (or takes away the file the set had made).
     static void PutBack(Part& part)
     {
+        // Only over what the set put there: never over a file the program is using.
         if (part.placed)
         {
             if (!part.earlier.empty())
             {
-                if (std::rename(part.earlier.c_str(), part.target.c_str()) == 0)
+                if (platform::PutInPlace(part.earlier, part.target) == 0)
                     part.earlier.clear();
             }
             else
-                ::unlink(part.target.c_str());
+                platform::RemoveUnlessInUse(part.target);
             part.placed = false;
         }
         else if (!part.earlier.empty())
         {
             // The step failed after the second name was made.
-            if (part.moved ? std::rename(part.earlier.c_str(), part.target.c_str()) == 0
+            if (part.moved ? platform::PutInPlace(part.earlier, part.target) == 0
                            : ::unlink(part.earlier.c_str()) == 0)
                 part.earlier.clear();
         }

@@ -89,6 +89,10 @@ inline bool AcresInRange(double v)
 {
     return v >= 0.0 && v <= kMaxFireAcres;
 }
+// The ranges as the log line of a value outside them names them ("... is outside <range>").
+inline constexpr const char* kLatitudeRange = "-90 to 90 degrees";
+inline constexpr const char* kLongitudeRange = "-180 to 180 degrees";
+inline constexpr const char* kAcresRange = "0 to 99999999.9 acres";
 
 // White space removed at the end and then at the start.
 std::string Trim(std::string_view text);

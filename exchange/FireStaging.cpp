@@ -1,6 +1,7 @@
 #include "exchange/FireStaging.h"
 
 #include "db/Database.h"
+#include "db/OleDateTime.h"
 #include "db/Schema.h"
 #include "db/StoreGate.h"
 #include "exchange/StagedValues.h"
@@ -9,8 +10,10 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -252,10 +255,12 @@ bool FireStagingHasRows(CDatabase& db)
 struct FireStager::Impl
 {
     CStatement insert;
+    std::FILE* log = nullptr;
 };
 
-FireStager::FireStager(CDatabase& db) : m_impl(new Impl)
+FireStager::FireStager(CDatabase& db, std::FILE* log) : m_impl(new Impl)
 {
+    m_impl->log = log;
     m_impl->insert =
         db.Prepare("INSERT INTO temp.[cvrTempFire] (" + FireColumnList() + ",[cvrRecordNo]) VALUES (" +
                    Placeholders(1, kFireColumnCount + 1) + ")");
@@ -296,10 +301,82 @@ std::string FireOutOfBounds(const FireRow& row)
     return {};
 }
 
-std::string FireStager::Stage(const FireRow& row, long recordNo)
+namespace
 {
-    if (std::string outside = FireOutOfBounds(row); !outside.empty())
+// The calendar day of a stored date-time text ("YYYY-MM-DD ..."): yyyymmdd, or 0 when the value
+// is no such text.
+long StoredDayNumber(const WxValue& value)
+{
+    if (value.kind != WxValue::Text)
+        return 0;
+    const COleDateTime when = COleDateTime::FromIsoText(value.s);
+    if (!when.IsValid())
+        return 0;
+    return (when.GetYear() * 100L + when.GetMonth()) * 100L + when.GetDay();
+}
+
+std::string DayText(long day)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%02ld/%02ld/%04ld", day / 100 % 100, day % 100, day / 10000);
+    return text;
+}
+} // namespace
+
+std::vector<std::pair<FireColumn, std::string>> DatesAgainstDiscovery(const FireRow& row)
+{
+    std::vector<std::pair<FireColumn, std::string>> found;
+    const long discovery = StoredDayNumber(row[kFireDiscovery]);
+    if (discovery == 0)
+        return found;
+    // By the calendar day: a time a file does not give is stored as some hour of its day.
+    struct Event
+    {
+        FireColumn column;
+        const char* name;
+        bool before; // the event comes before the discovery (else after it)
+    };
+    static const Event kEvents[] = {
+        {kFireIgnition, "ignition", true},
+        {kFireFirstAttack, "first attack", false},
+        {kFireReinforcement, "reinforcement", false},
+        {kFireDeclareWildlandFire, "declared wildland fire", false},
+        {kFireContain, "containment", false},
+        {kFireStrategyMet, "strategy met", false},
+        {kFireFireOut, "fire out", false},
+    };
+    for (const Event& e : kEvents)
+    {
+        const long day = StoredDayNumber(row[e.column]);
+        if (day == 0 || (e.before ? day <= discovery : day >= discovery))
+            continue;
+        found.emplace_back(e.column, std::string(e.name) + " date " + DayText(day) + " is " +
+                                         (e.before ? "after" : "before") + " the discovery date " +
+                                         DayText(discovery) + ": not stored");
+    }
+    return found;
+}
+
+std::string FireStager::Stage(const FireRow& given, long recordNo)
+{
+    if (std::string outside = FireOutOfBounds(given); !outside.empty())
         return outside;
+    // A date that contradicts the discovery is left out of the fire, with its reason, as an
+    // editor leaves a value it refuses; the rest of the fire is stored.
+    FireRow checked;
+    const FireRow* staged = &given;
+    if (const auto against = DatesAgainstDiscovery(given); !against.empty())
+    {
+        checked = given;
+        for (const auto& [column, why] : against)
+        {
+            checked[column].Clear();
+            if (m_impl->log)
+                std::fprintf(m_impl->log, "\tRecord Number %ld, %s\n", recordNo, why.c_str());
+        }
+        staged = &checked;
+    }
+    const FireRow& row = *staged;
     CStatement& st = m_impl->insert;
     // Every parameter is bound anew; the texts stay in the row until the step is done.
     sqlite3_reset(st.get());
@@ -533,6 +610,7 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
                 BindColumnInPlace(insert.get(), c + 1, row, c);
             insert.Step();
             ++counts.appended;
+            counts.touched.insert(sqlite3_column_int64(row, kFireID));
             continue;
         }
         const std::int64_t storedId = sqlite3_column_int64(found->get(), 0);
@@ -558,7 +636,11 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
         update.Step();
         if (db.GetChanges() > 0)
         {
-            ++counts.updated;
+            // A fire is counted once: as added, or as updated the first time a record changes it.
+            if (counts.touched.insert(storedId).second)
+                ++counts.updated;
+            else
+                ++counts.merged;
             continue;
         }
         if (log)
@@ -577,17 +659,22 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
     return true;
 }
 
-void LogUnchangedFires(std::FILE* log, long unchanged)
+void LogUnchangedFires(std::FILE* log, long unchanged, long merged)
 {
     if (log && unchanged > 0)
         std::fprintf(log,
                      "\tRejected %ld duplicate records: the stored fires hold every value they "
                      "give.\n",
                      unchanged);
+    if (log && merged > 0)
+        std::fprintf(log,
+                     "\tMerged %ld records into fires an earlier record of the import added or "
+                     "updated.\n",
+                     merged);
 }
 
 FireMoveStager::FireMoveStager(CDatabase& db, bool rejectDuplicates, std::FILE* log)
-    : m_db(db), m_stager(db), m_clear(db.Prepare("DELETE FROM temp.[cvrTempFire]")),
+    : m_db(db), m_stager(db, log), m_clear(db.Prepare("DELETE FROM temp.[cvrTempFire]")),
       m_rejectDuplicates(rejectDuplicates), m_log(log)
 {
 }

@@ -21,7 +21,12 @@
 #include "db/Database.h"
 #include "exchange/FireRecords.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 class CDatabase;
 namespace platform
@@ -60,18 +65,26 @@ bool FireStagingHasRows(CDatabase& db);
 // stores one, nor cuts a text to fit.
 std::string FireOutOfBounds(const FireRow& row);
 
+// The dates of a fire's events that contradict its discovery, by calendar day: an ignition on a
+// later day, or a first attack, reinforcement, declaration, containment, strategy met or fire out
+// on an earlier day. Each with the text of its log line ("containment date 07/01/2003 is before
+// the discovery date 07/04/2003: not stored").
+std::vector<std::pair<FireColumn, std::string>> DatesAgainstDiscovery(const FireRow& row);
+
 // Adds rows to cvrTempFire through one prepared statement.
 class FireStager
 {
 public:
-    explicit FireStager(CDatabase& db);
+    // log: where a date left out of a staged row is named (may be null).
+    explicit FireStager(CDatabase& db, std::FILE* log = nullptr);
     ~FireStager();
     FireStager(const FireStager&) = delete;
     FireStager& operator=(const FireStager&) = delete;
 
     // Stages the row of record `recordNo` (by which the log names it when it is left out as a
     // repeat); a row that FireOutOfBounds refuses is not staged, and its text is returned (empty
-    // when the row was staged).
+    // when the row was staged). A date that contradicts the discovery (DatesAgainstDiscovery) is
+    // left out of the staged row, with a log line "\tRecord Number <n>, <text>\n".
     [[nodiscard]] std::string Stage(const FireRow& row, long recordNo);
 
 private:
@@ -99,10 +112,12 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
 
 struct FireMoveCounts
 {
-    long appended = 0;
-    long updated = 0;
+    long appended = 0;   // fires added
+    long updated = 0;    // fires stored before the import that a record changed, each once
     long duplicates = 0; // rejected repeats
     long unchanged = 0;  // repeats of stored fires that hold their values (nothing written)
+    long merged = 0;     // records that changed a fire the import had added or changed already
+    std::set<std::int64_t> touched; // the fires added or changed so far
 };
 
 // Moves the staged rows into Fire in FireID order (see above), adding to counts; the caller owns
@@ -112,8 +127,9 @@ struct FireMoveCounts
 bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDuplicates,
                      std::FILE* log, FireMoveCounts& counts, bool showCount = true);
 
-// The totals' line of the records that MoveStagedFires left as stored (none: no line).
-void LogUnchangedFires(std::FILE* log, long unchanged);
+// The totals' lines of the records that MoveStagedFires left as stored, and of those it merged
+// into a fire of the import (none: no line).
+void LogUnchangedFires(std::FILE* log, long unchanged, long merged = 0);
 
 // The staging of the user-defined and NASF imports: each time the staging table holds kBatch
 // rows they are moved into Fire (MoveStagedFires) and the table is emptied, so that an import's

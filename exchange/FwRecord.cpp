@@ -107,11 +107,14 @@ public:
 
     std::string Text(int first, int last) const { return Field(m_rec, first, last); }
 
+    // A field of blanks, or one holding a missing-value marker ("-99", "**", "-" ...).
+    bool Missing(int first, int last) const { return MissingMarker(Text(first, last)); }
+
     // An integer field: false when it is blank or missing; a field that is not a number rejects
     // the record.
     bool Integer(const char* name, int first, int last, long& value)
     {
-        if (!Present(first, last) || !m_result.rejection.empty())
+        if (!Present(first, last) || !m_result.rejection.empty() || Missing(first, last))
             return false;
         const std::string text = Text(first, last);
         switch (fieldtext::Whole(text, value))
@@ -129,7 +132,7 @@ public:
 
     bool Decimal(const char* name, int first, int last, double& value)
     {
-        if (!Present(first, last) || !m_result.rejection.empty())
+        if (!Present(first, last) || !m_result.rejection.empty() || Missing(first, last))
             return false;
         const std::string text = Text(first, last);
         switch (fieldtext::Decimal(text, value))
@@ -259,35 +262,32 @@ ReadResult ReadDataFields(const std::string& rec, WxRow& row)
         }
     }
 
-    // Precipitation: a blank duration reads as 0 and a blank amount as none (or a trace with a
-    // duration); fields missing from a record cut short stay missing.
+    // Precipitation. A blank or missing duration or amount is missing, never 0: no rain is
+    // told only by a 0. The amount of an hourly record is the gauge's running total, of which a
+    // blank is simply missing; a daily record with a duration and a blank amount (not a marker)
+    // had a trace. Fields missing from a record cut short stay missing.
     long duration = 0;
     bool durationKnown = false;
-    if (f.Present(50, 51))
+    if (f.Present(50, 51) && f.Integer("precipitation duration", 50, 51, duration))
     {
         durationKnown = true;
-        if (f.Integer("precipitation duration", 50, 51, duration))
+        if (!rules::kPrecipDuration.Contains(static_cast<double>(duration)))
         {
-            if (!rules::kPrecipDuration.Contains(static_cast<double>(duration)))
-            {
-                f.Drop("precipitation duration", std::to_string(duration),
-                       rules::kPrecipDuration.text);
-                durationKnown = false;
-            }
+            f.Drop("precipitation duration", std::to_string(duration), rules::kPrecipDuration.text);
+            durationKnown = false;
         }
         else
-            duration = 0;
-        if (durationKnown)
             v[kPPTDUR].SetInt(duration);
     }
     if (f.Present(52, 56))
     {
         const std::string amt = f.Text(52, 56);
+        const bool hourly = f.Text(22, 22) == "R";
         double amount = 0.0;
         if (IsBlank(amt))
         {
-            if (durationKnown)
-                v[kPPTAMT].SetReal(duration > 0 ? 0.005 : 0.0);
+            if (!hourly && durationKnown && duration > 0)
+                v[kPPTAMT].SetReal(0.005);
         }
         else if (f.Decimal("precipitation amount", 52, 56, amount))
         {
@@ -422,9 +422,11 @@ std::string FormatRecord(CWxSet& s, bool fw13)
     AppendInt(out, s, s.m_TmpMin, "%3ld", "   ");
     AppendInt(out, s, s.m_RHMax, "%3ld", "   ");
     AppendInt(out, s, s.m_RHMin, "%3ld", "   ");
-    AppendInt(out, s, s.m_PPTDUR, "%2ld", " 0");
+    // A missing duration or amount is written blank, as the reader reads it back: a 0 would
+    // come back as a day or an hour without rain.
+    AppendInt(out, s, s.m_PPTDUR, "%2ld", "  ");
     if (s.IsFieldNull(&s.m_PPTAMT))
-        out += "    0";
+        out += "     ";
     else
     {
         std::snprintf(buf, sizeof buf, "%5.0f", s.m_PPTAMT * 1000.0);

@@ -6,6 +6,7 @@
 #include "exchange/FireNumbers.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
+#include "exchange/ImportHelpers.h"
 #include "exchange/LineFields.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
@@ -131,20 +132,28 @@ public:
         // A number is named by its value; a field that is not a number (or one too large) by its
         // text.
         double latitude = 0.0, longitude = 0.0, acres = 0.0;
-        auto invalid = [&](const char* name, Field field, double value, bool finite)
+        auto invalid =
+            [&](const char* name, Field field, double value, bool finite, const char* range)
         {
             if (finite)
-                FireLog(m_log, "\tRecord Number %ld, invalid %s: %f\n", recordNo, name, value);
+                FireLog(m_log, "\tRecord Number %ld, invalid %s: %f is outside %s\n", recordNo,
+                        name, value, range);
             else
-                FireLog(m_log, "\tRecord Number %ld, invalid %s: %s\n", recordNo, name,
-                        f[field].c_str());
+                FireLog(m_log, "\tRecord Number %ld, invalid %s: %s is not a number\n", recordNo,
+                        name, f[field].c_str());
             return kRejected;
         };
-        // An empty field is 0, an empty position missing; text that is not a number is named as
-        // it stands.
+        // An empty field is 0, an empty position missing; a missing-value marker is an empty
+        // field; text that is not a number is named as it stands.
         bool blank = false;
         auto number = [&](Field field, double& value)
         {
+            if (MissingMarker(f[field]))
+            {
+                value = 0.0;
+                blank = true;
+                return true;
+            }
             const fieldtext::Read r = fieldtext::Decimal(f[field], value);
             blank = r == fieldtext::Read::Blank;
             return r == fieldtext::Read::Number || blank;
@@ -152,14 +161,14 @@ public:
         bool finite = number(kLatitude, latitude);
         const bool haveLatitude = !blank;
         if (!finite || !firefield::LatitudeInRange(latitude))
-            return invalid("LATITUDE", kLatitude, latitude, finite);
+            return invalid("LATITUDE", kLatitude, latitude, finite, firefield::kLatitudeRange);
         finite = number(kLongitude, longitude);
         const bool haveLongitude = !blank;
         if (!finite || longitude < -360.0 || longitude > 360.0)
-            return invalid("LONGITUDE", kLongitude, longitude, finite);
+            return invalid("LONGITUDE", kLongitude, longitude, finite, "-360 to 360 degrees");
         finite = number(kTotalAcres, acres);
         if (!finite || !firefield::AcresInRange(acres))
-            return invalid("TOTALACRES", kTotalAcres, acres, finite);
+            return invalid("TOTALACRES", kTotalAcres, acres, finite, firefield::kAcresRange);
 
         const std::string& orgCode = f[kOrgCode];
         const std::string regionCode = orgCode.substr(0, 1) + "0000";
@@ -263,7 +272,7 @@ long ReadFwsShortFile(CDatabase& db, const std::filesystem::path& path, std::FIL
 {
     FireTypeFilter filter;
     if (!chooseTypes || !chooseTypes(filter))
-        return -1;
+        return kImportDeclined;
 
     auto busy = std::make_unique<platform::BusyCursor>();
     FireFileProgress progress(log, path, "Importing Fire Data",
@@ -307,7 +316,7 @@ long ReadFwsShortFile(CDatabase& db, const std::filesystem::path& path, std::FIL
             long lastId = LastFireId(db);
             if (lastId == 0)
                 lastId = 1;
-            FireStager stager(db);
+            FireStager stager(db, log);
             while (true)
             {
                 if (!progress.Pump())

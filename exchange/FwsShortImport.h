@@ -1,7 +1,8 @@
 // The reader of FWS short fire files: '~'-separated fire reports of the DOI agencies (agency 5),
 // one fire per line under the fixed header line kFwsShortHeader. The organisation code names
-// the unit (its first character the region: code 21234 is unit 21234 of region 20000); a unit
-// the database lacks is added. Only the fire types chosen for the file are read.
+// the unit (its first character the region: code 21234 is unit 21234 of region 20000, which is
+// the region named "20000 ..." or, as the template names it, "Region 2 ..."); a unit the database
+// lacks is added. Only the fire types chosen for the file are read.
 //
 // Accepted records are staged in cvrTempFire and written into Fire by WriteStagedFires, which
 // leaves out repeats of stored fires and of earlier records of the file. Lines may end in LF,
@@ -10,6 +11,7 @@
 #pragma once
 
 #include "exchange/FireFileImport.h"
+#include "exchange/ImportRun.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -24,7 +26,8 @@ inline constexpr const char* kFwsShortHeader =
 // Asks which fire types to read; false when the user declined.
 using FireTypeChooser = std::function<bool(FireTypeFilter&)>;
 
-// Reads one file: asks the fire types first (a refusal returns -1 and logs nothing). Returns the
+// Reads one file: asks the fire types first (a refusal returns kImportDeclined, exchange/
+// ImportRun.h, and logs nothing: the run names the file and ends there). Returns the
 // number of rejected records (bad dates included), 1 when the header is wrong (an empty file has
 // none) or the file cannot be opened, or -1 when the user cancelled. Fires and units added are
 // counted in counts.

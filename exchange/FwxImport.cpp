@@ -37,7 +37,8 @@ bool Blank(const std::string& s)
     return s.find_first_not_of(' ') == std::string::npos;
 }
 
-// The number fields of one line. A blank field, and "000" where the layout says so, is missing;
+// The number fields of one line. A blank field, one holding a missing-value marker ("-99",
+// "**", "-" ...), and "000" where the layout says so, is missing;
 // a field whose text is not a number rejects the line (the first such field is named in the log
 // line, with its columns, as FW9/FW13 records name theirs). Columns are counted from 0 here and
 // from 1 in the log.
@@ -72,7 +73,7 @@ private:
                           Parse parse)
     {
         const std::string s = Columns(m_line, first, n);
-        if (!m_rejection.empty() || (zeroIsBlank && s == "000"))
+        if (!m_rejection.empty() || (zeroIsBlank && s == "000") || MissingMarker(s))
             return std::nullopt;
         T v{};
         switch (parse(s, v))
@@ -142,6 +143,7 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
          newStations = 0, stations = 0, records = 0, leftOut = 0, inconsistent = 0, notANumber = 0,
          badId = 0, overlong = 0, unreadable = 0, skipped = 0;
     bool cancelled = false;
+    StationTally tally;
     try
     {
         CWxStaging staging(db);
@@ -190,6 +192,31 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                             foreign.c_str());
                         ++errors;
                         ++unreadable;
+                        continue;
+                    }
+                    // An id of a letter in two bytes (or decomposed) in a line laid out one
+                    // byte (or code point) a column: read one character a column its date is
+                    // not where it belongs.
+                    if (const std::string shifted = ShiftedColumnsText(
+                            line, 0, 6,
+                            [](const std::string& columns)
+                            {
+                                long month = 0, day = 0;
+                                return columns.size() >= 12 &&
+                                       fieldtext::Digits(Columns(columns, 6, 2)) &&
+                                       fieldtext::Whole(Columns(columns, 8, 2), month) ==
+                                           fieldtext::Read::Number &&
+                                       fieldtext::Whole(Columns(columns, 10, 2), day) ==
+                                           fieldtext::Read::Number &&
+                                       month >= 1 && month <= 12 && day >= 1 && day <= 31;
+                            });
+                        !shifted.empty())
+                    {
+                        ++records;
+                        Log(log, "\tError: Line Number %ld, %s: line not read\n", lineNo,
+                            shifted.c_str());
+                        ++errors;
+                        ++badId;
                         continue;
                     }
                     // The id as its characters: a character no id shows (a C1 control the
@@ -308,7 +335,7 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     const auto duration = n.Int("precipitation duration", 51, 2);
                     const std::string amount = Columns(line, 53, 4);
                     std::optional<double> amountValue;
-                    if (amount.find('T') == std::string::npos && !Blank(amount))
+                    if (amount.find('T') == std::string::npos && !MissingMarker(amount))
                     {
                         if (amount.find('.') != std::string::npos)
                             amountValue = n.Real("precipitation amount", 53, 4);
@@ -377,14 +404,19 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     Set(r.v[kRHMin], rhMin);
                     if (season && *season >= 1 && *season <= 4)
                         r.v[kSeason].SetInt(*season);
-                    r.v[kPPTDUR].SetInt(duration.value_or(0));
+                    // A blank or missing duration is missing, not 0 hours; a blank amount is
+                    // missing, or a trace where the duration tells of rain, and a marker is
+                    // missing.
+                    Set(r.v[kPPTDUR], duration);
                     if (amount.find('T') != std::string::npos)
                         r.v[kPPTAMT].SetReal(0.005);
                     else if (Blank(amount))
                     {
-                        if (r.v[kPPTDUR].AsLong() > 0)
+                        if (duration && *duration > 0)
                             r.v[kPPTAMT].SetReal(0.005);
                     }
+                    else if (MissingMarker(amount))
+                        r.v[kPPTAMT].Clear();
                     else
                         r.v[kPPTAMT].SetReal(*amountValue);
                     // The flags lie past column 60 and are read only where the line holds them.
@@ -522,8 +554,11 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                         });
                     if (cancelled)
                         break; // the scope rolls the station back
-                    DeriveRange(db, target, first, last, log,
-                                kDeriveHourlyPrecip | kDeriveSowWetFlag);
+                    // A station the file added nothing to (a file imported again) keeps what
+                    // was derived, and its notes are not written again.
+                    if (counts.appended > 0)
+                        DeriveRange(db, target, first, last, log,
+                                    kDeriveHourlyPrecip | kDeriveSowWetFlag);
                     move.Commit();
                     Log(log, "%s", match.addedLog.c_str());
                 }
@@ -536,7 +571,9 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     ++errors;
                     break;
                 }
-                ++stations;
+                // A station reached under two ids of the file is one station.
+                if (tally.Add(match.target))
+                    ++stations;
                 if (match.added)
                     ++newStations;
                 appended += counts.appended;

@@ -8,6 +8,7 @@
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
 #include "exchange/GenericFireSets.h"
+#include "exchange/ImportHelpers.h"
 #include "exchange/LineFields.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
@@ -332,6 +333,14 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
             return false;
     }
 
+    // A missing-value marker in a number field is a field left empty: required, it refuses the
+    // record as missing; otherwise the fire is stored without it.
+    for (int f :
+         {kGfTotalAcres, kGfStatisticalCause, kGfLatitude, kGfLongitude, kGfCounty, kGfSection,
+          kGfSlope, kGfElevation, kGfAspect, kGfGeneralCause, kGfSpecificCause, kGfClassPeople})
+        if (MissingMarker(rec.text[static_cast<std::size_t>(f)]))
+            rec.text[static_cast<std::size_t>(f)].clear();
+
     if (firenumber::FromField(t[kGfFireNumber]).empty())
     {
         FireLog(log, "\tRecord Number %ld, no FireID or FireNumber\n", n);
@@ -388,11 +397,16 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
         return false;
     }
     double acres = 0.0;
-    if (fieldtext::Decimal(t[kGfTotalAcres], acres, true) != fieldtext::Read::Number ||
-        !AcresInRange(acres))
+    if (fieldtext::Decimal(t[kGfTotalAcres], acres, true) != fieldtext::Read::Number)
     {
         FireLog(log, "\tRecord Number %ld, Invalid field: Total Acres '%s'.\n", n,
                 t[kGfTotalAcres].c_str());
+        return false;
+    }
+    if (!AcresInRange(acres))
+    {
+        FireLog(log, "\tRecord Number %ld, Total Acres '%s' is outside %s.\n", n,
+                t[kGfTotalAcres].c_str(), kAcresRange);
         return false;
     }
     row[kFireTotalAcres].SetReal(acres);
@@ -414,10 +428,15 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
         return false;
     }
     long cause = 0;
-    if (fieldtext::Whole(t[kGfStatisticalCause], cause) != fieldtext::Read::Number || cause < 1 ||
-        cause > 9)
+    if (fieldtext::Whole(t[kGfStatisticalCause], cause) != fieldtext::Read::Number)
     {
         FireLog(log, "\tRecord Number %ld, Invalid field: Statistical Cause '%s'.\n", n,
+                t[kGfStatisticalCause].c_str());
+        return false;
+    }
+    if (cause < 1 || cause > 9)
+    {
+        FireLog(log, "\tRecord Number %ld, Statistical Cause '%s' is outside 1 to 9.\n", n,
                 t[kGfStatisticalCause].c_str());
         return false;
     }
@@ -444,15 +463,21 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
             SetText(row[column], Trim(t[field]));
     };
     // Latitude and longitude are checked before they are converted.
-    auto degrees = [&](int field, FireColumn dd, bool (*inRange)(double))
+    auto degrees = [&](int field, FireColumn dd, bool (*inRange)(double), const char* range)
     {
         if (t[field].empty())
             return true;
         double value = 0.0;
-        if (fieldtext::Decimal(t[field], value, true) != fieldtext::Read::Number || !inRange(value))
+        if (fieldtext::Decimal(t[field], value, true) != fieldtext::Read::Number)
         {
             FireLog(log, "\tRecord Number %ld, Invalid field: %s '%s'.\n", n,
                     FieldName(field).c_str(), t[field].c_str());
+            return false;
+        }
+        if (!inRange(value))
+        {
+            FireLog(log, "\tRecord Number %ld, %s '%s' is outside %s.\n", n,
+                    FieldName(field).c_str(), t[field].c_str(), range);
             return false;
         }
         int d = 0, m = 0, s = 0;
@@ -472,8 +497,8 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
     if (!integer(kGfSection, kFireSection))
         return false;
     text(kGfSubsection, kFireSubSection);
-    if (!degrees(kGfLatitude, kFireLatDD, LatitudeInRange) ||
-        !degrees(kGfLongitude, kFireLonDD, LongitudeInRange))
+    if (!degrees(kGfLatitude, kFireLatDD, LatitudeInRange, kLatitudeRange) ||
+        !degrees(kGfLongitude, kFireLonDD, LongitudeInRange, kLongitudeRange))
         return false;
     text(kGfSlope, kFireSlope);
     text(kGfElevation, kFireElevation);
@@ -682,6 +707,7 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
             m_result.updated = moved.updated;
             m_result.duplicates = moved.duplicates;
             m_result.unchanged = moved.unchanged;
+            m_result.merged = moved.merged;
             m_result.rejected += moved.duplicates;
         }
         // Cancel leaves the transaction to roll back: nothing of the file stays.
@@ -694,7 +720,8 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
             std::fclose(in);
         FireLog(log, "\tError: database error, nothing of this file was imported: %s\n",
                 e.GetErrorMessage().c_str());
-        m_result.appended = m_result.updated = m_result.duplicates = m_result.unchanged = 0;
+        m_result.appended = m_result.updated = m_result.duplicates = m_result.unchanged =
+            m_result.merged = 0;
         ++m_result.fileErrors;
     }
     m_codes = nullptr;
@@ -714,7 +741,7 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
                     "Processed %ld fire records :\n\tAppended %ld records.\n\tUpdated %ld existing "
                     "records.\n\tRejected %ld records for bad data.\n",
                     m_result.records, m_result.appended, m_result.updated, m_result.rejected);
-        LogUnchangedFires(log, m_result.unchanged);
+        LogUnchangedFires(log, m_result.unchanged, m_result.merged);
     }
     EndFireStaging(m_db);
     progress.Close();

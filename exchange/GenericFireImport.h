@@ -97,6 +97,7 @@ struct GenericFireResult
     long updated = 0;
     long duplicates = 0;
     long unchanged = 0; // records whose stored fire holds their values (nothing written)
+    long merged = 0;    // records that changed a fire an earlier record added or changed
     long newUnits = 0;
     long newSubunits = 0;
     // Errors of the file itself: it cannot be opened or read, holds no record, or the database

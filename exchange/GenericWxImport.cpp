@@ -1,6 +1,7 @@
 #include "exchange/GenericWxImport.h"
 
 #include "db/Database.h"
+#include "db/HourlyRain.h"
 #include "db/OleDateTime.h"
 #include "db/ValueRules.h"
 #include "exchange/DayChecks.h"
@@ -13,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -20,6 +22,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <unordered_map>
 
 using namespace wxstage;
 
@@ -248,13 +252,11 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
     bool degrees = false; // a direction above 8 marks the file as degrees
     bool cancelled = false;
     std::size_t stations = 0;
+    wxstage::StationTally tally;
     try
     {
         CWxStaging staging(db);
         const double now = COleDateTime(platform::Get().Now()).m_dt;
-        // The last gauge reading of each station.
-        std::map<std::string, double> gauge;
-
         std::FILE* in = OpenInput(path, log);
         {
             CTransactionScope staged(db);
@@ -267,34 +269,10 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 std::array<std::string, kFieldCount> token;
                 std::array<double, kFieldCount> number{};
                 StagedRow s;
-                // The last line accepted, held until a line of another hour or station comes,
-                // and staged then.
-                StagedRow pending;
-                bool havePending = false;
-                auto stagePending = [&]
-                {
-                    if (!havePending)
-                        return;
-                    havePending = false;
-                    if (const std::string refused = staging.Stage(pending); !refused.empty())
-                    {
-                        Log(log, "\tRecord Number %ld, %s\n", pending.recordNo, refused.c_str());
-                        ++rejected;
-                    }
-                };
-                // The station's gauge moves on with every line taken: to the line's reading,
-                // or, on a line whose gauge cell is empty, by the amount the line gives, so that
-                // the next reading's increase does not count that rain again (a refused line's
-                // rain falls to the next reading).
-                auto moveGauge = [&](const std::string& id, const std::optional<double>& reading,
-                                     const StagedRow& line)
-                {
-                    if (reading)
-                        gauge[id] = *reading;
-                    else if (const auto previous = gauge.find(id);
-                             previous != gauge.end() && !line.hourlyPrecip.IsNull())
-                        previous->second += line.hourlyPrecip.AsDouble();
-                };
+                // The latest time of each station's lines, and the stations whose lines went
+                // back in time.
+                std::map<std::string, double> latestRead;
+                std::set<std::string> backInTime;
                 for (;;)
                 {
                     if (!Pump(working.get()))
@@ -534,14 +512,19 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
 
                     WxRow& r = s.row;
                     r.stationId = station;
-                    r.obsDate = when.m_dt;
+                    // Staged at its own time, minutes and all: the move takes the readings in
+                    // time order, a later one within an hour as a reading between whole hours.
+                    r.obsDate = COleDateTime(static_cast<int>(year), static_cast<int>(month),
+                                             static_cast<int>(day), static_cast<int>(hour),
+                                             static_cast<int>(minute), 0)
+                                    .m_dt;
                     r.hour = static_cast<int>(hour);
                     r.obsType = hour == 13 ? "O" : "R";
                     for (WxValue& v : r.v)
                         v.Clear();
-                    // The gauge reading the line gives, kept as the station's previous reading
-                    // once the line is staged.
-                    std::optional<double> reading;
+                    // The gauge's running total and the line's own hourly amount: the move counts
+                    // the hour's rain from them.
+                    s.gauge.Clear();
                     s.hourlyPrecip.Clear();
                     s.srSow.Clear();
                     s.srWetFlag.Clear();
@@ -576,20 +559,13 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         }
                         else if (f == fWetFlag)
                             r.v[kWetFlag].SetInt(t[0] == '1' || t[0] == 'Y' || t[0] == 'y' ? 1 : 0);
+                        // A negative total is no total.
                         else if (f == fRainGauge)
                         {
-                            // The increase over the station's previous reading: 0 for its first
-                            // reading, and 0 when the gauge was reset (the reading fell).
-                            const auto previous = gauge.find(station);
-                            double hourly = 0.0;
-                            if (previous != gauge.end() && value >= previous->second)
-                                hourly = value - previous->second;
-                            s.hourlyPrecip.SetReal(hourly);
-                            reading = value;
+                            if (value >= 0.0)
+                                s.gauge.SetReal(value);
                         }
-                        // The line's own amount where its gauge cell is empty: a gauge value of
-                        // the line wins over it.
-                        else if (f == fHourlyPrecip && Missing(token[fRainGauge]))
+                        else if (f == fHourlyPrecip)
                             s.hourlyPrecip.SetReal(value);
                     }
                     // A value outside its bounds refuses the record.
@@ -600,45 +576,35 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         continue;
                     }
                     s.recordNo = records;
-                    // A line of the station within the hour of the line before it (07:30 after
-                    // 07:00: the minutes are dropped) is no record of its own: its rain goes to
-                    // that hour, its other values are those of the hour's first line.
-                    if (havePending && pending.row.stationId == station &&
-                        std::fabs(pending.row.obsDate - r.obsDate) <= kHalfSecond)
-                    {
-                        const double amount =
-                            s.hourlyPrecip.IsNull() ? 0.0 : s.hourlyPrecip.AsDouble();
-                        if (!s.hourlyPrecip.IsNull())
-                            pending.hourlyPrecip.SetReal(
-                                (pending.hourlyPrecip.IsNull() ? 0.0
-                                                               : pending.hourlyPrecip.AsDouble()) +
-                                amount);
-                        Log(log,
-                            "\tRecord Number %ld, StationID %s Date: %s: a line within the hour "
-                            "of record %ld: its precipitation (%.3f in) is added to that hour, "
-                            "its other values are not stored\n",
-                            records, station.c_str(), LogTime(r.obsDate).c_str(),
-                            pending.recordNo, amount);
-                        ++merged;
-                        moveGauge(station, reading, s);
-                        continue;
-                    }
                     for (const std::string& d : daycheck::LeaveOutInconsistentExtremes(r.v))
                     {
                         Log(log, "\tWarning: Record Number %ld, %s\n", records, d.c_str());
                         ++inconsistent;
                     }
-                    stagePending();
-                    pending = s;
-                    havePending = true;
-                    moveGauge(station, reading, s);
-                    // A direction above 8 of a stored record marks the file as degrees.
+                    if (const std::string refused = staging.Stage(s); !refused.empty())
+                    {
+                        Log(log, "\tRecord Number %ld, %s\n", records, refused.c_str());
+                        ++rejected;
+                        continue;
+                    }
+                    // A direction above 8 of an accepted record marks the file as degrees.
                     if (!r.v[kCORCT2].IsNull() && r.v[kCORCT2].AsDouble() > 8.0)
                         degrees = true;
+                    // The first line of each station that goes back in time is named: the
+                    // readings are taken in time order, not in the file's.
+                    auto [latest, fresh] = latestRead.try_emplace(station, r.obsDate);
+                    if (!fresh && r.obsDate < latest->second - kHalfSecond &&
+                        !backInTime.count(station))
+                    {
+                        backInTime.insert(station);
+                        Log(log,
+                            "\tNote: Record Number %ld, StationID %s goes back in time: the "
+                            "station's readings are taken in time order, not in the order of "
+                            "the file.\n",
+                            records, station.c_str());
+                    }
+                    latest->second = std::max(latest->second, r.obsDate);
                 }
-                // The last line read.
-                if (!cancelled)
-                    stagePending();
                 if (!cancelled && LogReadError(input, lineNo, log))
                     ++fileErrors;
                 else if (!cancelled && records == 0)
@@ -689,10 +655,48 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     break;
                 long regularHour = 13;
                 staging.RegularHour(station, regularHour);
-                double last = -1e9;
                 long stationAppended = 0, stationUpdated = 0, stationDirections = 0,
-                     stationRejected = 0, stationDuplicates = 0;
+                     stationRejected = 0, stationDuplicates = 0, stationMerged = 0;
                 StoredRow row;
+                // The station's readings in time order: a reading at a time read already is set
+                // aside, the first of each hour makes the hour's row, and a later one within the
+                // hour is a reading between whole hours. The hourly rain comes from the gauge's
+                // totals or the lines' own hourly amounts, the precipitation amount from the
+                // lines' own amounts; rain between whole hours goes to the hour after it.
+                hourlyrain::RainFromTotals rain, amounts;
+                // The lines between whole hours, told once the station is stored: where their
+                // rain and amount went.
+                struct Between
+                {
+                    long record = 0, hourRecord = 0;
+                    bool hourStored = false;
+                    double time = 0.0;
+                    bool rainGiven = false, amountGiven = false;
+                    double rain = 0.0, amount = 0.0;
+                    std::string rainWent, amountWent; // empty: not placed yet
+                    bool rainTaken = false, amountTaken = false;
+                    bool destinationStored = false;
+                };
+                std::vector<Between> between;
+                std::unordered_map<long, std::size_t> betweenAt;
+                double previous = -1e300, hourTime = -1e300;
+                long hourRecord = 0;
+                bool hourStored = false;
+                // Where the parts of a row went: `taken` when the row holds them, else why not.
+                auto place = [&](const std::vector<hourlyrain::Part>& parts, bool forRain,
+                                 bool taken, bool stored, const std::string& went)
+                {
+                    for (const hourlyrain::Part& part : parts)
+                    {
+                        const auto at = betweenAt.find(part.id);
+                        if (at == betweenAt.end())
+                            continue;
+                        Between& b = between[at->second];
+                        (forRain ? b.rainWent : b.amountWent) = went;
+                        (forRain ? b.rainTaken : b.amountTaken) = taken;
+                        b.destinationStored = b.destinationStored || stored;
+                    }
+                };
                 // The station's observations, their derived columns and its row, when it is new,
                 // are stored together.
                 CTransactionScope move(db);
@@ -710,9 +714,10 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                             if (working)
                                 working->SetCount(++moved);
                             const double t = s.row.obsDate;
-                            if (t - last <= kHalfSecond)
+                            if (std::fabs(t - previous) <= kHalfSecond)
                             {
-                                // An hour the file gave already, on an earlier line.
+                                // A time the file gave already, on an earlier line: it adds
+                                // nothing.
                                 Log(log,
                                     "\tRecord Number %ld, StationID %s Date: %s duplicate record "
                                     "rejected (time duplicate)\n",
@@ -720,15 +725,69 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                 ++stationRejected;
                                 return true;
                             }
-                            last = t;
-                            const bool exists = staging.FindAt(station, t, row);
+                            previous = t;
+                            hourlyrain::Reading forRain, forAmount;
+                            forRain.time = forAmount.time = t;
+                            forRain.id = forAmount.id = s.recordNo;
+                            if (!s.gauge.IsNull())
+                                forRain.total = s.gauge.AsDouble();
+                            if (!s.hourlyPrecip.IsNull())
+                                forRain.amount = s.hourlyPrecip.AsDouble();
+                            const WxValue& ownAmount = s.row.v[kPPTAMT];
+                            if (!ownAmount.IsNull())
+                                forAmount.amount = ownAmount.AsDouble();
+                            const double h = HourOf(t);
+                            if (std::fabs(h - hourTime) <= kHalfSecond)
+                            {
+                                Between b;
+                                b.record = s.recordNo;
+                                b.hourRecord = hourRecord;
+                                b.hourStored = hourStored;
+                                b.time = t;
+                                b.rainGiven = forRain.total || forRain.amount;
+                                b.amountGiven = forAmount.amount.has_value();
+                                b.rain = rain.Between(forRain);
+                                b.amount = amounts.Between(forAmount);
+                                betweenAt[s.recordNo] = between.size();
+                                between.push_back(std::move(b));
+                                return true;
+                            }
+                            hourTime = h;
+                            hourRecord = s.recordNo;
+                            hourStored = false;
+                            hourlyrain::RowRain counted = rain.Row(forRain);
+                            const hourlyrain::RowRain counted2 = amounts.Row(forAmount);
+                            // A rise beyond the bounds of an hour's rain is no rain the gauge
+                            // can have measured.
+                            if (counted.rain && !rules::kPrecipAmount.Contains(*counted.rain))
+                            {
+                                Log(log,
+                                    "\tRecord Number %ld, StationID %s Date: %s: the rise of the "
+                                    "rain gauge (%g in) is outside %s: its rain is left missing\n",
+                                    s.recordNo, station.c_str(), LogTime(h).c_str(), *counted.rain,
+                                    rules::kPrecipAmount.text);
+                                counted.rain.reset();
+                            }
+                            s.hourlyPrecip.Clear();
+                            if (counted.rain)
+                                s.hourlyPrecip.SetReal(*counted.rain);
+                            s.row.v[kPPTAMT].Clear();
+                            if (counted2.rain)
+                                s.row.v[kPPTAMT].SetReal(*counted2.rain);
+                            const std::string when = LogTime(h);
+
+                            const bool exists = staging.FindAt(station, h, row);
                             if (exists && layout.dupHandling == 1)
                             {
                                 Log(log,
                                     "\tRecord Number %ld, StationID %s Date: %s duplicate record "
                                     "rejected\n",
-                                    s.recordNo, station.c_str(), LogTime(t).c_str());
+                                    s.recordNo, station.c_str(), when.c_str());
                                 ++stationRejected;
+                                const std::string why =
+                                    "the hour of " + when + " is stored already and rejected";
+                                place(counted.parts, true, false, false, why);
+                                place(counted2.parts, false, false, false, why);
                                 return true;
                             }
                             const StoredRow before = row;
@@ -741,7 +800,6 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                 row.hourlyPrecip.Clear();
                                 row.srSow.Clear();
                                 row.srWetFlag.Clear();
-                                ++stationAppended;
                             }
                             const WxValue storedDir = row.v[kWDir];
                             const WxValue storedAzimuth = row.v[kCORCT2];
@@ -784,7 +842,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                                   "outside 0-360 degrees; direction left empty\n"
                                                 : "\tStationID %s Date: %s wind direction %g is "
                                                   "not a point code (0-8); direction left empty\n",
-                                        station.c_str(), LogTime(t).c_str(), read);
+                                        station.c_str(), when.c_str(), read);
                                     row.v[kWDir] = storedDir;
                                     row.v[kCORCT2] = storedAzimuth;
                                 }
@@ -793,10 +851,13 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                             {
                                 // The stored observation holds every value of the record.
                                 ++stationDuplicates;
+                                place(counted.parts, true, counted.rain.has_value(), false, when);
+                                place(counted2.parts, false, counted2.rain.has_value(), false,
+                                      when);
                                 return true;
                             }
-                            if (exists)
-                                ++stationUpdated;
+                            hourStored = true;
+                            ++(exists ? stationUpdated : stationAppended);
                             if (directionRead)
                                 ++stationDirections;
                             const std::string& type = row.obsType;
@@ -809,18 +870,68 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                                  !row.v[kSOW].IsNull())
                                     ? 1
                                     : 0;
-                            staging.Write(station, t, s.row.hour, row, daily, true);
+                            staging.Write(station, h, s.row.hour, row, daily, true);
+                            if (const std::string note = hourlyrain::NoteText(counted);
+                                !note.empty())
+                                Log(log, "\tRecord Number %ld, StationID %s Date: %s: %s\n",
+                                    s.recordNo, station.c_str(), when.c_str(), note.c_str());
+                            const std::string unknown =
+                                "the hour of " + when + " has no value that it can be added to";
+                            place(counted.parts, true, counted.rain.has_value(), true,
+                                  counted.rain ? when : unknown);
+                            place(counted2.parts, false, counted2.rain.has_value(), true,
+                                  counted2.rain ? when : unknown);
                             const WxValue& amount = s.row.v[kPPTAMT];
                             if (!amount.IsNull() && amount.AsDouble() > 2.0)
                                 Log(log,
                                     "Warning: StationID %s Date: %s Precip Amount = %.2f inches "
                                     "(> 2.00 inches)\n",
-                                    station.c_str(), COleDateTime(t).Format("%m/%d/%Y").c_str(),
+                                    station.c_str(), COleDateTime(h).Format("%m/%d/%Y").c_str(),
                                     amount.AsDouble());
                             return true;
                         });
                     if (cancelled)
                         break; // the scope rolls the station back
+                    // The lines between whole hours: told where the import stored their hour's
+                    // row or the row their rain went to; otherwise they repeat what is stored.
+                    const std::string after = "no later hour of the file takes it";
+                    for (const Between& b : between)
+                    {
+                        if (!b.hourStored && !b.destinationStored)
+                        {
+                            ++stationDuplicates;
+                            continue;
+                        }
+                        std::string text = "its other values are not stored";
+                        char part[256];
+                        if (b.rainGiven)
+                        {
+                            const std::string& went = b.rainWent.empty() ? after : b.rainWent;
+                            std::snprintf(part, sizeof part,
+                                          b.rainTaken ? "; its rain (%.3f in) is counted in the "
+                                                        "hour of %s"
+                                                      : "; its rain (%.3f in) is not stored: %s",
+                                          b.rain, went.c_str());
+                            text += part;
+                        }
+                        if (b.amountGiven)
+                        {
+                            const std::string& went = b.amountWent.empty() ? after : b.amountWent;
+                            std::snprintf(part, sizeof part,
+                                          b.amountTaken ? "; its precipitation amount (%.3f in) "
+                                                          "is added to that of %s"
+                                                        : "; its precipitation amount (%.3f in) "
+                                                          "is not stored: %s",
+                                          b.amount, went.c_str());
+                            text += part;
+                        }
+                        Log(log,
+                            "\tRecord Number %ld, StationID %s Date: %s: a line within the hour "
+                            "of record %ld: %s\n",
+                            b.record, station.c_str(), LogTime(b.time).c_str(), b.hourRecord,
+                            text.c_str());
+                        ++stationMerged;
+                    }
                     findStation.Reset();
                     findStation.Bind(1, station);
                     const bool known = findStation.Step();
@@ -836,7 +947,9 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     if (staging.StagedRange(station, false, first, lastStaged))
                         DeriveRange(db, station, first, lastStaged, log, kDeriveSowWetFlag);
                     move.Commit();
-                    ++stations;
+                    // A station reached under two ids of the file is one station.
+                    if (tally.Add(station))
+                        ++stations;
                     if (!known)
                     {
                         Log(log, "\tAdded Station: %s\n", station.c_str());
@@ -854,6 +967,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 }
                 appended += stationAppended;
                 updated += stationUpdated;
+                merged += stationMerged;
                 duplicates += stationDuplicates;
                 rejected += stationRejected;
                 directions += stationDirections;

@@ -5,7 +5,18 @@
 #include "platform/Platform.h"
 #include "platform/TextCoding.h"
 
+#include <algorithm>
 #include <cctype>
+#include <vector>
+
+bool MissingMarker(std::string_view field)
+{
+    const std::size_t first = field.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return true;
+    const std::string_view t = field.substr(first, field.find_last_not_of(" \t") - first + 1);
+    return t == "-9999" || t == "-9999." || t == "-999" || t == "-99" || t == "-" || t == "**";
+}
 
 int MonthFromAbbrev(const std::string& text)
 {
@@ -71,4 +82,49 @@ std::string ForeignCharacterText(const std::string& line, const char* format,
                                   : "column " + std::to_string(at + 1);
     return where + " holds a character (" + shown + ") that has no column of its own in " +
            format;
+}
+
+std::string ShiftedColumnsText(const std::string& line, std::size_t idFirst, std::size_t idCount,
+                               const std::function<bool(const std::string& columns)>& fits)
+{
+    if (!textcoding::IsUtf8(line) || fits(textcoding::OneByteColumns(line)))
+        return {};
+    // Byte offsets of the code points of the line; the line from a code point on, one byte a
+    // column, is the line laid out by code points.
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    std::string byCodePoints;
+    for (const std::size_t at : starts)
+        byCodePoints += line[at];
+    const auto codePoint = [&starts, &line](std::size_t n)
+    { return n < starts.size() ? starts[n] : line.size(); };
+    struct Layout
+    {
+        const char* unit;
+        const std::string& columns;
+        std::size_t from, to; // the id's bytes
+    };
+    const Layout layouts[] = {
+        {"bytes", line, std::min(idFirst, line.size()), std::min(idFirst + idCount, line.size())},
+        {"code points", byCodePoints, codePoint(idFirst), codePoint(idFirst + idCount)},
+    };
+    for (const Layout& layout : layouts)
+    {
+        const std::string id = line.substr(layout.from, layout.to - layout.from);
+        const std::size_t characters = textcoding::Characters(id);
+        if (characters >= idCount || !fits(layout.columns))
+            continue;
+        std::string shown = textcoding::Composed(id);
+        while (!shown.empty() && shown.back() == ' ')
+            shown.pop_back();
+        while (!shown.empty() && shown.front() == ' ')
+            shown.erase(0, 1);
+        return "the station id '" + shown + "' is written in " + std::to_string(idCount) + " " +
+               layout.unit + " for its " + std::to_string(characters) +
+               " characters (a letter in more than one byte or decomposed): read one character a "
+               "column, the record's fields after it are shifted";
+    }
+    return {};
 }

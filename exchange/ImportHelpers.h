@@ -3,8 +3,11 @@
 // the import log's time stamps.
 #pragma once
 
+#include <cstddef>
 #include <ctime>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace importtext
 {
@@ -18,6 +21,13 @@ inline constexpr const char* kInvalidMinutes = "Invalid Minutes in RAWS record."
 inline constexpr const char* kMissingValue = "-9999 found in record";
 inline constexpr const char* kStationCatalogTag = "WLSTINV1";
 } // namespace importtext
+
+// A field that holds no value: nothing but blanks (spaces and tabs), or one of the markers the
+// agencies write for a value that was not measured, "-9999", "-9999.", "-999", "-99", "-" and
+// "**", blanks around it aside (as around a number). Every reader reads such a field of a
+// number as it reads a blank one, before it reads the number, so that a marker is never stored
+// as a value ("-99" as a temperature of -99 F) and the values beside it are kept.
+bool MissingMarker(std::string_view field);
 
 // 1 to 12 for "JAN" .. "DEC" compared whole without regard to case; 0 for anything else.
 int MonthFromAbbrev(const std::string& text);
@@ -44,3 +54,14 @@ std::string ImportLogTime(std::time_t when);
 // the rule of keys (fieldtext::KeyControlByte).
 std::string ForeignCharacterText(const std::string& line, const char* format,
                                  std::size_t idFirst, std::size_t idCount);
+
+// A line of fixed columns written in UTF-8 whose writer laid its columns out by bytes or by code
+// points where the format counts characters: a station id holding a letter of two bytes ("café "
+// in six bytes) or a decomposed letter ("CAN" + U+0303 + "O1" in six code points) puts every
+// field after it one column or more to the left. `fits` tells whether a line, laid out one byte a
+// column, reads as the format has it (a record's type or date where they belong). The text naming
+// such a line (its station id, of `idCount` columns from column `idFirst`, as written, and its
+// characters) when it does not fit read one character a column but fits read one byte or one
+// code point a column; empty otherwise.
+std::string ShiftedColumnsText(const std::string& line, std::size_t idFirst, std::size_t idCount,
+                               const std::function<bool(const std::string& columns)>& fits);

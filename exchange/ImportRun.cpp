@@ -6,6 +6,7 @@
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,7 +15,8 @@
 ImportRunResult
 RunImport(const std::filesystem::path& databaseFolder, const std::string& heading,
           const std::vector<std::filesystem::path>& files,
-          const std::function<long(const std::filesystem::path&, std::FILE*)>& reader)
+          const std::function<long(const std::filesystem::path&, std::FILE*)>& reader,
+          bool declineStops)
 {
     ImportRunResult result;
     platform::BusyCursor busy;
@@ -27,8 +29,7 @@ RunImport(const std::filesystem::path& databaseFolder, const std::string& headin
     {
         error = errno;
         ::close(fd);
-        std::error_code ec;
-        std::filesystem::remove(result.logPath, ec);
+        platform::RemoveUnlessInUse(result.logPath);
     }
     if (!log)
     {
@@ -38,13 +39,28 @@ RunImport(const std::filesystem::path& databaseFolder, const std::string& headin
         result.logPath.clear();
         return result;
     }
-    result.started = true;
     const std::string start = ImportLogTime(platform::Get().Now());
     std::fprintf(log, heading.c_str(), start.c_str());
 
+    long read = 0;
     for (const auto& file : files)
     {
         const long n = reader(file, log);
+        if (n == kImportDeclined)
+        {
+            std::fprintf(log,
+                         "\n**************************************************\nImport File "
+                         "Name: %s\n\tNot imported: its import dialog was closed without "
+                         "importing.\n",
+                         file.string().c_str());
+            if (declineStops)
+            {
+                result.cancelled = read > 0;
+                break;
+            }
+            continue;
+        }
+        ++read;
         if (n < 0)
         {
             result.cancelled = true;
@@ -52,6 +68,24 @@ RunImport(const std::filesystem::path& databaseFolder, const std::string& headin
         }
         result.errors += n;
     }
+    if (read == 0)
+    {
+        // Nothing was read: the log, which holds no more than its heading, is not left behind.
+        // It is removed only while it is still the file this run created.
+        std::fflush(log);
+        struct stat own
+        {
+        };
+        const bool stated = ::fstat(::fileno(log), &own) == 0;
+        const platform::FileStamp stamp = platform::StampOf(result.logPath);
+        std::fclose(log);
+        if (stated && stamp.exists && stamp.device == static_cast<unsigned long long>(own.st_dev) &&
+            stamp.inode == static_cast<unsigned long long>(own.st_ino))
+            platform::RemoveIfUnchanged(result.logPath, stamp);
+        result.logPath.clear();
+        return result;
+    }
+    result.started = true;
 
     if (result.cancelled)
         std::fputs("\n****** Import Cancelled by user. **********\n", log);

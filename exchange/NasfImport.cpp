@@ -6,6 +6,7 @@
 #include "exchange/FireNumbers.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
+#include "exchange/ImportHelpers.h"
 #include "exchange/LineFields.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
@@ -382,6 +383,11 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                                                       f[static_cast<std::size_t>(i)], true);
                 if (control && reject())
                     continue;
+                // A missing-value marker in a number field is a field left empty.
+                for (const Input i :
+                     {kStateFips, kCountyFips, kLatitude, kLongitude, kCause, kAcres})
+                    if (MissingMarker(f[i]))
+                        f[i].clear();
 
                 if (firenumber::FromField(f[kNumber]).empty() && reject())
                 {
@@ -505,12 +511,17 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     continue;
                 }
                 double acres = 0.0;
-                if ((fieldtext::Decimal(f[kAcres], acres, true) != fieldtext::Read::Number ||
-                     !AcresInRange(acres)) &&
+                if (fieldtext::Decimal(f[kAcres], acres, true) != fieldtext::Read::Number &&
                     reject())
                 {
                     FireLog(log, "\tRecord Number %ld, Invalid field: Total Acres '%s'.\n", n,
                             f[kAcres].c_str());
+                    continue;
+                }
+                if (!AcresInRange(acres) && reject())
+                {
+                    FireLog(log, "\tRecord Number %ld, Total Acres '%s' is outside %s.\n", n,
+                            f[kAcres].c_str(), kAcresRange);
                     continue;
                 }
                 row[kFireTotalAcres].SetReal(acres);
@@ -533,12 +544,16 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     continue;
                 }
                 long cause = 0;
-                if ((fieldtext::Whole(f[kCause], cause) != fieldtext::Read::Number || cause < 1 ||
-                     cause > 9) &&
-                    reject())
+                if (fieldtext::Whole(f[kCause], cause) != fieldtext::Read::Number && reject())
                 {
                     FireLog(log, "\tRecord Number %ld, Invalid field: Statistical Cause '%s'.\n", n,
                             f[kCause].c_str());
+                    continue;
+                }
+                if ((cause < 1 || cause > 9) && reject())
+                {
+                    FireLog(log, "\tRecord Number %ld, Statistical Cause '%s' is outside 1 to 9.\n",
+                            n, f[kCause].c_str());
                     continue;
                 }
                 row[kFireStatisticalCause].SetInt(cause);
@@ -548,20 +563,28 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     Input input;
                     FireColumn dd;
                     bool (*inRange)(double);
+                    const char* range;
                 };
                 bool badPosition = false;
-                for (const Position& p : {Position{kLatitude, kFireLatDD, LatitudeInRange},
-                                          Position{kLongitude, kFireLonDD, LongitudeInRange}})
+                for (const Position& p :
+                     {Position{kLatitude, kFireLatDD, LatitudeInRange, kLatitudeRange},
+                      Position{kLongitude, kFireLonDD, LongitudeInRange, kLongitudeRange}})
                 {
                     const std::string& text = f[p.input];
                     if (text.empty())
                         continue;
                     double value = 0.0;
-                    if (fieldtext::Decimal(text, value, true) != fieldtext::Read::Number ||
-                        !p.inRange(value))
+                    if (fieldtext::Decimal(text, value, true) != fieldtext::Read::Number)
                     {
                         FireLog(log, "\tRecord Number %ld, Invalid field: %s '%s'.\n", n,
                                 kInputNames[p.input], text.c_str());
+                        badPosition = true;
+                        break;
+                    }
+                    if (!p.inRange(value))
+                    {
+                        FireLog(log, "\tRecord Number %ld, %s '%s' is outside %s.\n", n,
+                                kInputNames[p.input], text.c_str(), p.range);
                         badPosition = true;
                         break;
                     }
@@ -682,6 +705,6 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
             "Processed %ld fire records :\n\tAppended %ld records.\n\tUpdated %ld existing "
             "records.\n\tRejected %ld records for bad data.\n",
             records, moved.appended, moved.updated, rejected);
-    LogUnchangedFires(log, moved.unchanged);
+    LogUnchangedFires(log, moved.unchanged, moved.merged);
     return rejected + fileErrors;
 }

@@ -2,10 +2,11 @@
 
 #include "db/Database.h"
 #include "exchange/FireCodes.h"
-#include "exchange/FireNumbers.h"
 #include "exchange/FireFileImport.h"
+#include "exchange/FireNumbers.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
+#include "exchange/ImportHelpers.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
 #include "platform/Platform.h"
@@ -78,21 +79,39 @@ private:
     std::deque<RawLine> m_ahead;
 };
 
-// The number of an integer field; blank is 0. False when the field is not a whole number.
+// The number of an integer field; blank (or a missing-value marker) is 0. False when the field
+// is not a whole number.
 bool WholeOrBlank(std::string_view field, long& value)
 {
     value = 0;
+    if (MissingMarker(field))
+        return true;
     const fieldtext::Read r = fieldtext::Whole(field, value);
     return r == fieldtext::Read::Number || r == fieldtext::Read::Blank;
 }
 
-// A position given as degrees, minutes and seconds: each part a number, 0 or more, minutes and
-// seconds below 60, the whole at most the limit. Blank parts count as 0.
-bool PositionInRange(std::string_view dd, std::string_view mm, std::string_view ss, double limit)
+// Why a position given as degrees, minutes and seconds is refused; empty when it is taken: each
+// part a number, 0 or more, minutes and seconds below 60, the whole within the range. Blank parts
+// count as 0.
+std::string PositionRefusal(std::string_view dd, std::string_view mm, std::string_view ss,
+                            double limit, const char* range)
 {
-    long d = 0, m = 0, s = 0;
-    return WholeOrBlank(dd, d) && WholeOrBlank(mm, m) && WholeOrBlank(ss, s) && d >= 0 && m >= 0 &&
-           m < 60 && s >= 0 && s < 60 && d + m / 60.0 + s / 3600.0 <= limit;
+    const std::pair<std::string_view, const char*> parts[] = {
+        {dd, "degrees"}, {mm, "minutes"}, {ss, "seconds"}};
+    long v[3] = {};
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto& [text, name] = parts[i];
+        if (!WholeOrBlank(text, v[i]))
+            return std::string(name) + " '" + std::string(text) + "' are not a number";
+        if (v[i] < 0)
+            return std::string(name) + " " + std::to_string(v[i]) + " are below 0";
+        if (i > 0 && v[i] >= 60)
+            return std::string(name) + " " + std::to_string(v[i]) + " are 60 or more";
+    }
+    if (v[0] + v[1] / 60.0 + v[2] / 3600.0 > limit)
+        return std::string("the position is outside ") + range;
+    return {};
 }
 
 std::string TrimRight(std::string_view s)
@@ -364,28 +383,41 @@ public:
         // are 0.
         const std::string acresText = TrimRight(Columns(record, 16, 24));
         double acres = 0.0;
-        const fieldtext::Read acresRead = fieldtext::Decimal(acresText, acres);
-        if ((acresRead != fieldtext::Read::Number && acresRead != fieldtext::Read::Blank) ||
-            !firefield::AcresInRange(acres))
+        const fieldtext::Read acresRead = MissingMarker(acresText)
+                                              ? fieldtext::Read::Blank
+                                              : fieldtext::Decimal(acresText, acres);
+        if (acresRead != fieldtext::Read::Number && acresRead != fieldtext::Read::Blank)
         {
-            FireLog(m_log, "\tRecord Number %ld, invalid TOTALACRES: %s\n", m_recordNo,
-                    TrimBoth(acresText).c_str());
+            FireLog(m_log, "\tRecord Number %ld, invalid TOTALACRES: %s is not a number\n",
+                    m_recordNo, TrimBoth(acresText).c_str());
             return -1;
         }
-        if (!PositionInRange(Columns(record, 71, 72), Columns(record, 73, 74),
-                             Columns(record, 75, 76), 90.0))
+        if (!firefield::AcresInRange(acres))
         {
-            FireLog(m_log, "\tRecord Number %ld, invalid LATITUDE: %s\n", m_recordNo,
-                    std::string(Columns(record, 71, 76)).c_str());
+            FireLog(m_log, "\tRecord Number %ld, invalid TOTALACRES: %s is outside %s\n",
+                    m_recordNo, TrimBoth(acresText).c_str(), firefield::kAcresRange);
             return -1;
         }
-        if (!PositionInRange(Columns(record, 77, 79), Columns(record, 80, 81),
-                             Columns(record, 82, 83), 180.0))
+        // Latitude (columns 71-76) and longitude (77-83): degrees, minutes and seconds.
+        const struct
         {
-            FireLog(m_log, "\tRecord Number %ld, invalid LONGITUDE: %s\n", m_recordNo,
-                    std::string(Columns(record, 77, 83)).c_str());
-            return -1;
-        }
+            const char* name;
+            std::size_t degrees, minutes, seconds, end;
+            double limit;
+            const char* range;
+        } positions[] = {{"LATITUDE", 71, 73, 75, 76, 90.0, "0 to 90 degrees"},
+                         {"LONGITUDE", 77, 80, 82, 83, 180.0, "0 to 180 degrees west"}};
+        for (const auto& p : positions)
+            if (const std::string why =
+                    PositionRefusal(Columns(record, p.degrees, p.minutes - 1),
+                                    Columns(record, p.minutes, p.seconds - 1),
+                                    Columns(record, p.seconds, p.end), p.limit, p.range);
+                !why.empty())
+            {
+                FireLog(m_log, "\tRecord Number %ld, invalid %s: %s: %s\n", m_recordNo, p.name,
+                        std::string(Columns(record, p.degrees, p.end)).c_str(), why.c_str());
+                return -1;
+            }
 
         const std::string cause(Columns(record, 10, 10));
         if (cause != " ")
@@ -416,7 +448,7 @@ public:
                            long sign = 1)
         {
             const std::string t = TrimRight(Columns(record, first, last));
-            if (t.empty())
+            if (MissingMarker(t))
                 return true;
             long value = 0;
             if (fieldtext::Whole(t, value) != fieldtext::Read::Number)
@@ -536,7 +568,7 @@ long ReadRawFile(CDatabase& db, const std::filesystem::path& path, std::FILE* lo
                         long lastId = LastFireId(db);
                         if (lastId == 0)
                             lastId = 1;
-                        FireStager stager(db);
+                        FireStager stager(db, log);
                         std::string record;
                         bool refused = false;
                         while (true)

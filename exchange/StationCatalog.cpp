@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -150,9 +151,9 @@ using staged::BindValue;
 // stored tells whether the block's station was written. `lineErrors` are the errors the block's
 // lines gave before it was read (each logged): the block's total counts them with its own.
 long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, std::FILE* log,
-                        const std::filesystem::path& path, bool& stored, long lineErrors)
+                        const std::filesystem::path& path, std::int64_t& stored, long lineErrors)
 {
-    stored = false;
+    stored = 0;
     long errors = lineErrors;
     auto error = [&](const char* format, const std::string& text = std::string())
     {
@@ -300,8 +301,28 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
             read = read && pos < line->size() && line->at(pos++) == ',';
             read = read && NextNumber(*line, pos, n[3]) && NextNumber(*line, pos, n[4]) &&
                    NextNumber(*line, pos, n[5]);
+            // Minutes and seconds run below 60: "34 12 95" is no position (never 34 13 35).
+            std::string part;
+            if (read)
+            {
+                static const char* const kParts[6] = {"", "latitude minutes",  "latitude seconds",
+                                                      "", "longitude minutes", "longitude seconds"};
+                for (int i : {1, 2, 4, 5})
+                    if (part.empty() && std::fabs(n[i]) >= 60.0)
+                    {
+                        char text[96];
+                        std::snprintf(text, sizeof text, "%s %g", kParts[i], n[i]);
+                        part = text;
+                    }
+            }
             if (!read)
                 error("\tError: Unreadable Lat/Lon fields in line:\n\t%s\n", *line);
+            else if (!part.empty())
+            {
+                Log(log, "\tError: Invalid Lat/Lon (%s is 60 or more) in line:\n\t%s\n",
+                    part.c_str(), daycheck::Printable(*line).c_str());
+                ++errors;
+            }
             else
             {
                 const double lat = FromDms(n[0], n[1], n[2]);
@@ -577,7 +598,7 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
     if (update)
         write.Bind(static_cast<int>(f.values.size() + 2), rowid);
     write.Step();
-    stored = true;
+    stored = update ? rowid : db.GetLastInsertRowId();
     // A regular observation hour that changes marks the station's daily observations anew, as
     // the station editor does.
     for (const auto& [column, value] : f.values)
@@ -648,8 +669,8 @@ long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std:
         previous = header;
     }
     // The stations counted are those written: a block refused for its station id (or without a
-    // "Station:" line) stores nothing.
-    int stored = 0;
+    // "Station:" line) stores nothing, and a station whose blocks are written twice is one.
+    std::set<std::int64_t> stored;
     for (std::size_t b = 0; b < starts.size(); ++b)
     {
         const std::size_t end = b + 1 < starts.size() ? starts[b + 1] : lines.size();
@@ -695,14 +716,14 @@ long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std:
             errors += lineErrors;
             continue;
         }
-        bool written = false;
+        std::int64_t written = 0;
         errors += ReadCatalogStation(db, block, log, path, written, lineErrors);
-        if (written)
-            ++stored;
+        if (written != 0)
+            stored.insert(written);
     }
     Log(log,
         "\n***************************************************\nImported %d stations from %s\n",
-        stored, path.string().c_str());
+        static_cast<int>(stored.size()), path.string().c_str());
     if (!anyHeader)
     {
         Log(log,

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/OleDateTime.h"
 #include "db/ValueRules.h"
+#include "exchange/ImportHelpers.h"
 #include "exchange/LineFields.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <unordered_map>
 #include <unordered_set>
@@ -56,11 +58,20 @@ struct FileCloser
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+// A value bound to its parameter; a missing one as null.
+void BindValue(CStatement& statement, int index, const std::optional<double>& value)
+{
+    if (value)
+        statement.Bind(index, *value);
+    else
+        statement.BindNull(index);
+}
+
 struct Line
 {
     std::string station;
     std::string date; // "YYYY-MM-DD 00:00:00"
-    std::vector<double> values;
+    std::vector<std::optional<double>> values; // empty: a missing value
 };
 
 // The characters of a station id.
@@ -234,12 +245,16 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
                 dateRead = true;
                 dateValid = ParseImportDate(fields[i], options.dateFormat, line.date);
             }
+            // A missing-value marker is a value the file does not give: nothing of it is
+            // stored, and a value stored before stays.
+            else if (MissingMarker(fields[i]))
+                line.values.emplace_back();
             else
             {
                 double v = 0.0;
                 if (fieldtext::Decimal(fields[i], v, true) != fieldtext::Read::Number)
                     badValue = badValue.empty() ? fields[i] : badValue;
-                line.values.push_back(v);
+                line.values.emplace_back(v);
             }
         }
         if (static_cast<long>(line.values.size()) < variables)
@@ -280,7 +295,8 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
             ++result.rejected;
             continue;
         }
-        if (stationSet.insert(line.station).second)
+        // Ids are one station whatever the case of their letters, as the tables compare them.
+        if (stationSet.insert(RowKey(line.station, {})).second)
             stations.push_back(line.station);
         lines.push_back(std::move(line));
     }
@@ -323,10 +339,9 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
             throw CDBException("Unknown user variable column: " + c);
         columnList += ",[" + c + "]";
         placeholders += ",?" + std::to_string(parameter);
-        assignments += std::string(assignments.empty() ? "" : ",") + "[" + c + "] = ?" +
-                       std::to_string(parameter);
-        differs += std::string(differs.empty() ? "" : " OR ") + "[" + c + "] IS NOT ?" +
-                   std::to_string(parameter);
+        const std::string value = "coalesce(?" + std::to_string(parameter) + ",[" + c + "])";
+        assignments += std::string(assignments.empty() ? "" : ",") + "[" + c + "] = " + value;
+        differs += std::string(differs.empty() ? "" : " OR ") + "[" + c + "] IS NOT " + value;
         ++parameter;
     }
 
@@ -388,6 +403,9 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
                                        " WHERE rowid = ?1 AND (" + differs + ")");
         CStatement append = db.Prepare("INSERT INTO [cvrUserVals] ([StationID],[ObsDate]" +
                                        columnList + ") VALUES (?1,?2" + placeholders + ")");
+        // The rows the import added or changed: a row is counted once, as appended or as
+        // updated; a later line that changes it again is merged into it.
+        std::unordered_set<std::int64_t> touched;
         long done = 0;
         for (const Line& line : lines)
         {
@@ -408,9 +426,14 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
                 update.Bind(1, rowid);
                 for (std::size_t v = 0; v < line.values.size(); ++v)
                     if (static_cast<long>(v) < variables)
-                        update.Bind(static_cast<int>(v + 3), line.values[v]);
+                        BindValue(update, static_cast<int>(v + 3), line.values[v]);
                 update.Step();
-                ++(db.GetChanges() > 0 ? result.updated : result.unchanged);
+                if (db.GetChanges() == 0)
+                    ++result.unchanged;
+                else if (touched.insert(rowid).second)
+                    ++result.updated;
+                else
+                    ++result.merged;
             }
             else
             {
@@ -419,16 +442,18 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
                 append.Bind(2, line.date);
                 for (std::size_t v = 0; v < line.values.size(); ++v)
                     if (static_cast<long>(v) < variables)
-                        append.Bind(static_cast<int>(v + 3), line.values[v]);
+                        BindValue(append, static_cast<int>(v + 3), line.values[v]);
                 append.Step();
                 stored.emplace(key, db.GetLastInsertRowId());
+                touched.insert(db.GetLastInsertRowId());
                 ++result.appended;
             }
         }
         if (result.cancelled)
         {
             // The transaction rolls back: nothing of the file stays.
-            result.updated = result.appended = result.unchanged = result.newStations = 0;
+            result.updated = result.appended = result.unchanged = result.merged =
+                result.newStations = 0;
             log << "\nImport cancelled.\n"
                 << Format("Processed %ld user records; nothing of the file was stored.\n",
                           result.Records());
@@ -446,6 +471,10 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
         log << Format("\tRejected %ld duplicate records: the stored rows hold every value they "
                       "give.\n",
                       result.unchanged);
+    if (result.merged > 0)
+        log << Format("\tMerged %ld records into rows an earlier record of the file appended or "
+                      "updated.\n",
+                      result.merged);
     log << "\tAdded " << result.newStations
         << " new stations.\n\nBe sure to fill in metadata for any new stations\n";
     return result;

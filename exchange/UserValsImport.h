@@ -55,10 +55,11 @@ struct ImportResult
     long updated = 0;
     long appended = 0;
     long unchanged = 0; // lines whose stored row held their values (nothing written)
+    long merged = 0;    // lines that changed a row an earlier line appended or updated
     int stations = 0;
     int newStations = 0;
     bool cancelled = false;
-    long Stored() const { return updated + appended; }
+    long Stored() const { return updated + appended; } // rows, each counted once
     // The lines that are records: every line but the empty ones.
     long Records() const { return lines - blankLines; }
 };

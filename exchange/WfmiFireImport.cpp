@@ -5,6 +5,7 @@
 #include "exchange/FireNumbers.h"
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
+#include "exchange/ImportHelpers.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
 #include "platform/TextCoding.h"
@@ -132,8 +133,8 @@ class WfmiReader
 public:
     WfmiReader(CDatabase& db, std::FILE* log, const FireTypeFilter& filter)
         : m_db(db), m_log(log), m_filter(filter),
-          m_unitCode(db.Prepare("SELECT [AgencyID],[RegionID],[UnitID],[SubunitID] FROM "
-                                "[refDOIUnits] WHERE [WFMIcode] = ?1 LIMIT 1")),
+          m_unitCode(db.Prepare("SELECT DISTINCT [AgencyID],[RegionID],[UnitID],[SubunitID] "
+                                "FROM [refDOIUnits] WHERE [WFMIcode] = ?1 LIMIT 2")),
           m_agencyByName(db.Prepare("SELECT [AgencyID] FROM [FireAgency] WHERE [Name] = ?1 "
                                     "LIMIT 1")),
           m_addUnit(db.Prepare("INSERT INTO [FireUnits] ([UnitID],[RegionID],[Name]) VALUES "
@@ -158,6 +159,19 @@ public:
     // Runs the record steps on one line of fields; true when the record was staged.
     void Record(const std::vector<std::string>& f, FireStager& stager, std::int64_t now)
     {
+        // A missing-value marker in a number field (acres, cause, latitude, longitude) is a field
+        // left empty.
+        constexpr std::size_t kNumbers[] = {12, 13, 15, 16};
+        for (const std::size_t i : kNumbers)
+            if (i < f.size() && !f[i].empty() && MissingMarker(f[i]))
+            {
+                std::vector<std::string> cleared = f;
+                for (const std::size_t j : kNumbers)
+                    if (j < cleared.size() && MissingMarker(cleared[j]))
+                        cleared[j].clear();
+                Record(cleared, stager, now);
+                return;
+            }
         const long n = processed;
         // No control byte (a tab among them) reaches a stored key, code or name (the rest of the line
         // is not read).
@@ -251,7 +265,19 @@ public:
             return;
         }
         UnitCodeRow unit;
-        if (!FindUnitCode(code, unit))
+        const CodeFound found = FindUnitCode(code, unit);
+        if (found == CodeFound::Conflict)
+        {
+            // The table gives the code to more than one unit (a unit-code file of an earlier
+            // release could): no unit is picked for the fire.
+            FireLog(m_log,
+                    "\tRecord Number %ld, UnitCode: %s stands for more than one unit in "
+                    "refDOIUnits, not imported:  %d/%d/%04d\n",
+                    n, code.c_str(), start.month, start.day, start.year);
+            ++rejected;
+            return;
+        }
+        if (found == CodeFound::None)
         {
             long agency = 0;
             if (!FindAgency(f[1], agency))
@@ -298,29 +324,35 @@ public:
         }
 
         // Acres, latitude and longitude are checked before they are converted.
+        // Each refusal names its reason: a text that is no number, or a number outside its range.
+        auto refuse = [&](const char* name, const std::string& text, bool number, const char* range)
+        {
+            if (number)
+                FireLog(m_log, "\tRecord Number %ld, invalid %s: %s is outside %s\n", n, name,
+                        text.c_str(), range);
+            else
+                FireLog(m_log, "\tRecord Number %ld, invalid %s: %s is not a number\n", n, name,
+                        text.c_str());
+            ++rejected;
+        };
         double acres = 0.0;
         const fieldtext::Read acresRead = fieldtext::Decimal(f[12], acres);
-        if ((acresRead != fieldtext::Read::Number && acresRead != fieldtext::Read::Blank) ||
-            !firefield::AcresInRange(acres))
-        {
-            FireLog(m_log, "\tRecord Number %ld, invalid TOTALACRES: %s\n", n, f[12].c_str());
-            ++rejected;
-            return;
-        }
+        const bool acresNumber =
+            acresRead == fieldtext::Read::Number || acresRead == fieldtext::Read::Blank;
+        if (!acresNumber || !firefield::AcresInRange(acres))
+            return refuse("TOTALACRES", f[12], acresNumber, firefield::kAcresRange);
         double latitude = 0.0, longitude = 0.0;
-        if (!f[15].empty() && (fieldtext::Decimal(f[15], latitude) != fieldtext::Read::Number ||
-                               !firefield::LatitudeInRange(latitude)))
+        if (!f[15].empty())
         {
-            FireLog(m_log, "\tRecord Number %ld, invalid LATITUDE: %s\n", n, f[15].c_str());
-            ++rejected;
-            return;
+            const bool number = fieldtext::Decimal(f[15], latitude) == fieldtext::Read::Number;
+            if (!number || !firefield::LatitudeInRange(latitude))
+                return refuse("LATITUDE", f[15], number, firefield::kLatitudeRange);
         }
-        if (!f[16].empty() && (fieldtext::Decimal(f[16], longitude) != fieldtext::Read::Number ||
-                               !firefield::LongitudeInRange(longitude)))
+        if (!f[16].empty())
         {
-            FireLog(m_log, "\tRecord Number %ld, invalid LONGITUDE: %s\n", n, f[16].c_str());
-            ++rejected;
-            return;
+            const bool number = fieldtext::Decimal(f[16], longitude) == fieldtext::Read::Number;
+            if (!number || !firefield::LongitudeInRange(longitude))
+                return refuse("LONGITUDE", f[16], number, firefield::kLongitudeRange);
         }
 
         FireRow row;
@@ -365,26 +397,41 @@ public:
     }
 
 private:
-    bool FindUnitCode(const std::string& code, UnitCodeRow& row)
+    enum class CodeFound
     {
+        None,
+        One,
+        Conflict, // rows of two or more units
+    };
+
+    CodeFound FindUnitCode(const std::string& code, UnitCodeRow& row)
+    {
+        if (m_conflicts.count(code))
+            return CodeFound::Conflict;
         const auto it = m_codes.find(code);
         if (it != m_codes.end())
         {
             row = it->second;
-            return true;
+            return CodeFound::One;
         }
         m_unitCode.Reset();
         m_unitCode.Bind(1, code);
         if (!m_unitCode.Step())
-            return false;
+            return CodeFound::None;
         sqlite3_stmt* st = m_unitCode.get();
         row.agency = static_cast<long>(sqlite3_column_int64(st, 0));
         row.region = static_cast<long>(sqlite3_column_int64(st, 1));
         row.unit = static_cast<long>(sqlite3_column_int64(st, 2));
         row.subunit = static_cast<long>(sqlite3_column_int64(st, 3));
+        const bool second = m_unitCode.Step();
         m_unitCode.Reset();
+        if (second)
+        {
+            m_conflicts.insert(code);
+            return CodeFound::Conflict;
+        }
         m_codes.emplace(code, row);
-        return true;
+        return CodeFound::One;
     }
 
     bool FindAgency(const std::string& name, long& agency)
@@ -485,6 +532,7 @@ private:
     CStatement m_unitCode, m_agencyByName, m_addUnit, m_addCode, m_stored, m_cause;
     CStatement m_storedTrimmed;
     std::map<std::string, UnitCodeRow> m_codes;
+    std::set<std::string> m_conflicts; // codes that stand for more than one unit
     std::map<long, bool> m_causes;
     std::set<std::tuple<std::string, std::string, long, long, long>> m_staged;
     long m_key = 0;
@@ -591,7 +639,7 @@ long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
         {
             reader = std::make_unique<WfmiReader>(db, log, filter);
             const std::int64_t now = firefield::LocalStamp(platform::Get().Now());
-            FireStager stager(db);
+            FireStager stager(db, log);
             {
                 // The look-ups of the reading phase share one transaction, committed before the
                 // writer runs, so that units added for new codes are kept whatever follows.

@@ -2,8 +2,9 @@
 // header line whose first field holds "Export Name" and whose second begins with "PCHA". A fire
 // names its unit by a WFMI unit code, translated into agency, region, unit and subunit through
 // refDOIUnits; a code the table lacks is added on the spot (with a new FireUnits row of the
-// agency that the record names) and listed to the user when the import ends. Only the fire types
-// chosen by the user are read.
+// agency that the record names) and listed to the user when the import ends; a code the table
+// gives to more than one unit refuses its fire by its record (no unit is picked). Only the fire
+// types chosen by the user are read.
 //
 // Accepted records are staged in cvrTempFire and written into Fire by WriteStagedFires. A record
 // that repeats a stored fire or an earlier record of the file (same year, fire number, agency,

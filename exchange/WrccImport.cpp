@@ -1,6 +1,7 @@
 #include "exchange/WrccImport.h"
 
 #include "db/Database.h"
+#include "db/HourlyRain.h"
 #include "db/OleDateTime.h"
 #include "exchange/DayChecks.h"
 #include "exchange/LineFields.h"
@@ -13,9 +14,11 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 using namespace wxstage;
@@ -226,6 +229,16 @@ void ReadHeaderLine(std::string line, int which, HeaderState& h,
     h.columns = std::max(h.columns, std::min(column, kMaxColumns));
 }
 
+// The date-time of a reading as the listing writes it: "YYMMDDhhmm".
+std::string WrccTime(double t)
+{
+    const COleDateTime c(t);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d%02d%02d%02d%02d", c.GetYear() % 100, c.GetMonth(),
+                  c.GetDay(), c.GetHour(), c.GetMinute());
+    return text;
+}
+
 } // namespace
 
 long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log,
@@ -254,688 +267,777 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
     long fileErrors = 0;
     linefields::ExtraFields extra;
     int extraLayout = 0; // the columns of the header of the first line with more fields
-    bool cancelled = false;
+    const std::string target = stationId;
+    // A station without observations receives only new rows.
+    bool fresh = false;
     try
     {
-        CWxStaging staging(db);
-        const std::string target = stationId;
-        long regularHour = 13;
-        staging.RegularHour(target, regularHour);
-        // A station without observations receives only new rows: they are written as they are
-        // read, in the one transaction of the file (a cancel still leaves nothing of it), and the
-        // staging and move are spared.
-        bool direct = false;
-        {
-            CStatement held = db.Prepare("SELECT 1 FROM [WXObs] WHERE [StationID] = ?1 LIMIT 1");
-            held.Bind(1, target);
-            direct = !held.Step();
-        }
-        double directFirst = 1e300, directLast = -1e300, directPrevious = -1e300;
-        bool directDisordered = false;
-        long directAppended = 0;
-        StoredRow directRow;
-        const double now = COleDateTime(platform::Get().Now()).m_dt;
+        CStatement held = db.Prepare("SELECT 1 FROM [WXObs] WHERE [StationID] = ?1 LIMIT 1");
+        held.Bind(1, target);
+        fresh = !held.Step();
+    }
+    catch (const CDBException&)
+    {
+    }
 
-        std::FILE* in = OpenInput(path, log);
-        CTransactionScope fileScope(db);
-        if (!in)
-            ++fileErrors;
-        else
+    enum class Pass
+    {
+        Done,
+        Cancelled,
+        Disordered
+    };
+    // Reads the listing into the database, writing its log lines to `log`. The readings are
+    // taken in time order. `direct` (a station without observations): they are taken as they are
+    // read, in the file's one transaction, while the listing keeps time order; a reading earlier
+    // than the one before it ends the pass (Disordered), which then leaves nothing. Otherwise
+    // every reading is staged first, and the staged readings are taken in time order.
+    auto readListing = [&](bool direct, std::FILE* log) -> Pass
+    {
+        records = errors = warnings = appended = updated = lineNo = 0;
+        mergedReadings = timeDuplicates = duplicates = fileErrors = 0;
+        extra = linefields::ExtraFields();
+        extraLayout = 0;
+        bool cancelled = false, disordered = false;
+        // The latest time read, and the first record earlier than it.
+        double lastRead = -1e300;
+        long backInTime = 0;
+        try
         {
-            CLineInput input(in, kMaxLine);
-            HeaderState header;
-            int state = 0;
-            double previousTotal = 999999.0;
-            std::vector<std::string_view> tokens;
-            tokens.reserve(kMaxColumns);
-            std::array<std::string_view, kTypes> field;
-            std::string text;
-            StagedRow staged;
-            staged.row.stationId = stationId;
-            staged.row.obsType = "R";
-            // The last reading read, held until a reading of another hour comes, and stored
-            // then: staged, or written at once when the station holds no observations.
-            StagedRow pending;
-            std::string pendingText;
-            bool havePending = false;
-            auto storePending = [&]
+            CWxStaging staging(db);
+            long regularHour = 13;
+            staging.RegularHour(target, regularHour);
+            // The station's readings in time order: a reading at a time read already is set aside,
+            // the first of each hour makes the hour's row, and a later one within the hour is a
+            // reading between whole hours, whose rain goes to the hour after it.
+            hourlyrain::RainFromTotals rain(2.0);
+            struct Between
             {
-                if (!havePending)
+                long hourRecord = 0;
+                bool hourStored = false;
+                double time = 0.0;
+            };
+            std::unordered_map<long, Between> between;
+            double previous = -1e300, hour = -1e300, first = 1e300, last = -1e300;
+            long hourRecord = 0, moved = 0;
+            bool hourStored = false;
+            StoredRow row;
+            // A reading between whole hours is told, and counted as merged, where the import stored
+            // its hour's row or the row that took its rain; otherwise it repeats what is stored.
+            auto settle = [&](const hourlyrain::Part& part, bool taken, const std::string& where)
+            {
+                const auto it = between.find(part.id);
+                if (it == between.end())
                     return;
-                havePending = false;
-                const WxRow& p = pending.row;
-                if (!direct)
+                const Between b = it->second;
+                between.erase(it);
+                if (!b.hourStored && !taken)
                 {
-                    if (const std::string refused = staging.Stage(pending); !refused.empty())
-                    {
-                        Log(log, "\tERROR: Record Number %ld, %s - %s\n", pending.recordNo,
-                            pendingText.c_str(), refused.c_str());
-                        ++errors;
-                    }
+                    ++duplicates;
                     return;
                 }
-                if (const std::string refused = OutOfBounds(pending); !refused.empty())
-                {
-                    Log(log, "\tERROR: Record Number %ld, %s - %s\n", pending.recordNo,
-                        pendingText.c_str(), refused.c_str());
-                    ++errors;
-                    return;
-                }
-                // A time written already (the file went back in time) is a duplicate.
-                const double t = p.obsDate;
-                directDisordered = directDisordered || t < directPrevious;
-                if (std::fabs(t - directPrevious) <= kHalfSecond ||
-                    (directDisordered && staging.FindAt(target, t, directRow)))
-                {
+                if (taken)
                     Log(log,
-                        "\tRecord Number %ld, %s - duplicate record rejected (time duplicate)\n",
-                        pending.recordNo, pendingText.c_str());
-                    ++timeDuplicates;
-                    return;
-                }
-                directPrevious = t;
-                directFirst = std::min(directFirst, t);
-                directLast = std::max(directLast, t);
-                directRow.rowid = 0;
-                directRow.obsType = p.obsType;
-                directRow.typeNull = false;
-                directRow.v = p.v;
-                directRow.hourlyPrecip = pending.hourlyPrecip;
-                directRow.srSow.Clear();
-                directRow.srWetFlag.Clear();
-                staging.Write(target, t, p.hour, directRow, p.hour == regularHour ? 1 : 0, true);
-                ++directAppended;
-            };
-            // A line within the data that is no data line ends the data: the data lines after it
-            // up to the next header or the end are not read, and the log says so (a title line
-            // before the next header is no loss).
-            long dataEndLine = 0, unread = 0;
-            std::string dataEndText;
-            // A header line holding a control byte cannot tell its columns (a unit such as
-            // "in.Hg" so spoiled would read as a precipitation): its data lines are not read,
-            // and the log names the line and, at the next header or the end, how many were
-            // passed over.
-            long damagedHeaderLine = 0, damagedUnread = 0;
-            auto tellDamagedHeader = [&]
-            {
-                if (damagedHeaderLine > 0 && damagedUnread > 0)
-                {
-                    Log(log, "\tError: the %ld data %s under the header of line %ld %s not read.\n",
-                        damagedUnread, damagedUnread == 1 ? "line" : "lines", damagedHeaderLine,
-                        damagedUnread == 1 ? "was" : "were");
-                    ++fileErrors;
-                }
-                damagedHeaderLine = 0;
-                damagedUnread = 0;
-            };
-            auto tellDataEnd = [&](const char* upTo)
-            {
-                if (dataEndLine > 0 && unread > 0)
-                {
+                        "\tRecord Number %ld, %s - a reading within the hour of record %ld: its "
+                        "other "
+                        "values are not stored; its rain (%.3f in) is counted in the hour of %s\n",
+                        part.id, WrccTime(b.time).c_str(), b.hourRecord, part.rain, where.c_str());
+                else
                     Log(log,
-                        "\tError: the data ended at line %ld (\"%s\"), which is no data line: "
-                        "the %ld data %s after it up to %s %s not read.\n",
-                        dataEndLine, dataEndText.c_str(), unread, unread == 1 ? "line" : "lines",
-                        upTo, unread == 1 ? "was" : "were");
-                    ++fileErrors;
-                }
-                dataEndLine = 0;
-                unread = 0;
+                        "\tRecord Number %ld, %s - a reading within the hour of record %ld: its "
+                        "other "
+                        "values are not stored, nor is its rain (%.3f in): %s\n",
+                        part.id, WrccTime(b.time).c_str(), b.hourRecord, part.rain, where.c_str());
+                ++mergedReadings;
             };
-            for (;;)
+
+            auto take = [&](StagedRow& s) -> bool
             {
                 if (!Pump(working.get()))
                 {
                     cancelled = true;
-                    break;
+                    return false;
                 }
-                if (!input.NextLine(text))
-                    break;
-                lineNo = input.LineNumber();
-                if (input.Overlong())
+                if (working && ++moved % 100 == 0)
+                    working->SetCount(moved);
+                const double t = s.row.obsDate;
+                // The date-time as the listing writes it, for the log lines that name it.
+                const auto text = [&t] { return WrccTime(t); };
+                if (std::fabs(t - previous) <= kHalfSecond)
                 {
-                    LogOverlongLine(input, lineNo, kMaxLine, false, log);
-                    ++fileErrors;
-                    continue;
-                }
-                const std::string_view line(text);
-                const char first = text.empty() ? '\0' : text[0];
-                switch (state)
-                {
-                case 0:
-                    state = first == ':' ? 1 : 0;
-                    break;
-                case 1:
-                    state = first == ' ' ? 1 : first == ':' ? 2 : 4;
-                    break;
-                case 2:
-                    state = first == ':' ? 3 : 4;
-                    break;
-                case 3:
-                    state = 4;
-                    break;
-                default:
-                    // Lengths count the line with its line end.
-                    if (first == ':')
-                        state = 1;
-                    else if (text.size() + 1 < 2 || first == ' ')
-                        state = 0;
-                    else if (StartsWithNoDigitOrZeros(text) && first != '0')
-                        state = 0;
-                    if (state == 0)
-                    {
-                        dataEndLine = lineNo;
-                        std::string shown = daycheck::Printable(text.substr(0, 40));
-                        dataEndText = text.size() > 40 ? shown + "..." : shown;
-                        continue;
-                    }
-                    break;
-                }
-                // A line after the end of the data that a data block would have taken.
-                if (state == 0 && dataEndLine > 0 && !text.empty() && first != ' ' &&
-                    first != ':' && !(StartsWithNoDigitOrZeros(text) && first != '0'))
-                    ++unread;
-                if (state == 1 && first == ':')
-                {
-                    tellDataEnd(("line " + std::to_string(lineNo) + ", the next header,").c_str());
-                    tellDamagedHeader();
-                }
-                if ((state == 1 && first == ':') || state == 2 || state == 3)
-                {
-                    // The separator may be a tab; any other control byte spoils the header.
-                    if (const std::size_t at = fieldtext::ControlByte(text);
-                        at != std::string::npos && damagedHeaderLine == 0)
-                    {
-                        Log(log,
-                            "\tError: Line Number %ld, the header line holds a control byte (%s) "
-                            "in column %zu: the data under it are not read\n",
-                            lineNo, fieldtext::KeyControlName(text, at).c_str(), at + 1);
-                        ++fileErrors;
-                        damagedHeaderLine = lineNo;
-                    }
-                    ReadHeaderLine(text, state, header, tokens);
-                    continue;
-                }
-                if (state != 4)
-                    continue;
-                if (damagedHeaderLine > 0)
-                {
-                    ++records;
-                    ++damagedUnread;
-                    continue;
-                }
-
-                // A data line, cut one token further than its header may name, so that a line
-                // with more fields than its header shows.
-                Tokenise(line, header.separator ? header.separator : ' ', tokens, kMaxColumns + 1);
-                ++records;
-                if (working && records % 100 == 0)
-                    working->SetCount(records);
-                // The tokens of columns the header gives no type are not read, nor those past
-                // the columns it names.
-                if (const std::size_t held = linefields::FieldsHeld(tokens);
-                    header.columns > 0 && held > static_cast<std::size_t>(header.columns))
-                {
-                    if (extra.Count() == 0)
-                        extraLayout = header.columns;
-                    extra.Note(records, lineNo);
-                }
-                field.fill(std::string_view());
-                for (std::size_t i = 0; i < tokens.size() && i < kMaxColumns; ++i)
-                {
-                    const int type = header.type[i];
-                    if (type != kNone)
-                        field[static_cast<std::size_t>(type)] = tokens[i];
-                }
-                auto missing = [&](int type)
-                {
-                    const std::string_view t = field[static_cast<std::size_t>(type)];
-                    return t.empty() || IsMissingToken(t);
-                };
-                // The number of a field as the file gives it; a field that is not a number, or
-                // one beyond the bounds of the column it goes to (`column`, a merged column, or
-                // -1), is logged and rejects the line. The caller stores its whole part: a value
-                // is checked before its decimals are dropped, so that 360.7 is no 360.
-                auto asRead = [&](int type, const char* name, int column, double& v)
-                {
-                    const std::string_view t = field[static_cast<std::size_t>(type)];
-                    if (fieldtext::Decimal(t, v, false, 2147483647.0) != fieldtext::Read::Number)
-                    {
-                        Log(log, "\tERROR: Record Number %ld, %s - %s (%s) is invalid\n", records,
-                            daycheck::Printable(field[kDateTime]).c_str(), name,
-                            daycheck::Printable(t).c_str());
-                        ++errors;
-                        return false;
-                    }
-                    if (const std::string outside = ValueAsReadOutside(column, v); !outside.empty())
-                    {
-                        Log(log, "\tERROR: Record Number %ld, %s - %s\n", records,
-                            daycheck::Printable(field[kDateTime]).c_str(), outside.c_str());
-                        ++errors;
-                        return false;
-                    }
+                    // A time the file gave already, on an earlier line: it adds nothing.
+                    Log(log,
+                        "\tRecord Number %ld, %s - duplicate record rejected (time "
+                        "duplicate)\n",
+                        s.recordNo, text().c_str());
+                    ++timeDuplicates;
                     return true;
-                };
-                // The date-time field, blanks around it aside.
-                std::string_view dt = field[kDateTime];
-                while (!dt.empty() && (dt.front() == ' ' || dt.front() == '\t'))
-                    dt.remove_prefix(1);
-                while (!dt.empty() && (dt.back() == ' ' || dt.back() == '\t'))
-                    dt.remove_suffix(1);
-                const std::string dtText = daycheck::Printable(dt);
-                if (stationId.empty())
-                {
-                    Log(log, "\tRecord Number %ld, no StationID\n", records);
-                    ++errors;
-                    continue;
                 }
-                if (dt.empty())
+                previous = t;
+                hourlyrain::Reading reading;
+                reading.time = t;
+                reading.id = s.recordNo;
+                if (!s.gauge.IsNull())
+                    reading.total = s.gauge.AsDouble();
+                const double h = HourOf(t);
+                if (std::fabs(h - hour) <= kHalfSecond)
                 {
-                    Log(log, "\tRecord Number %ld, no ObsDate\n", records);
-                    ++errors;
-                    continue;
-                }
-                if (dt.size() < 10)
-                {
-                    Log(log, "\tRecord Number %ld, ObsDate is not valid.\n", records);
-                    ++errors;
-                    continue;
-                }
-                // The date and hour are written digit by digit: anything else is no date.
-                if (!fieldtext::Digits(dt.substr(0, 6)))
-                {
-                    Log(log, "\tRecord Number %ld, %s - ObsDate is not valid (not a number).\n",
-                        records, dtText.c_str());
-                    ++errors;
-                    continue;
-                }
-                if (!fieldtext::Digits(dt.substr(6, 2)))
-                {
-                    Log(log, "\tRecord Number %ld, %s - ObsTime is not valid (not a number).\n",
-                        records, dtText.c_str());
-                    ++errors;
-                    continue;
-                }
-                // The minutes are not read, but the field is YYMMDDhhmm whole or no date-time.
-                if (dt.size() > 10 || !fieldtext::Digits(dt.substr(8, 2)))
-                {
-                    Log(log, "\tRecord Number %ld, %s - ObsDate is not valid (not YYMMDDhhmm).\n",
-                        records, dtText.c_str());
-                    ++errors;
-                    continue;
-                }
-                auto two = [&dt](std::size_t at)
-                { return (dt[at] - '0') * 10L + (dt[at + 1] - '0'); };
-                const long yy = two(0);
-                const long month = two(2);
-                const long day = two(4);
-                const long hour = two(6);
-                const int year = static_cast<int>(yy <= 50 ? 2000 + yy : 1900 + yy);
-                if (month < 1 || month > 12)
-                {
-                    Log(log, "\tRecord Number %ld, %s - ObsDate is not valid (bad month).\n",
-                        records, dtText.c_str());
-                    ++errors;
-                    continue;
-                }
-                if (day < 1 || day > 31)
-                {
-                    Log(log, "\tRecord Number %ld, %s - ObsDate is not valid (bad day).\n", records,
-                        dtText.c_str());
-                    ++errors;
-                    continue;
-                }
-                if (hour < 0 || hour > 23)
-                {
-                    Log(log, "\tRecord Number %ld, %s - ObsTime is not valid (bad hour).\n",
-                        records, dtText.c_str());
-                    ++errors;
-                    continue;
-                }
-                const COleDateTime when(year, static_cast<int>(month), static_cast<int>(day),
-                                        static_cast<int>(hour), 0, 0);
-                if (!when.IsValid())
-                {
-                    Log(log, "\tRecord Number %ld, %s - Date/Time is not valid: %d/%d/%04d\n",
-                        records, dtText.c_str(), static_cast<int>(month), static_cast<int>(day),
-                        year);
-                    ++errors;
-                    continue;
-                }
-                if (!enableFuture && when.m_dt > now)
-                {
-                    Log(log, "\tRecord Number %ld, %s - Date is not valid (future): %d/%d/%04d\n",
-                        records, dtText.c_str(), static_cast<int>(month), static_cast<int>(day),
-                        year);
-                    ++errors;
-                    continue;
-                }
-                // The range of the listing's own checks, on the value as read (a temperature
-                // of 120.5 is above 120, not 120).
-                auto outside = [&](int type, double lo, double hi, const char* format)
-                {
-                    if (missing(type))
-                        return false;
-                    double v = 0;
-                    const bool number = fieldtext::Decimal(field[static_cast<std::size_t>(type)],
-                                                           v) == fieldtext::Read::Number;
-                    if (number && v >= lo && v <= hi)
-                        return false;
-                    Log(log, format, records, dtText.c_str(),
-                        daycheck::Printable(field[static_cast<std::size_t>(type)]).c_str());
-                    ++errors;
+                    rain.Between(reading);
+                    between[s.recordNo] = {hourRecord, hourStored, t};
                     return true;
-                };
-                if (outside(kAirTemp, -40, 120,
-                            "\tERROR: Record Number %ld, %s - Temp (%s) is invalid\n") ||
-                    outside(kRelHum, 0, 100,
-                            "\tERROR: Record Number %ld, %s - RH (%s) is invalid\n") ||
-                    outside(kWindSpeed, 0, 100,
-                            "\tERROR: Record Number %ld, %s -  WindSpeed (%s) is invalid\n"))
-                    continue;
-                // The hourly amount is the increase of the running total; a fall (a gauge reset)
-                // gives 0 and the new total counts from there.
-                double current = previousTotal;
-                if (!missing(kPrecip))
-                {
-                    double total = 0.0;
-                    if (fieldtext::Decimal(field[kPrecip], total) != fieldtext::Read::Number)
-                    {
-                        Log(log, "\tERROR: Record Number %ld, %s - Precip (%s) is invalid\n",
-                            records, dtText.c_str(), daycheck::Printable(field[kPrecip]).c_str());
-                        ++errors;
-                        continue;
-                    }
-                    if (total >= 0.0)
-                        current = total;
                 }
-                double increase = 0.0;
-                if (current > previousTotal)
-                {
-                    increase = current - previousTotal;
-                    if (increase > 2.0)
-                    {
-                        Log(log,
-                            "\tWARNING: Record Number %ld, %s - Current Precip (%8.4f) is invalid. "
-                            "Recip counter reset.\n",
-                            records, dtText.c_str(), increase);
-                        ++warnings;
-                        increase = 0.0;
-                    }
-                }
-                previousTotal = current;
-                if (outside(kFuelMoisture, 0, 100,
-                            "\tERROR: Record Number %ld, %s -  Fuel Moisture (%s) is invalid\n"))
-                    continue;
+                hour = h;
+                hourRecord = s.recordNo;
+                const hourlyrain::RowRain counted = rain.Row(reading);
+                s.hourlyPrecip.Clear();
+                if (counted.rain)
+                    s.hourlyPrecip.SetReal(*counted.rain);
 
-                WxRow& r = staged.row;
-                for (WxValue& v : r.v)
-                    v.Clear();
-                r.obsDate = when.m_dt;
-                r.hour = static_cast<int>(hour);
-                double value = 0;
-                // Read whole and within their ranges by the checks above.
-                if (!missing(kAirTemp) && asRead(kAirTemp, "Temp", kTemp, value))
-                    r.v[kTemp].SetInt(static_cast<long>(value));
-                if (!missing(kRelHum) && asRead(kRelHum, "RH", kRH, value))
-                    r.v[kRH].SetInt(static_cast<long>(value));
-                if (!missing(kWindSpeed) && asRead(kWindSpeed, "WindSpeed", kWS, value))
-                    r.v[kWS].SetInt(static_cast<long>(value));
-                staged.hourlyPrecip.SetReal(increase);
-                if (!missing(kWindDir))
+                const bool meets = !fresh && staging.FindAt(target, h, row);
+                if (!meets)
                 {
-                    // A direction outside 0 to 360 as read stays empty; one that is not a number
-                    // rejects the line.
-                    double d = 0;
-                    if (!asRead(kWindDir, "WindDir", -1, d))
-                        continue;
-                    if (d >= 0 && d <= 360)
+                    row.rowid = 0;
+                    row.typeNull = true;
+                    row.obsType.clear();
+                    for (WxValue& v : row.v)
+                        v.Clear();
+                    row.hourlyPrecip.Clear();
+                    row.srSow.Clear();
+                    row.srWetFlag.Clear();
+                }
+                // Staged values fill only what the stored row lacks; a stored row that holds
+                // every value the record gives is left as it is (a duplicate).
+                bool filled = false;
+                if (row.typeNull)
+                {
+                    row.obsType = s.row.obsType;
+                    row.typeNull = false;
+                    filled = true;
+                }
+                for (int i = 0; i < kMergeColumns; ++i)
+                {
+                    WxValue& to = row.v[static_cast<std::size_t>(i)];
+                    const WxValue& from = s.row.v[static_cast<std::size_t>(i)];
+                    if (to.IsNull() && !from.IsNull())
                     {
-                        r.v[kCORCT2].SetInt(static_cast<long>(d));
-                        r.v[kWDir].SetInt(DirectionCode(static_cast<long>(d)));
-                    }
-                }
-                if (!missing(kSolar))
-                {
-                    // In W/m2, checked as read, or in langleys, converted and checked before
-                    // its fraction is dropped.
-                    double sr = 0;
-                    if (!asRead(kSolar, "SolarRadiation", header.langleys ? -1 : kSolarRadiation,
-                                sr))
-                        continue;
-                    if (header.langleys)
-                    {
-                        sr *= 11.6;
-                        if (const std::string outside = ValueAsReadOutside(kSolarRadiation, sr);
-                            !outside.empty())
-                        {
-                            Log(log, "\tERROR: Record Number %ld, %s - %s\n", records,
-                                dtText.c_str(), outside.c_str());
-                            ++errors;
-                            continue;
-                        }
-                    }
-                    r.v[kSolarRadiation].SetInt(static_cast<long>(sr));
-                }
-                if (!missing(kGustDirection))
-                {
-                    if (!asRead(kGustDirection, "Gust Direction", ::kGustDir, value))
-                        continue;
-                    r.v[::kGustDir].SetInt(static_cast<long>(value));
-                }
-                if (!missing(kGustSpeed))
-                {
-                    if (!asRead(kGustSpeed, "Gust Speed", kGustSpd, value))
-                        continue;
-                    r.v[kGustSpd].SetInt(static_cast<long>(value));
-                }
-                // The measured 10-hour fuel stick, in percent.
-                if (!missing(kFuelMoisture))
-                {
-                    // Read whole by the range check above.
-                    double stick = 0.0;
-                    fieldtext::Decimal(field[kFuelMoisture], stick);
-                    // A stick of 0 % was not weighed.
-                    if (daycheck::TenHourMoistureMeasured(stick))
-                        r.v[kOMC10].SetReal(stick);
-                }
-                // A value outside its bounds refuses the line; within them, a solar radiation
-                // above 1500 W/m2 or a gust above 100 mph is stored with a warning.
-                if (const std::string refused = OutOfBounds(staged); !refused.empty())
-                {
-                    Log(log, "\tERROR: Record Number %ld, %s - %s\n", records, dtText.c_str(),
-                        refused.c_str());
-                    ++errors;
-                    continue;
-                }
-                // A reading within the hour of the reading before it (01:30 after 01:00: the
-                // minutes are not read) is no record of its own: its rain goes to that hour, and
-                // its other values are those of the hour's first reading.
-                staged.recordNo = records;
-                if (havePending && std::fabs(r.obsDate - pending.row.obsDate) <= kHalfSecond)
-                {
-                    const double amount = staged.hourlyPrecip.AsDouble();
-                    pending.hourlyPrecip.SetReal(pending.hourlyPrecip.AsDouble() + amount);
-                    Log(log,
-                        "\tRecord Number %ld, %s - a reading within the hour of record %ld: its "
-                        "precipitation (%.3f in) is added to that hour, its other values are not "
-                        "stored\n",
-                        records, dtText.c_str(), pending.recordNo, amount);
-                    ++mergedReadings;
-                    continue;
-                }
-                if (!r.v[kSolarRadiation].IsNull() && r.v[kSolarRadiation].AsLong() > 1500)
-                {
-                    Log(log,
-                        "\tWARNING: Record Number %ld, %s - SolarRadiation (%ld) appears to be "
-                        "invalid\n",
-                        records, dtText.c_str(), r.v[kSolarRadiation].AsLong());
-                    ++warnings;
-                }
-                if (!r.v[kGustSpd].IsNull() && r.v[kGustSpd].AsLong() > 100)
-                {
-                    Log(log,
-                        "\tWARNING: Record Number %ld, %s - Gust Speed (%s) appears to be "
-                        "invalid\n",
-                        records, dtText.c_str(), daycheck::Printable(field[kGustSpeed]).c_str());
-                    ++warnings;
-                }
-                storePending();
-                pending = staged;
-                pendingText = dtText;
-                havePending = true;
-            }
-            // The last reading of the file.
-            if (!cancelled)
-                storePending();
-            if (!cancelled && LogReadError(input, lineNo, log))
-                ++fileErrors;
-            else if (!cancelled && records == 0)
-            {
-                Log(log,
-                    "\tError: %s is not a WRCC RAWS file: none of its %ld lines is a data line "
-                    "after header lines beginning with \":\".\n",
-                    path.string().c_str(), lineNo);
-                ++fileErrors;
-            }
-            else if (!cancelled)
-            {
-                tellDataEnd("the end of the file");
-                tellDamagedHeader();
-            }
-            if (!cancelled && extra.Count() > 0)
-                Log(log, "\tWarning: %s\n",
-                    extra.Warning(static_cast<std::size_t>(extraLayout)).c_str());
-            std::fclose(in);
-        }
-        if (cancelled)
-            return -1; // the scope rolls the file back
-        // The 24-hour extremes and totals are stored with the rows they come from.
-        if (direct && directAppended > 0)
-        {
-            if (working)
-            {
-                working->Reset();
-                working->SetMessage("Recalculating min/max values...");
-            }
-            DeriveRange(db, target, directFirst, directLast, log, kDeriveSummaries);
-        }
-        fileScope.Commit();
-        if (direct)
-            appended = directAppended;
-        else
-        {
-            if (working)
-            {
-                working->Reset();
-                working->SetMessage("Updating Database");
-            }
-            double first = 0.0, last = 0.0;
-            const bool any = staging.StagedRange(stationId, false, first, last);
-            CTransactionScope move(db);
-            double previous = COleDateTime(1900, 1, 1, 1, 1, 1).m_dt;
-            long moved = 0, added = 0, merged = 0, stationDuplicates = 0, stationTimeDuplicates = 0;
-            StoredRow row;
-            staging.ForEachStaged(
-                stationId, false,
-                [&](StagedRow& s)
-                {
-                    if (!Pump(working.get()))
-                    {
-                        cancelled = true;
-                        return false;
-                    }
-                    if (working && ++moved % 100 == 0)
-                        working->SetCount(moved);
-                    const double t = s.row.obsDate;
-                    if (t < previous || t - previous <= kHalfSecond)
-                    {
-                        // A time the file gave already, on an earlier line.
-                        Log(log,
-                            "\tRecord Number %ld, %s - duplicate record rejected (time "
-                            "duplicate)\n",
-                            s.recordNo, LogTime(t).c_str());
-                        ++stationTimeDuplicates;
-                        return true;
-                    }
-                    previous = t;
-                    const bool meets = staging.FindAt(target, t, row);
-                    if (!meets)
-                    {
-                        row.rowid = 0;
-                        row.typeNull = true;
-                        row.obsType.clear();
-                        for (WxValue& v : row.v)
-                            v.Clear();
-                        row.hourlyPrecip.Clear();
-                        row.srSow.Clear();
-                        row.srWetFlag.Clear();
-                        ++added;
-                    }
-                    // Staged values fill only what the stored row lacks; a stored row that
-                    // holds every value the record gives is left as it is (a duplicate).
-                    bool filled = false;
-                    if (row.typeNull)
-                    {
-                        row.obsType = s.row.obsType;
-                        row.typeNull = false;
+                        to = from;
                         filled = true;
                     }
-                    for (int i = 0; i < kMergeColumns; ++i)
-                    {
-                        WxValue& to = row.v[static_cast<std::size_t>(i)];
-                        const WxValue& from = s.row.v[static_cast<std::size_t>(i)];
-                        if (to.IsNull() && !from.IsNull())
-                        {
-                            to = from;
-                            filled = true;
-                        }
-                    }
-                    if (row.hourlyPrecip.IsNull() && !s.hourlyPrecip.IsNull())
-                    {
-                        row.hourlyPrecip = s.hourlyPrecip;
-                        filled = true;
-                    }
-                    if (meets && !filled)
-                    {
-                        ++stationDuplicates;
-                        return true;
-                    }
-                    if (meets)
-                        ++merged;
+                }
+                if (row.hourlyPrecip.IsNull() && !s.hourlyPrecip.IsNull())
+                {
+                    row.hourlyPrecip = s.hourlyPrecip;
+                    filled = true;
+                }
+                // Values the stored row of the hour holds otherwise stay as stored: the record
+                // is named with them.
+                if (const std::string differing =
+                        meets ? DifferingValues(s.row.v, row.v) : std::string();
+                    !differing.empty())
+                    Log(log,
+                        filled ? "\tRecord Number %ld, %s - merged into the stored observation of "
+                                 "this hour, which keeps its other values: %s\n"
+                               : "\tRecord Number %ld, %s - duplicate record rejected (the station "
+                                 "holds this hour with other values: %s)\n",
+                        s.recordNo, LogTime(t).c_str(), differing.c_str());
+                hourStored = !meets || filled;
+                if (!hourStored)
+                    ++duplicates;
+                else
+                {
+                    ++(meets ? updated : appended);
                     const char type = row.obsType.empty()
                                           ? '\0'
                                           : static_cast<char>(std::toupper(
                                                 static_cast<unsigned char>(row.obsType[0])));
                     const int daily =
                         type == 'O' || (type == 'R' && s.row.hour == regularHour) ? 1 : 0;
-                    staging.Write(target, t, s.row.hour, row, daily, true, s.iso);
-                    return true;
-                });
-            if (cancelled)
-                return -1; // the scope rolls the station back
-            if (any)
-            {
-                if (working)
-                {
-                    working->Reset();
-                    working->SetMessage("Recalculating min/max values...");
+                    staging.Write(target, h, s.row.hour, row, daily, true);
+                    first = std::min(first, h);
+                    last = std::max(last, h);
+                    if (counted.note == hourlyrain::Note::Jump)
+                    {
+                        Log(log,
+                            "\tWARNING: Record Number %ld, %s - Current Precip (%8.4f) is "
+                            "invalid. Recip counter reset.\n",
+                            s.recordNo, text().c_str(), counted.rise);
+                        ++warnings;
+                    }
+                    else if (const std::string note = hourlyrain::NoteText(counted); !note.empty())
+                        Log(log, "\tRecord Number %ld, %s - %s\n", s.recordNo, text().c_str(),
+                            note.c_str());
+                    const WxValue& solar = s.row.v[kSolarRadiation];
+                    if (!solar.IsNull() && solar.AsLong() > 1500)
+                    {
+                        Log(log,
+                            "\tWARNING: Record Number %ld, %s - SolarRadiation (%ld) appears to "
+                            "be invalid\n",
+                            s.recordNo, text().c_str(), solar.AsLong());
+                        ++warnings;
+                    }
+                    const WxValue& gust = s.row.v[kGustSpd];
+                    if (!gust.IsNull() && gust.AsLong() > 100)
+                    {
+                        Log(log,
+                            "\tWARNING: Record Number %ld, %s - Gust Speed (%ld) appears to be "
+                            "invalid\n",
+                            s.recordNo, text().c_str(), gust.AsLong());
+                        ++warnings;
+                    }
                 }
-                DeriveRange(db, target, first, last, log, kDeriveSummaries);
+                if (!counted.parts.empty())
+                {
+                    const std::string where = counted.rain ? LogTime(h)
+                                                           : "the hour of " + LogTime(h) +
+                                                                 " has no rain that can be counted";
+                    for (const hourlyrain::Part& part : counted.parts)
+                        settle(part, hourStored && counted.rain.has_value(), where);
+                }
+                return true;
+            };
+
+            const double now = COleDateTime(platform::Get().Now()).m_dt;
+
+            std::FILE* in = OpenInput(path, log);
+            CTransactionScope fileScope(db);
+            if (!in)
+                ++fileErrors;
+            else
+            {
+                CLineInput input(in, kMaxLine);
+                HeaderState header;
+                int state = 0;
+                std::vector<std::string_view> tokens;
+                tokens.reserve(kMaxColumns);
+                std::array<std::string_view, kTypes> field;
+                std::string text;
+                // Every reading accepted is staged at its own time, minutes and all: the move takes
+                // them in time order, sets repeated times aside and counts the rain from the
+                // totals.
+                StagedRow staged;
+                staged.row.stationId = stationId;
+                staged.row.obsType = "R";
+                // A line within the data that is no data line ends the data: the data lines after
+                // it up to the next header or the end are not read, and the log says so (a title
+                // line before the next header is no loss).
+                long dataEndLine = 0, unread = 0;
+                std::string dataEndText;
+                // A header line holding a control byte cannot tell its columns (a unit such as
+                // "in.Hg" so spoiled would read as a precipitation): its data lines are not read,
+                // and the log names the line and, at the next header or the end, how many were
+                // passed over.
+                long damagedHeaderLine = 0, damagedUnread = 0;
+                auto tellDamagedHeader = [&]
+                {
+                    if (damagedHeaderLine > 0 && damagedUnread > 0)
+                    {
+                        Log(log,
+                            "\tError: the %ld data %s under the header of line %ld %s not read.\n",
+                            damagedUnread, damagedUnread == 1 ? "line" : "lines", damagedHeaderLine,
+                            damagedUnread == 1 ? "was" : "were");
+                        ++fileErrors;
+                    }
+                    damagedHeaderLine = 0;
+                    damagedUnread = 0;
+                };
+                auto tellDataEnd = [&](const char* upTo)
+                {
+                    if (dataEndLine > 0 && unread > 0)
+                    {
+                        Log(log,
+                            "\tError: the data ended at line %ld (\"%s\"), which is no data line: "
+                            "the %ld data %s after it up to %s %s not read.\n",
+                            dataEndLine, dataEndText.c_str(), unread,
+                            unread == 1 ? "line" : "lines", upTo, unread == 1 ? "was" : "were");
+                        ++fileErrors;
+                    }
+                    dataEndLine = 0;
+                    unread = 0;
+                };
+                for (;;)
+                {
+                    if (!Pump(working.get()))
+                    {
+                        cancelled = true;
+                        break;
+                    }
+                    if (!input.NextLine(text))
+                        break;
+                    lineNo = input.LineNumber();
+                    if (input.Overlong())
+                    {
+                        LogOverlongLine(input, lineNo, kMaxLine, false, log);
+                        ++fileErrors;
+                        continue;
+                    }
+                    const std::string_view line(text);
+                    const char first = text.empty() ? '\0' : text[0];
+                    switch (state)
+                    {
+                    case 0:
+                        state = first == ':' ? 1 : 0;
+                        break;
+                    case 1:
+                        state = first == ' ' ? 1 : first == ':' ? 2 : 4;
+                        break;
+                    case 2:
+                        state = first == ':' ? 3 : 4;
+                        break;
+                    case 3:
+                        state = 4;
+                        break;
+                    default:
+                        // Lengths count the line with its line end.
+                        if (first == ':')
+                            state = 1;
+                        else if (text.size() + 1 < 2 || first == ' ')
+                            state = 0;
+                        else if (StartsWithNoDigitOrZeros(text) && first != '0')
+                            state = 0;
+                        if (state == 0)
+                        {
+                            dataEndLine = lineNo;
+                            std::string shown = daycheck::Printable(text.substr(0, 40));
+                            dataEndText = text.size() > 40 ? shown + "..." : shown;
+                            continue;
+                        }
+                        break;
+                    }
+                    // A line after the end of the data that a data block would have taken.
+                    if (state == 0 && dataEndLine > 0 && !text.empty() && first != ' ' &&
+                        first != ':' && !(StartsWithNoDigitOrZeros(text) && first != '0'))
+                        ++unread;
+                    if (state == 1 && first == ':')
+                    {
+                        tellDataEnd(
+                            ("line " + std::to_string(lineNo) + ", the next header,").c_str());
+                        tellDamagedHeader();
+                    }
+                    if ((state == 1 && first == ':') || state == 2 || state == 3)
+                    {
+                        // The separator may be a tab; any other control byte spoils the header.
+                        if (const std::size_t at = fieldtext::ControlByte(text);
+                            at != std::string::npos && damagedHeaderLine == 0)
+                        {
+                            Log(log,
+                                "\tError: Line Number %ld, the header line holds a control byte "
+                                "(%s) "
+                                "in column %zu: the data under it are not read\n",
+                                lineNo, fieldtext::KeyControlName(text, at).c_str(), at + 1);
+                            ++fileErrors;
+                            damagedHeaderLine = lineNo;
+                        }
+                        ReadHeaderLine(text, state, header, tokens);
+                        continue;
+                    }
+                    if (state != 4)
+                        continue;
+                    if (damagedHeaderLine > 0)
+                    {
+                        ++records;
+                        ++damagedUnread;
+                        continue;
+                    }
+
+                    // A data line, cut one token further than its header may name, so that a line
+                    // with more fields than its header shows.
+                    Tokenise(line, header.separator ? header.separator : ' ', tokens,
+                             kMaxColumns + 1);
+                    ++records;
+                    if (working && records % 100 == 0)
+                        working->SetCount(records);
+                    // The tokens of columns the header gives no type are not read, nor those past
+                    // the columns it names.
+                    if (const std::size_t held = linefields::FieldsHeld(tokens);
+                        header.columns > 0 && held > static_cast<std::size_t>(header.columns))
+                    {
+                        if (extra.Count() == 0)
+                            extraLayout = header.columns;
+                        extra.Note(records, lineNo);
+                    }
+                    field.fill(std::string_view());
+                    for (std::size_t i = 0; i < tokens.size() && i < kMaxColumns; ++i)
+                    {
+                        const int type = header.type[i];
+                        if (type != kNone)
+                            field[static_cast<std::size_t>(type)] = tokens[i];
+                    }
+                    auto missing = [&](int type)
+                    {
+                        const std::string_view t = field[static_cast<std::size_t>(type)];
+                        return t.empty() || IsMissingToken(t);
+                    };
+                    // The number of a field as the file gives it; a field that is not a number, or
+                    // one beyond the bounds of the column it goes to (`column`, a merged column, or
+                    // -1), is logged and rejects the line. The caller stores its whole part: a
+                    // value is checked before its decimals are dropped, so that 360.7 is no 360.
+                    auto asRead = [&](int type, const char* name, int column, double& v)
+                    {
+                        const std::string_view t = field[static_cast<std::size_t>(type)];
+                        if (fieldtext::Decimal(t, v, false, 2147483647.0) !=
+                            fieldtext::Read::Number)
+                        {
+                            Log(log, "\tERROR: Record Number %ld, %s - %s (%s) is invalid\n",
+                                records, daycheck::Printable(field[kDateTime]).c_str(), name,
+                                daycheck::Printable(t).c_str());
+                            ++errors;
+                            return false;
+                        }
+                        if (const std::string outside = ValueAsReadOutside(column, v);
+                            !outside.empty())
+                        {
+                            Log(log, "\tERROR: Record Number %ld, %s - %s\n", records,
+                                daycheck::Printable(field[kDateTime]).c_str(), outside.c_str());
+                            ++errors;
+                            return false;
+                        }
+                        return true;
+                    };
+                    // The date-time field, blanks around it aside.
+                    std::string_view dt = field[kDateTime];
+                    while (!dt.empty() && (dt.front() == ' ' || dt.front() == '\t'))
+                        dt.remove_prefix(1);
+                    while (!dt.empty() && (dt.back() == ' ' || dt.back() == '\t'))
+                        dt.remove_suffix(1);
+                    const std::string dtText = daycheck::Printable(dt);
+                    if (stationId.empty())
+                    {
+                        Log(log, "\tRecord Number %ld, no StationID\n", records);
+                        ++errors;
+                        continue;
+                    }
+                    if (dt.empty())
+                    {
+                        Log(log, "\tRecord Number %ld, no ObsDate\n", records);
+                        ++errors;
+                        continue;
+                    }
+                    if (dt.size() < 10)
+                    {
+                        Log(log, "\tRecord Number %ld, ObsDate is not valid.\n", records);
+                        ++errors;
+                        continue;
+                    }
+                    // The date and hour are written digit by digit: anything else is no date.
+                    if (!fieldtext::Digits(dt.substr(0, 6)))
+                    {
+                        Log(log, "\tRecord Number %ld, %s - ObsDate is not valid (not a number).\n",
+                            records, dtText.c_str());
+                        ++errors;
+                        continue;
+                    }
+                    if (!fieldtext::Digits(dt.substr(6, 2)))
+                    {
+                        Log(log, "\tRecord Number %ld, %s - ObsTime is not valid (not a number).\n",
+                            records, dtText.c_str());
+                        ++errors;
+                        continue;
+                    }
+                    // The field is YYMMDDhhmm whole or no date-time.
+                    if (dt.size() > 10 || !fieldtext::Digits(dt.substr(8, 2)))
+                    {
+                        Log(log,
+                            "\tRecord Number %ld, %s - ObsDate is not valid (not YYMMDDhhmm).\n",
+                            records, dtText.c_str());
+                        ++errors;
+                        continue;
+                    }
+                    auto two = [&dt](std::size_t at)
+                    { return (dt[at] - '0') * 10L + (dt[at + 1] - '0'); };
+                    const long yy = two(0);
+                    const long month = two(2);
+                    const long day = two(4);
+                    const long hour = two(6);
+                    const long minute = two(8);
+                    const int year = static_cast<int>(yy <= 50 ? 2000 + yy : 1900 + yy);
+                    if (month < 1 || month > 12)
+                    {
+                        Log(log, "\tRecord Number %ld, %s - ObsDate is not valid (bad month).\n",
+                            records, dtText.c_str());
+                        ++errors;
+                        continue;
+                    }
+                    if (day < 1 || day > 31)
+                    {
+                        Log(log, "\tRecord Number %ld, %s - ObsDate is not valid (bad day).\n",
+                            records, dtText.c_str());
+                        ++errors;
+                        continue;
+                    }
+                    if (hour < 0 || hour > 23)
+                    {
+                        Log(log, "\tRecord Number %ld, %s - ObsTime is not valid (bad hour).\n",
+                            records, dtText.c_str());
+                        ++errors;
+                        continue;
+                    }
+                    // The minutes place a reading within its hour: the row is the hour's, its rain
+                    // counts by the reading's own time.
+                    if (minute > 59)
+                    {
+                        Log(log, "\tRecord Number %ld, %s - ObsTime is not valid (bad minute).\n",
+                            records, dtText.c_str());
+                        ++errors;
+                        continue;
+                    }
+                    const COleDateTime when(year, static_cast<int>(month), static_cast<int>(day),
+                                            static_cast<int>(hour), 0, 0);
+                    if (!when.IsValid())
+                    {
+                        Log(log, "\tRecord Number %ld, %s - Date/Time is not valid: %d/%d/%04d\n",
+                            records, dtText.c_str(), static_cast<int>(month), static_cast<int>(day),
+                            year);
+                        ++errors;
+                        continue;
+                    }
+                    if (!enableFuture && when.m_dt > now)
+                    {
+                        Log(log,
+                            "\tRecord Number %ld, %s - Date is not valid (future): %d/%d/%04d\n",
+                            records, dtText.c_str(), static_cast<int>(month), static_cast<int>(day),
+                            year);
+                        ++errors;
+                        continue;
+                    }
+                    // The range of the listing's own checks, on the value as read (a temperature
+                    // of 120.5 is above 120, not 120).
+                    auto outside = [&](int type, double lo, double hi, const char* format)
+                    {
+                        if (missing(type))
+                            return false;
+                        double v = 0;
+                        const bool number =
+                            fieldtext::Decimal(field[static_cast<std::size_t>(type)], v) ==
+                            fieldtext::Read::Number;
+                        if (number && v >= lo && v <= hi)
+                            return false;
+                        Log(log, format, records, dtText.c_str(),
+                            daycheck::Printable(field[static_cast<std::size_t>(type)]).c_str());
+                        ++errors;
+                        return true;
+                    };
+                    if (outside(kAirTemp, -40, 120,
+                                "\tERROR: Record Number %ld, %s - Temp (%s) is invalid\n") ||
+                        outside(kRelHum, 0, 100,
+                                "\tERROR: Record Number %ld, %s - RH (%s) is invalid\n") ||
+                        outside(kWindSpeed, 0, 100,
+                                "\tERROR: Record Number %ld, %s -  WindSpeed (%s) is invalid\n"))
+                        continue;
+                    // The running total of the gauge; a missing or negative one is no total (the
+                    // move counts the next hour from the last good one).
+                    staged.gauge.Clear();
+                    if (!missing(kPrecip))
+                    {
+                        double total = 0.0;
+                        if (fieldtext::Decimal(field[kPrecip], total) != fieldtext::Read::Number)
+                        {
+                            Log(log, "\tERROR: Record Number %ld, %s - Precip (%s) is invalid\n",
+                                records, dtText.c_str(),
+                                daycheck::Printable(field[kPrecip]).c_str());
+                            ++errors;
+                            continue;
+                        }
+                        if (total >= 0.0)
+                            staged.gauge.SetReal(total);
+                    }
+                    if (outside(
+                            kFuelMoisture, 0, 100,
+                            "\tERROR: Record Number %ld, %s -  Fuel Moisture (%s) is invalid\n"))
+                        continue;
+
+                    WxRow& r = staged.row;
+                    for (WxValue& v : r.v)
+                        v.Clear();
+                    r.obsDate = COleDateTime(year, static_cast<int>(month), static_cast<int>(day),
+                                             static_cast<int>(hour), static_cast<int>(minute), 0)
+                                    .m_dt;
+                    r.hour = static_cast<int>(hour);
+                    double value = 0;
+                    // Read whole and within their ranges by the checks above.
+                    if (!missing(kAirTemp) && asRead(kAirTemp, "Temp", kTemp, value))
+                        r.v[kTemp].SetInt(static_cast<long>(value));
+                    if (!missing(kRelHum) && asRead(kRelHum, "RH", kRH, value))
+                        r.v[kRH].SetInt(static_cast<long>(value));
+                    if (!missing(kWindSpeed) && asRead(kWindSpeed, "WindSpeed", kWS, value))
+                        r.v[kWS].SetInt(static_cast<long>(value));
+                    staged.hourlyPrecip.Clear();
+                    if (!missing(kWindDir))
+                    {
+                        // A direction outside 0 to 360 as read stays empty; one that is not a
+                        // number rejects the line.
+                        double d = 0;
+                        if (!asRead(kWindDir, "WindDir", -1, d))
+                            continue;
+                        if (d >= 0 && d <= 360)
+                        {
+                            r.v[kCORCT2].SetInt(static_cast<long>(d));
+                            r.v[kWDir].SetInt(DirectionCode(static_cast<long>(d)));
+                        }
+                    }
+                    if (!missing(kSolar))
+                    {
+                        // In W/m2, checked as read, or in langleys, converted and checked before
+                        // its fraction is dropped.
+                        double sr = 0;
+                        if (!asRead(kSolar, "SolarRadiation",
+                                    header.langleys ? -1 : kSolarRadiation, sr))
+                            continue;
+                        if (header.langleys)
+                        {
+                            sr *= 11.6;
+                            if (const std::string outside = ValueAsReadOutside(kSolarRadiation, sr);
+                                !outside.empty())
+                            {
+                                Log(log, "\tERROR: Record Number %ld, %s - %s\n", records,
+                                    dtText.c_str(), outside.c_str());
+                                ++errors;
+                                continue;
+                            }
+                        }
+                        r.v[kSolarRadiation].SetInt(static_cast<long>(sr));
+                    }
+                    if (!missing(kGustDirection))
+                    {
+                        if (!asRead(kGustDirection, "Gust Direction", ::kGustDir, value))
+                            continue;
+                        r.v[::kGustDir].SetInt(static_cast<long>(value));
+                    }
+                    if (!missing(kGustSpeed))
+                    {
+                        if (!asRead(kGustSpeed, "Gust Speed", kGustSpd, value))
+                            continue;
+                        r.v[kGustSpd].SetInt(static_cast<long>(value));
+                    }
+                    // The measured 10-hour fuel stick, in percent.
+                    if (!missing(kFuelMoisture))
+                    {
+                        // Read whole by the range check above.
+                        double stick = 0.0;
+                        fieldtext::Decimal(field[kFuelMoisture], stick);
+                        // A stick of 0 % was not weighed.
+                        if (daycheck::TenHourMoistureMeasured(stick))
+                            r.v[kOMC10].SetReal(stick);
+                    }
+                    // A value outside its bounds refuses the line; within them, a solar radiation
+                    // above 1500 W/m2 or a gust above 100 mph is stored with a warning.
+                    staged.recordNo = records;
+                    const std::string refused =
+                        direct ? OutOfBounds(staged) : staging.Stage(staged);
+                    if (!refused.empty())
+                    {
+                        Log(log, "\tERROR: Record Number %ld, %s - %s\n", records, dtText.c_str(),
+                            refused.c_str());
+                        ++errors;
+                        continue;
+                    }
+                    // The first reading that goes back in time is named: the readings are
+                    // taken in time order, not in the listing's.
+                    if (staged.row.obsDate < lastRead - kHalfSecond && backInTime == 0)
+                        backInTime = records;
+                    lastRead = std::max(lastRead, staged.row.obsDate);
+                    if (direct)
+                    {
+                        // Taken as it comes while the listing keeps time order.
+                        if (backInTime != 0)
+                        {
+                            disordered = true;
+                            break;
+                        }
+                        if (!take(staged))
+                            break;
+                    }
+                }
+                if (!cancelled && LogReadError(input, lineNo, log))
+                    ++fileErrors;
+                else if (!cancelled && records == 0)
+                {
+                    Log(log,
+                        "\tError: %s is not a WRCC RAWS file: none of its %ld lines is a data line "
+                        "after header lines beginning with \":\".\n",
+                        path.string().c_str(), lineNo);
+                    ++fileErrors;
+                }
+                else if (!cancelled)
+                {
+                    tellDataEnd("the end of the file");
+                    tellDamagedHeader();
+                }
+                if (!cancelled && extra.Count() > 0)
+                    Log(log, "\tWarning: %s\n",
+                        extra.Warning(static_cast<std::size_t>(extraLayout)).c_str());
+                if (!cancelled && backInTime != 0)
+                    Log(log,
+                        "\tNote: Record Number %ld goes back in time: the readings are taken in "
+                        "time order, not in the order of the listing.\n",
+                        backInTime);
+                std::fclose(in);
             }
+
+            if (cancelled || disordered)
+                return cancelled ? Pass::Cancelled : Pass::Disordered; // the scope rolls back
+            // After the last reading: the rain no hour took, and the 24-hour extremes and totals,
+            // stored with the rows they come from.
+            auto finish = [&]
+            {
+                for (const hourlyrain::Part& part : rain.Pending())
+                    settle(part, false, "no later hour of the file counts it");
+                if (appended + updated > 0)
+                {
+                    if (working)
+                    {
+                        working->Reset();
+                        working->SetMessage("Recalculating min/max values...");
+                    }
+                    DeriveRange(db, target, first, last, log, kDeriveSummaries);
+                }
+            };
+            if (direct)
+            {
+                finish();
+                fileScope.Commit();
+                return Pass::Done;
+            }
+            fileScope.Commit();
+
+            if (working)
+            {
+                working->Reset();
+                working->SetMessage("Updating Database");
+            }
+            CTransactionScope move(db);
+            staging.ForEachStaged(stationId, false, take);
+            if (cancelled)
+                return Pass::Cancelled; // the scope rolls the station back
+            finish();
             move.Commit();
-            appended = added;
-            updated = merged;
-            duplicates += stationDuplicates;
-            timeDuplicates += stationTimeDuplicates;
         }
-    }
-    catch (const CDBException& e)
+        catch (const CDBException& e)
+        {
+            Log(log, "\tError: database error, the import of this file stopped: %s\n",
+                e.GetErrorMessage().c_str());
+            ++fileErrors;
+        }
+        return Pass::Done;
+    };
+
+    // A listing in time order into a station without observations is written as it is read,
+    // its log held until the pass is through; any other, or one found out of order, is staged.
+    Pass pass = Pass::Disordered;
+    if (fresh)
     {
-        Log(log, "\tError: database error, the import of this file stopped: %s\n",
-            e.GetErrorMessage().c_str());
-        ++fileErrors;
+        char* held = nullptr;
+        std::size_t size = 0;
+        if (std::FILE* out = open_memstream(&held, &size))
+        {
+            pass = readListing(true, out);
+            std::fclose(out);
+            if (pass != Pass::Disordered && log && size > 0)
+                std::fwrite(held, 1, size, log);
+        }
+        std::free(held);
     }
+    if (pass == Pass::Disordered)
+        pass = readListing(false, log);
+    bool cancelled = pass == Pass::Cancelled;
     if (!cancelled && !Pump(working.get()))
         cancelled = true;
     if (cancelled)

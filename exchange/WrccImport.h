@@ -1,8 +1,12 @@
 // The reader of WRCC RAWS hourly listings: header lines beginning with ":" name the columns (by
 // their units, their titles and a format line), each following line is one hourly observation
-// of the station the user chose. The precipitation column is a running total; the hourly amount
-// is its increase. Observations are staged, then merged into WXObs as "R" rows that only fill
-// stored blanks; the 24-hour extremes of the dates received are recomputed after the move.
+// of the station the user chose. The precipitation column is a running total, from which each
+// hour's rain is counted (hourlyrain::RainFromTotals) with the readings in time order: a
+// reading at a time the listing gave already adds nothing, one within an hour gives its rain to
+// the hour after it. The readings are merged into WXObs as "R" rows that only fill stored
+// blanks (a listing in time order into a station without observations is written as it is
+// read, any other staged first); the 24-hour extremes of the dates received are recomputed
+// after the move.
 #pragma once
 
 #include <cstdio>

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/Filters.h"
+#include "db/HourlyRain.h"
 #include "db/OleDateTime.h"
 #include "db/Schema.h"
 #include "db/WxDerive.h"
@@ -14,8 +15,8 @@
 #include "exchange/StagedValues.h"
 #include "exchange/WxStaging.h"
 #include "platform/FieldText.h"
-#include "platform/TextCoding.h"
 #include "platform/Platform.h"
+#include "platform/TextCoding.h"
 
 #include <sqlite3.h>
 
@@ -77,15 +78,17 @@ constexpr int kFwColumnCount = static_cast<int>(std::size(kFwColumns));
 // the end of the table; it holds the station's place in the file's station list, its hour (in
 // the order of the stored times), the time as it is stored and the parsed values packed in one
 // field (PackStaged), so that staging and reading back a record cost one value each instead of
-// one per column. The move reads a station's rows in time order, rows of one time in the order
-// of the file: when the file gives each station's rows together and in time order, as files
-// usually do, those are its lines from the first to the last, read without a sort; otherwise an
-// index on station and hour is built once the file is staged (StationSpan).
+// one per column; with them, the warnings of its line (values left out, a record cut short) and
+// their counts (StagedNotes), told only when the record is stored. The move reads a station's rows
+// in time order, rows of one time in the order of the file: when the file gives each station's rows
+// together and in time order, as files usually do, those are its lines from the first to the last,
+// read without a sort; otherwise an index on station and hour is built once the file is staged
+// (StationSpan).
 std::string StagingTableSql(const std::string& schema)
 {
     return "CREATE TABLE [" + schema +
            "].[cvrTempWx] ([Line] INTEGER PRIMARY KEY,[Station] INTEGER,[Hours] INTEGER,"
-           "[ObsDate] TEXT,[Packed] BLOB)";
+           "[ObsDate] TEXT,[Packed] BLOB,[Notes] TEXT,[Counts] INTEGER)";
 }
 
 // The page cache of the staging database, in KiB (as a negative cache_size).
@@ -236,10 +239,10 @@ struct CWxImport::FileStatements
     {
         table = "[" + schema + "].[cvrTempWx]";
         const std::string cols = MergeColumnList();
-        stage =
-            db.Prepare("INSERT INTO " + table +
-                       " ([Line],[Station],[Hours],[ObsDate],[Packed]) VALUES (?1,?2,?3,?4,?5)");
-        stagedLines = db.Prepare("SELECT [ObsDate],[Packed],[Line] FROM " + table +
+        stage = db.Prepare("INSERT INTO " + table +
+                           " ([Line],[Station],[Hours],[ObsDate],[Packed],[Notes],[Counts]) VALUES "
+                           "(?1,?2,?3,?4,?5,?6,?7)");
+        stagedLines = db.Prepare("SELECT [ObsDate],[Packed],[Line],[Notes],[Counts] FROM " + table +
                                  " WHERE [Line] BETWEEN ?2 AND ?3 AND [Station] = ?1 ORDER BY "
                                  "[Line]");
         // The stored rows of a station within a range of dates, a chunk at a time: those after
@@ -270,6 +273,68 @@ struct CWxImport::FileStatements
 
 namespace
 {
+// The counts of a staged record's warnings, packed in one value: a record cut short (0 or 1),
+// the values left out for their bounds and the daily extremes left out.
+struct StagedNotes
+{
+    long cutShort = 0, dropped = 0, inconsistent = 0;
+    std::int64_t Pack() const
+    {
+        return static_cast<std::int64_t>(cutShort) | (static_cast<std::int64_t>(dropped) << 16) |
+               (static_cast<std::int64_t>(inconsistent) << 32);
+    }
+    static StagedNotes Unpack(std::int64_t packed)
+    {
+        StagedNotes n;
+        n.cutShort = static_cast<long>(packed & 0xFFFF);
+        n.dropped = static_cast<long>((packed >> 16) & 0xFFFF);
+        n.inconsistent = static_cast<long>((packed >> 32) & 0xFFFF);
+        return n;
+    }
+};
+
+// The notes of a station's hourly precipitation, as its hourly rows are counted: the station's
+// line, and for each row the file stored a line when its rain is counted over a missing total,
+// is left missing or follows a gauge reset.
+class RainNotes
+{
+public:
+    void Add(const std::string& station, double t, const hourlyrain::RowRain& rain, bool stored)
+    {
+        if (!rain.rain)
+            ++m_missing;
+        else if (!m_known)
+        {
+            m_known = true;
+            m_first = t;
+        }
+        if (!stored)
+            return;
+        const std::string note = hourlyrain::NoteText(rain);
+        if (!note.empty())
+            m_lines +=
+                "\tStationID " + station + " Date: " + wxstage::LogTime(t) + ": " + note + "\n";
+    }
+    void Write(const std::string& station, std::FILE* log)
+    {
+        if (m_known)
+            Log(log,
+                "Station: %s, hourly precip counted from the precipitation totals from %s on; "
+                "%ld records left missing\n%s",
+                station.c_str(), wxstage::LogTime(m_first).c_str(), m_missing, m_lines.c_str());
+        else
+            Log(log, "Station: %s, unable to calculate hourly precip\n%s", station.c_str(),
+                m_lines.c_str());
+        *this = RainNotes();
+    }
+
+private:
+    bool m_known = false;
+    double m_first = 0.0;
+    long m_missing = 0;
+    std::string m_lines;
+};
+
 struct ExistingRow
 {
     std::int64_t rowid = 0;
@@ -385,6 +450,9 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
     m_nRecords = 0;
     m_nStored = 0;
     m_stations.clear();
+    m_storedStations.Clear();
+    m_nonWeatherLines.clear();
+    m_sawWeather = false;
     m_spans.clear();
     m_stationIndex = 0;
     m_lastStagedStation = 0;
@@ -481,6 +549,25 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
     return cancelled ? -1 : c.errors;
 }
 
+namespace
+{
+bool IsWeatherRecord(std::string_view line)
+{
+    return line.compare(0, 3, "W13") == 0 || line.compare(0, 3, "W98") == 0;
+}
+
+bool IsObservationType(char type)
+{
+    return type == 'O' || type == 'R' || type == 'F';
+}
+
+// Where an FW9/FW13 record read one character a column has its observation type.
+bool TypeWhereItBelongs(const std::string& columns)
+{
+    return columns.size() >= 22 && IsObservationType(columns[21]);
+}
+} // namespace
+
 bool CWxImport::ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counters& c)
 {
     std::string record;
@@ -492,22 +579,35 @@ bool CWxImport::ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counte
         if (wide)
         {
             unsigned char block[152];
+            std::size_t got = sizeof block;
+            bool cut = false;
             if (!input.NextBlock(block, sizeof block))
-                break;
+            {
+                // A file cut within its last block: the columns the block holds are read as a
+                // record cut short (stored with its missing fields named, or named as a fragment).
+                got = input.Failed() ? 0 : input.TakeRest(block, sizeof block);
+                if (got == 0)
+                    break;
+                cut = true;
+            }
             // The characters are the low bytes of the units from the third on; the block has no
             // unit for the 75th column, which reads as a blank.
             record.clear();
-            for (int u = 2; u < 76; ++u)
+            for (std::size_t u = 2; u < 76 && u * 2 < got; ++u)
                 record += static_cast<char>(block[u * 2]);
-            record += ' ';
+            if (!cut)
+                record += ' ';
         }
         else if (!input.NextLine(record))
             break;
         ++c.lines;
         if (!wide && input.Overlong())
         {
-            if (record.compare(0, 3, "W13") == 0 || record.compare(0, 3, "W98") == 0)
+            if (IsWeatherRecord(record))
+            {
                 ++c.weatherLines;
+                NameNonWeatherLines(log);
+            }
             wxstage::LogOverlongLine(input, c.lines, kMaxLine, true, log);
             ++c.errors;
             ++c.rejected;
@@ -522,9 +622,24 @@ bool CWxImport::ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counte
                     ForeignCharacterText(record, "an FW9/FW13 record", 3, 6);
                 !foreign.empty())
             {
-                if (record.compare(0, 3, "W13") == 0 || record.compare(0, 3, "W98") == 0)
+                if (IsWeatherRecord(record))
+                {
                     ++c.weatherLines;
+                    NameNonWeatherLines(log);
+                }
                 Log(log, "\tError: Line Number %ld, %s: not read\n", c.lines, foreign.c_str());
+                ++c.errors;
+                ++c.rejected;
+                continue;
+            }
+            if (const std::string shifted =
+                    IsWeatherRecord(record) ? ShiftedColumnsText(record, 3, 6, TypeWhereItBelongs)
+                                            : std::string();
+                !shifted.empty())
+            {
+                ++c.weatherLines;
+                NameNonWeatherLines(log);
+                Log(log, "\tError: Line Number %ld, %s: not read\n", c.lines, shifted.c_str());
                 ++c.errors;
                 ++c.rejected;
                 continue;
@@ -536,12 +651,24 @@ bool CWxImport::ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counte
     return true;
 }
 
+void CWxImport::NameNonWeatherLines(std::FILE* log)
+{
+    m_sawWeather = true;
+    for (const long lineNo : m_nonWeatherLines)
+        Log(log, "\tLine Number %ld, not a weather record (W13 or W98 at its start): not read\n",
+            lineNo);
+    m_nonWeatherLines.clear();
+}
+
 bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log, Counters& c)
 {
     using namespace fwrecord;
-    const bool weather = rec.compare(0, 3, "W13") == 0 || rec.compare(0, 3, "W98") == 0;
+    const bool weather = IsWeatherRecord(rec);
     if (weather)
+    {
         ++c.weatherLines;
+        NameNonWeatherLines(log);
+    }
     if (rec.find("-9999") != std::string::npos)
     {
         Log(log, "\tError: Line Number %ld, %s\n", lineNo, importtext::kMissingValue);
@@ -551,7 +678,19 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     }
     if (!weather)
     {
+        // Counted with the other lines that are no weather records; a line of blanks (an
+        // editor's last line end, a gap) holds nothing to name. Each other line is named; until
+        // the file has shown a weather record its lines wait (a file with none is named as a
+        // whole).
         ++c.nonWeather;
+        if (rec.find_first_not_of(" \t") == std::string::npos)
+            return false;
+        if (m_sawWeather)
+            Log(log,
+                "\tLine Number %ld, not a weather record (W13 or W98 at its start): not read\n",
+                lineNo);
+        else
+            m_nonWeatherLines.push_back(lineNo);
         return false;
     }
     // A weather record is printable text in fixed columns: a control byte (a tab among them) has
@@ -574,10 +713,23 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         ++c.rejected;
         return false;
     }
-    const char type = Field(rec, 22, 22)[0];
+    // A record that ends before its type is a fragment (the end of a file cut within a line).
+    if (rec.size() < 22)
+    {
+        Log(log,
+            "\tError: Line Number %ld, the record ends at column %zu, before its observation type "
+            "in column 22: a fragment of a record cut short, not read\n",
+            lineNo, rec.size());
+        ++c.errors;
+        ++c.rejected;
+        return false;
+    }
+    const char type = rec[21];
     if (type == 'F')
     {
         ++c.forecast;
+        Log(log, "\tLine Number %ld, a forecast record (observation type F): not imported\n",
+            lineNo);
         return false;
     }
     if (type == 'R')
@@ -585,6 +737,10 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     else if (type != 'O')
     {
         ++c.otherWeather;
+        Log(log,
+            "\tLine Number %ld, a weather record of observation type '%s', neither O, R nor F: not "
+            "imported\n",
+            lineNo, fieldtext::Shown(std::string(1, type)).c_str());
         return false;
     }
 
@@ -615,7 +771,8 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         ++c.rejected;
         return false;
     }
-    if (id.size() == 5)
+    // Five characters (not bytes: "caf\xC3\xA9" is four) are a five-digit id.
+    if (textcoding::Characters(id) == 5)
         id = "0" + id;
 
     // A date or time field that is not a number (blank included) rejects the record; it is never
@@ -735,21 +892,25 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     const int hour = static_cast<int>(hourValue);
     const int minute = static_cast<int>(minuteValue);
 
+    // The warnings of the record are told when it is stored (a record that stores nothing, such
+    // as one of a file imported again, leaves none).
+    std::string notes;
+    StagedNotes counts;
+    auto note = [&notes, lineNo](const std::string& text)
+    { notes += "\tWarning: Line Number " + std::to_string(lineNo) + ", " + text + "\n"; };
     for (const std::string& dropped : read.dropped)
-        Log(log, "\tWarning: Line Number %ld, %s\n", lineNo, dropped.c_str());
-    c.dropped += static_cast<long>(read.dropped.size());
+        note(dropped);
+    counts.dropped = static_cast<long>(read.dropped.size());
     for (const std::string& contradicting : daycheck::LeaveOutInconsistentExtremes(row.v))
     {
-        Log(log, "\tWarning: Line Number %ld, %s\n", lineNo, contradicting.c_str());
-        ++c.inconsistent;
+        note(contradicting);
+        ++counts.inconsistent;
     }
     if (read.shortAt > 0)
     {
-        Log(log,
-            "\tWarning: Line Number %ld, the record ends before column %d: its fields from there "
-            "on are stored as missing\n",
-            lineNo, read.shortAt);
-        ++c.cutShort;
+        note("the record ends before column " + std::to_string(read.shortAt) +
+             ": its fields from there on are stored as missing");
+        counts.cutShort = 1;
     }
 
     // Minutes 31 and more round up to the next hour (which may be the next day).
@@ -803,6 +964,11 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     st.Bind(3, hours);
     sqlite3_bind_text(st.get(), 4, iso, 19, SQLITE_TRANSIENT);
     sqlite3_bind_blob(st.get(), 5, packed.data(), static_cast<int>(packedSize), SQLITE_TRANSIENT);
+    if (notes.empty())
+        st.BindNull(6);
+    else
+        st.Bind(6, notes);
+    st.Bind(7, counts.Pack());
     st.Step();
 
     StationSpan& span = m_spans[m_stationIndex];
@@ -842,13 +1008,17 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
 
 namespace
 {
-// The precipitation warning of a staged row.
-void LogLargePrecip(std::FILE* log, const WxRow& staged, double t)
+// The precipitation warning of a staged row, added to the station's lines.
+void LogLargePrecip(std::string& lines, const WxRow& staged, double t)
 {
     const WxValue& amount = staged.v[kPPTAMT];
-    if (!amount.IsNull() && amount.AsDouble() > 2.0)
-        Log(log, "Warning: StationID %s Date: %s Precip Amount = %.2f inches (> 2.00 inches)\n",
-            staged.stationId.c_str(), wxstage::LogTime(t).c_str(), amount.AsDouble());
+    if (amount.IsNull() || amount.AsDouble() <= 2.0)
+        return;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Warning: StationID %s Date: %s Precip Amount = %.2f inches (> 2.00 inches)\n",
+                  staged.stationId.c_str(), wxstage::LogTime(t).c_str(), amount.AsDouble());
+    lines += text;
 }
 } // namespace
 
@@ -869,11 +1039,13 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     }
     const long regHour = match.regularHour;
     const std::string& target = match.target;
-    auto counted = [&c, &match]
+    auto counted = [this, &c, &match]
     {
         if (match.added)
             ++c.newStations;
-        ++c.stations;
+        // A station reached under two ids of the file is one station.
+        if (m_storedStations.Add(match.target))
+            ++c.stations;
     };
 
     // The staged dates, and the stored rows of the station within them.
@@ -935,7 +1107,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
 
     // When the station has no rows within a day of the staged dates, the rows of the
     // hourly-precipitation pass below are exactly the rows inserted here, in the same order: their
-    // hourly precipitation is then derived as they are written, and the pass is spared. A value
+    // hourly precipitation is then counted as they are written, and the pass is spared. A value
     // the pass would read otherwise than it is held here leaves the rest to the pass.
     bool derive = false;
     if (stored.empty())
@@ -947,7 +1119,11 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         derive = !s.nearby.Step();
         s.nearby.Reset();
     }
-    wxderive::HourlyPrecipWalker hourlyWalker;
+    hourlyrain::RainFromTotals hourlyRain;
+    RainNotes notes;
+    // The times of the rows this file stored (added, or merged into), in time order: the notes
+    // of the pass name these.
+    std::vector<double> storedTimes;
 
     double previous = COleDateTime(1900, 1, 1, 1, 1, 1).m_dt;
     std::size_t k = 0;
@@ -960,8 +1136,8 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     {
         m_db.ExecuteDirect("CREATE INDEX [" + m_stage +
                            "].[cvrTempWxStationHour] ON [cvrTempWx] ([Station],[Hours])");
-        s.stagedSorted = m_db.Prepare("SELECT [ObsDate],[Packed],[Line] FROM " + s.table +
-                                      " WHERE [Station] = ?1 ORDER BY [Hours],[Line]");
+        s.stagedSorted = m_db.Prepare("SELECT [ObsDate],[Packed],[Line],[Notes],[Counts] FROM " +
+                                      s.table + " WHERE [Station] = ?1 ORDER BY [Hours],[Line]");
     }
     CStatement& rows = m_linesInOrder ? s.stagedLines : s.stagedSorted;
     rows.Reset();
@@ -975,6 +1151,11 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     staged.stationId = id;
     ExistingRow fresh;
     char isoBuffer[32];
+    // The lines of the station's records, told once its rows are committed, and the counts of
+    // their warnings.
+    std::string stationLog;
+    StagedNotes noted;
+    long written = 0; // rows inserted or updated
     while (rows.Step())
     {
         if (!Pump())
@@ -993,6 +1174,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
                           static_cast<std::size_t>(sqlite3_column_bytes(st, 1)), staged))
             throw CDBException("a staged row of the file is damaged");
         const bool stagedTypeNull = staged.obsType.empty();
+        const long lineNo = static_cast<long>(sqlite3_column_int64(st, 2));
 
         ++m_nRecords;
         ++m_nRunRecords;
@@ -1071,6 +1253,32 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             ++replaced;
         if (meets)
             ++(changed ? merged : unchanged);
+        // Values of the record that the stored row of its hour holds otherwise are kept as
+        // stored: the line is named with them.
+        if (meets && !replace)
+        {
+            const std::string differing = wxstage::DifferingValues(staged.v, row->v);
+            if (!differing.empty())
+                stationLog +=
+                    "\tLine Number " + std::to_string(lineNo) + ", StationID " + staged.stationId +
+                    " Date: " + wxstage::LogTime(t) +
+                    (changed ? " merged into the stored observation of this hour, which keeps "
+                               "its other values: "
+                             : " duplicate record rejected (the station holds this hour with "
+                               "other values: ") +
+                    differing + (changed ? "\n" : ")\n");
+        }
+        // What the record stored is told with its warnings; a record that stored nothing (one of
+        // a file imported again) leaves none.
+        if (!meets || changed)
+        {
+            if (const unsigned char* notes = sqlite3_column_text(st, 3))
+                stationLog += reinterpret_cast<const char*>(notes);
+            const StagedNotes counts = StagedNotes::Unpack(sqlite3_column_int64(st, 4));
+            noted.cutShort += counts.cutShort;
+            noted.dropped += counts.dropped;
+            noted.inconsistent += counts.inconsistent;
+        }
 
         const int hour = staged.hour;
         std::string type = row->obsType;
@@ -1086,17 +1294,18 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             if (meets || reading.kind == WxValue::Text ||
                 !COleDateTime::FromIsoText(isoBuffer, std::strlen(isoBuffer)).IsValid())
                 derive = false;
-            else
+            else if (type == "R" || type == "O")
             {
                 // Read back as the pass reads it: in single precision, a NaN stored as null.
-                std::optional<double> amount;
+                hourlyrain::Reading r;
+                r.time = t;
                 if (!reading.IsNull() && !std::isnan(reading.AsDouble()))
-                    amount = static_cast<double>(static_cast<float>(reading.AsDouble()));
-                const char firstType =
-                    row->typeNull || row->obsType.empty() ? '\0' : row->obsType[0];
-                const auto result = hourlyWalker.Next(t, amount, firstType);
-                if (result.write)
-                    hourly = static_cast<double>(static_cast<float>(result.hourly));
+                    r.total = static_cast<double>(static_cast<float>(reading.AsDouble()));
+                const hourlyrain::RowRain rain =
+                    type == "R" ? hourlyRain.Row(r) : hourlyRain.Daily(t, r.total);
+                if (rain.rain)
+                    hourly = static_cast<double>(static_cast<float>(*rain.rain));
+                notes.Add(target, t, rain, true);
             }
         }
 
@@ -1104,10 +1313,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         // again: it already holds what the update would write.
         if (meets && !changed && row->hour == hour && row->daily == daily &&
             std::strcmp(row->isoText, isoBuffer) == 0)
-        {
-            LogLargePrecip(log, staged, t);
             continue;
-        }
         CStatement& w = meets ? s.update : s.insert;
         sqlite3_reset(w.get()); // every parameter is bound again below
         // The texts stay as they are until the statement has run.
@@ -1138,16 +1344,26 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
                 w.BindNull(6 + kFwColumnCount);
         }
         w.Step();
-        LogLargePrecip(log, staged, t);
+        ++written;
+        storedTimes.push_back(t);
+        if (!meets || changed)
+            LogLargePrecip(stationLog, staged, t);
     }
     rows.Reset();
     if (cancelled)
         return false; // the scope rolls the station back
     // The derived columns are stored with the observations they come from: a station is in the
-    // database with them or not at all, whenever the import stops.
+    // database with them or not at all, whenever the import stops. A station whose rows the file
+    // left as they were (a file imported again) keeps what was derived before, and its notes are
+    // not written again.
     try
     {
-        Derive(target, first, last, derive, hourlyWalker, log);
+        if (written > 0)
+        {
+            if (derive)
+                notes.Write(target, log);
+            Derive(target, first, last, derive, storedTimes, log);
+        }
     }
     catch (const CDBException& e)
     {
@@ -1159,8 +1375,12 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         return true; // the scope rolls the station back
     }
     move.Commit();
+    Log(log, "%s", stationLog.c_str());
     Log(log, "%s", match.addedLog.c_str());
     counted();
+    c.cutShort += noted.cutShort;
+    c.dropped += noted.dropped;
+    c.inconsistent += noted.inconsistent;
     c.appended += appended;
     c.merged += merged;
     c.duplicates += unchanged;
@@ -1173,35 +1393,28 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
 }
 
 void CWxImport::Derive(const std::string& target, double first, double last, bool derived,
-                       const wxderive::HourlyPrecipWalker& hourlyWalker, std::FILE* log)
+                       const std::vector<double>& storedTimes, std::FILE* log)
 {
-    // Derived columns over the dates the station received, with a day on either side for the
-    // hours that depend on their neighbours. The station and the dates reach the filters bound.
+    // The hourly precipitation of the hourly records, from their running totals (and of a daily
+    // record among them, from its 24 hours' amount), over the dates the station received with a
+    // day on either side: the day before holds the last good totals they count from, the day
+    // after counts on from them. The station and the dates reach the filter bound.
+    if (!derived)
     {
         CWxSet set(&m_db);
         set.m_strFilter = wxstage::BoundRangeFilter(m_db, target, first - 1.0, last + 1.0);
         set.m_strSort = "[ObsDate]";
         set.Open();
-        const bool any = !set.IsEOF();
-        if (!any)
-            return;
+        RainNotes notes;
         COleDateTime start;
-        long skipped = -1;
-        if (!derived)
-            skipped = set.ComputeHourlyPrecip(start);
-        else if (hourlyWalker.Started())
-        {
-            start = COleDateTime(hourlyWalker.StartDate());
-            skipped = hourlyWalker.Skipped();
-        }
+        set.ComputeHourlyPrecip(
+            start,
+            [&](double t, const hourlyrain::RowRain& rain) {
+                notes.Add(target, t, rain,
+                          std::binary_search(storedTimes.begin(), storedTimes.end(), t));
+            });
         set.Close();
-        if (skipped >= 0)
-            Log(log,
-                "Station: %s, skipped %d records to get to zero precip\n\tHourly precip "
-                "started on %s\n",
-                target.c_str(), static_cast<int>(skipped), start.Format("%m/%d/%Y %H:%M").c_str());
-        else
-            Log(log, "Station: %s, unable to calculate hourly precip\n", target.c_str());
+        notes.Write(target, log);
     }
     // The state-of-weather pass writes daily rows only, from the hourly precipitation of the
     // three rows before each: it starts two days before the first daily row of the range (at the
@@ -1248,13 +1461,13 @@ void CWxImport::WriteTotals(std::FILE* log, const Counters& c) const
                 c.replaced);
         if (c.nonWeather > 0)
             Log(log, "\tDisregarded %ld non-weather records.\n", c.nonWeather);
-        if (c.forecast > 0)
-            Log(log, "\tDisregarded %ld forecast records.\n", c.forecast);
-        if (c.otherWeather > 0)
-            Log(log, "\tDisregarded %ld other weather records.\n", c.otherWeather);
     }
-    // The records refused are told whether or not a station was stored: with those above, the
-    // totals account for every line of the file.
+    // The weather records disregarded and the records refused are told whether or not a station
+    // was stored: with those above, the totals account for every line of the file.
+    if (c.forecast > 0)
+        Log(log, "\tDisregarded %ld forecast records.\n", c.forecast);
+    if (c.otherWeather > 0)
+        Log(log, "\tDisregarded %ld other weather records.\n", c.otherWeather);
     if (c.badDate > 0)
         Log(log, "\tRejected %ld records for bad date field.\n", c.badDate);
     if (c.rejected > 0)

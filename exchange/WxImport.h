@@ -8,8 +8,8 @@
 // count of the file, the future-date option) and writes its own lines into the run's log.
 #pragma once
 
-#include "db/WxDerive.h"
 #include "exchange/WxRow.h"
+#include "exchange/WxStaging.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -74,12 +74,15 @@ private:
                      std::FILE* log);
     bool ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counters& c);
     bool StageRecord(const std::string& record, long lineNo, std::FILE* log, Counters& c);
+    // Names the lines held back as no weather records, once the file has shown a weather record.
+    void NameNonWeatherLines(std::FILE* log);
     // false when the user cancelled.
     bool MoveStation(std::size_t index, std::FILE* log, Counters& c);
-    // The hourly precipitation (unless `derived` already gave it, with its notes in the walker)
-    // and the state of weather of a station's rows over the dates it received.
+    // The hourly precipitation (unless `derived`: counted as the rows were written) and the
+    // state of weather of a station's rows over the dates it received; the notes of the hourly
+    // precipitation name the rows of `storedTimes` (the times the file stored, in order).
     void Derive(const std::string& target, double first, double last, bool derived,
-                const wxderive::HourlyPrecipWalker& hourlyWalker, std::FILE* log);
+                const std::vector<double>& storedTimes, std::FILE* log);
     void WriteTotals(std::FILE* log, const Counters& c) const;
     bool Pump();
 
@@ -92,6 +95,9 @@ private:
     CDatabase& m_db;
     platform::Working* m_working = nullptr;
     std::vector<std::string> m_stations;
+    wxstage::StationTally m_storedStations; // the stations the file's rows went to
+    std::vector<long> m_nonWeatherLines;    // lines held back before the first weather record
+    bool m_sawWeather = false;
     // The staged rows of a station of the file: their lines, their first and last times.
     struct StationSpan
     {

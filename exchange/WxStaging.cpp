@@ -7,6 +7,7 @@
 #include "db/StoreGate.h"
 #include "db/WxSet.h"
 #include "engine/SowSets.h"
+#include "exchange/ImportHelpers.h"
 #include "exchange/LineInput.h"
 #include "exchange/StagedValues.h"
 #include "platform/Platform.h"
@@ -26,14 +27,55 @@ namespace wxstage
 
 bool IsMissingToken(std::string_view t)
 {
-    return t.empty() || t == " " || t == "-9999" || t == "-9999." || t == "-999" || t == "-99" ||
-           t == "-" || t == "**";
+    return MissingMarker(t);
 }
 
 bool StationIdAsText(std::string& id)
 {
     textcoding::ToUtf8(id);
     return textcoding::Characters(id) <= 6;
+}
+
+namespace
+{
+// A stored value as a log line shows it: a whole number as such, a real without trailing zeros.
+std::string ValueText(const WxValue& value)
+{
+    if (value.kind == WxValue::Text)
+        return value.s;
+    char text[32];
+    if (value.kind == WxValue::Integer)
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value.i));
+    else
+        std::snprintf(text, sizeof text, "%g", value.d);
+    return text;
+}
+} // namespace
+
+std::string DifferingValues(const std::array<WxValue, kMergeColumns>& record,
+                            const std::array<WxValue, kMergeColumns>& stored)
+{
+    std::string differing;
+    for (int i = 0; i < kMergeColumns; ++i)
+    {
+        const WxValue& from = record[static_cast<std::size_t>(i)];
+        const WxValue& to = stored[static_cast<std::size_t>(i)];
+        if (from.IsNull() || to.IsNull() || SameStoredValue(from, to))
+            continue;
+        differing += (differing.empty() ? "" : ", ") +
+                     rules::ColumnLabel(kMergeColumnNames[static_cast<std::size_t>(i)]) + " " +
+                     ValueText(to) + ", not " + ValueText(from);
+    }
+    return differing;
+}
+
+bool StationTally::Add(const std::string& id)
+{
+    std::string key = id;
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return m_keys.insert(std::move(key)).second;
 }
 
 int DirectionCode(long d)
@@ -85,6 +127,12 @@ bool LogReadError(const CLineInput& input, long lineNo, std::FILE* log)
 std::string LogTime(double days)
 {
     return COleDateTime(days).Format("%m/%d/%Y %H:%M");
+}
+
+double HourOf(double days)
+{
+    const COleDateTime c(days);
+    return COleDateTime(c.GetYear(), c.GetMonth(), c.GetDay(), c.GetHour(), 0, 0).m_dt;
 }
 
 bool Pump(platform::Working* working)
@@ -181,12 +229,15 @@ CWxStaging::CWxStaging(CDatabase& db) : m_db(db), m_s(std::make_unique<Statement
     // It keeps the number of the record each row comes from, by which the log names the row.
     m_db.ExecuteDirect("CREATE TEMP TABLE [cvrTempWx] AS SELECT * FROM main.[WXObs] WHERE 0");
     m_db.ExecuteDirect("ALTER TABLE temp.[cvrTempWx] ADD COLUMN [cvrRecordNo] INTEGER");
+    // And the running total of the rain gauge a reading gives, from which the move counts the
+    // rain of its hour.
+    m_db.ExecuteDirect("ALTER TABLE temp.[cvrTempWx] ADD COLUMN [cvrGauge] REAL");
     const std::string cols = MergeColumnList();
     const std::string key = "[StationID],[ObsDate],[ObsType],[Hour]";
     const std::string extra = ",[HourlyPrecip],[SR_SOW],[SR_WetFlag]";
-    const std::string staged = extra + ",[cvrRecordNo]";
+    const std::string staged = extra + ",[cvrRecordNo],[cvrGauge]";
     m_s->stage = m_db.Prepare("INSERT INTO temp.[cvrTempWx] (" + key + cols + staged +
-                              ") VALUES (" + Placeholders(8 + kMergeColumns) + ")");
+                              ") VALUES (" + Placeholders(9 + kMergeColumns) + ")");
     const std::string select = "SELECT " + key + cols + staged + " FROM temp.[cvrTempWx] ";
     m_s->staged = m_db.Prepare(select + "WHERE [StationID] = ?1 ORDER BY [ObsDate], rowid");
     // Rows staged in time order come back in table order, without a sort.
@@ -355,6 +406,7 @@ std::string CWxStaging::Stage(const StagedRow& staged)
     BindValue(st, 6 + kMergeColumns, staged.srSow);
     BindValue(st, 7 + kMergeColumns, staged.srWetFlag);
     st.Bind(8 + kMergeColumns, static_cast<std::int64_t>(staged.recordNo));
+    BindValue(st, 9 + kMergeColumns, staged.gauge);
     st.Step();
     if (m_stations.empty() || m_stations.back() != r.stationId)
     {
@@ -401,6 +453,7 @@ void CWxStaging::ForEachStaged(const std::string& id, bool prefix4,
         ReadValue(q, 5 + kMergeColumns, staged.srSow);
         ReadValue(q, 6 + kMergeColumns, staged.srWetFlag);
         staged.recordNo = static_cast<long>(sqlite3_column_int64(q, 7 + kMergeColumns));
+        ReadValue(q, 8 + kMergeColumns, staged.gauge);
         if (!visit(staged))
             break;
     }
@@ -696,13 +749,12 @@ void DeriveRange(CDatabase& db, const std::string& station, double first, double
         if (what & kDeriveHourlyPrecip)
         {
             COleDateTime start;
-            const long skipped = set.ComputeHourlyPrecip(start);
-            if (skipped >= 0)
+            const long missing = set.ComputeHourlyPrecip(start);
+            if (missing >= 0)
                 Log(log,
-                    "Station: %s, skipped %d records to get to zero precip\n\tHourly precip "
-                    "started on %s\n",
-                    station.c_str(), static_cast<int>(skipped),
-                    start.Format("%m/%d/%Y %H:%M").c_str());
+                    "Station: %s, hourly precip counted from the precipitation totals from %s "
+                    "on; %ld records left missing\n",
+                    station.c_str(), start.Format("%m/%d/%Y %H:%M").c_str(), missing);
             else
                 Log(log, "Station: %s, unable to calculate hourly precip\n", station.c_str());
         }

@@ -8,10 +8,12 @@
 
 #include "exchange/WxRow.h"
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,14 +31,35 @@ namespace wxstage
 // Half a second in days.
 inline constexpr double kHalfSecond = 0.5 / 86400.0;
 
-// A missing value of a delimited weather file: empty, one blank, or exactly "-9999", "-9999.",
-// "-999", "-99", "-" or "**" (no trimming: "-9999 " is a value).
+// A missing value of a delimited weather file (importtext::MissingMarker).
 bool IsMissingToken(std::string_view token);
 
 // A station id read from the six columns of a fire-weather record, as it is stored: text written
 // in the Western code page is read as such. False (the record is refused) when, so read, the id
 // takes more than the six bytes that every lookup compares ("%6.6s").
 bool StationIdAsText(std::string& id);
+
+// The values of a record that the stored observation of its time holds otherwise (each a value
+// of both, not the same), as a log line names them: "temperature 85, not 99" (the stored value
+// first); empty when there are none. A reader that keeps the stored values names the record by
+// them.
+std::string DifferingValues(const std::array<WxValue, kMergeColumns>& record,
+                            const std::array<WxValue, kMergeColumns>& stored);
+
+// The stations an import stored rows under, each counted once: ids are compared as the station
+// table compares them (letters of ASCII without regard to case), so that a station reached under
+// two ids (a WRCC id imported into its station, an id written in other letters) is one station.
+class StationTally
+{
+public:
+    // True when the station was not counted yet.
+    bool Add(const std::string& id);
+    long Count() const { return static_cast<long>(m_keys.size()); }
+    void Clear() { m_keys.clear(); }
+
+private:
+    std::set<std::string> m_keys;
+};
 
 // The 8-point code of a direction in degrees, 0 to 360 (8 for north).
 int DirectionCode(long degrees);
@@ -56,6 +79,9 @@ void LogOverlongLine(const CLineInput& input, long lineNo, std::size_t limit, bo
 // A date and time as the import logs write it: "%m/%d/%Y %H:%M".
 std::string LogTime(double days);
 
+// The whole hour a reading belongs to: its time (days) without the minutes and seconds.
+double HourOf(double days);
+
 // The log's printf, skipping a null log.
 void Log(std::FILE* log, const char* format, ...)
 #if defined(__GNUC__)
@@ -69,6 +95,7 @@ struct StagedRow
     WxRow row;
     WxValue hourlyPrecip;
     WxValue srSow, srWetFlag; // the calculated state of weather and wet flag a file gives
+    WxValue gauge;            // the running total of the rain gauge the reading gives
     std::string iso;          // the time as stored ("YYYY-MM-DD HH:MM:SS"), filled when read back
     long recordNo = 0;        // the record (or line) of the file it comes from, for the log
 };
@@ -180,7 +207,7 @@ std::string BoundRangeFilter(CDatabase& db, const std::string& station, double f
 // What DeriveRange recomputes.
 enum Derived
 {
-    kDeriveHourlyPrecip = 1, // the hourly precipitation from the gauge readings, with its notes
+    kDeriveHourlyPrecip = 1, // the hourly precipitation from the gauge's totals, with its note
     kDeriveSowWetFlag = 2,   // the calculated state of weather and wet flag of the daily rows
     kDeriveSummaries = 4,    // the 24-hour extremes and totals
 };

@@ -17,23 +17,6 @@
 namespace
 {
 
-// Sets a value for the lifetime of the object and puts the old one back.
-class RestoreString
-{
-public:
-    RestoreString(std::string& target, const std::string& value) : m_target(target), m_old(target)
-    {
-        m_target = value;
-    }
-    ~RestoreString() { m_target = m_old; }
-    RestoreString(const RestoreString&) = delete;
-    RestoreString& operator=(const RestoreString&) = delete;
-
-private:
-    std::string& m_target;
-    std::string m_old;
-};
-
 FireDate DateOf(long year, const std::string& month, long day)
 {
     return {static_cast<int>(year), MonthFromName(month), static_cast<int>(day)};
@@ -131,7 +114,6 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
     std::string shortName;
     std::string label = "VAR";
     double binSize = 1.0;
-    bool showModel = false;
     {
         CClimateSet climate(db);
         climate.m_strFilter = FireFormat("[VarID] = %d", options.varId);
@@ -141,9 +123,17 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
             shortName = climate.m_ShortName;
             label = shortName;
             binSize = climate.m_BinSize;
-            showModel = climate.m_OptionType == 1;
         }
         climate.Close();
+    }
+
+    // The analysis works day by day: its run, and the working set its statistics describe, take
+    // periods of one day; the working set keeps its own period length.
+    std::shared_ptr<CCorvathSet> asRun;
+    {
+        CRunWorkingSet oneDay(workingSet);
+        oneDay.OneDayPeriods();
+        asRun = CopyOfRun(workingSet);
     }
 
     FireDayArrays arrays;
@@ -164,7 +154,7 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
     }
     else
     {
-        // The climatology run over one-day periods; the working set keeps its own period length.
+        // The climatology run over one-day periods.
         CClimAnalysis run(db);
         if (vornex)
             run.SetVornex(vornex);
@@ -172,11 +162,7 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
             static_cast<int>(fireopts::CountedHumanCauses(options.human, settings.causeMask));
         // A large-fire day is one whose largest fire of the counted causes is large.
         run.m_bMaskHumanSizes = true;
-        int ended = 0;
-        {
-            RestoreString oneDay(workingSet.m_PeriodLength, "1");
-            ended = run.Run({options.varId - 1}, workingSet);
-        }
+        const int ended = run.Run({options.varId - 1}, *asRun);
         if (ended != kClimDone)
         {
             result.status = FireAnalysisStatus::EngineEnded;
@@ -215,9 +201,10 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
     auto make = [&]()
     {
         auto stats = std::make_unique<CFireStats>(shortName, c.nDays, c.nFireDays, c.nLargeFireDays,
-                                                  c.nMultiFireDays, showModel, options.varId);
+                                                  c.nMultiFireDays, options.varId);
         stats->varLabel = label;
         stats->nFilled = c.nFilled;
+        stats->maxMissing = settings.maxMissing;
         stats->binSize = binSize;
         stats->causeMask = settings.causeMask;
         stats->lfdAcres = options.lfAcres;
@@ -232,12 +219,12 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
     {
         result.probability = make();
         result.probability->firesDiscarded = c.nDiscarded;
-        result.probability->Build(&workingSet, true, options.conditional, arrays, &fd, &lfd, &mfd);
+        result.probability->Build(asRun.get(), true, options.conditional, arrays, &fd, &lfd, &mfd);
     }
     if (settings.cumulative)
     {
         result.cumulative = make();
-        result.cumulative->Build(&workingSet, false, false, arrays, nullptr, nullptr, nullptr);
+        result.cumulative->Build(asRun.get(), false, false, arrays, nullptr, nullptr, nullptr);
     }
     result.status = FireAnalysisStatus::Done;
     return result;

@@ -3,7 +3,8 @@
 // logistic models, builds the fire statistics for the probability and cumulative outputs, and
 // counts the days with k large fires for the large-fire distribution file.
 //
-// The working set's period length is set to one day for the run only and restored afterwards;
+// The run and the statistics take the working set in one-day periods (a copy of it, which the
+// statistics keep and their headers describe); the working set keeps its own period length, and
 // nothing in the database changes but "discards.dat" in the database folder.
 #pragma once
 

@@ -80,9 +80,9 @@ int LastTempReportError()
 }
 
 CFireStats::CFireStats(const std::string& name, int days, int fireDays, int largeFireDays,
-                       int multiFireDays, bool model, int id)
-    : varId(id), varName(name), showModel(model), nDays(days), nFireDays(fireDays),
-      nLargeFireDays(largeFireDays), nMultiFireDays(multiFireDays)
+                       int multiFireDays, int id)
+    : varId(id), varName(name), nDays(days), nFireDays(fireDays), nLargeFireDays(largeFireDays),
+      nMultiFireDays(multiFireDays)
 {
 }
 
@@ -189,8 +189,9 @@ void CFireStats::Build(CCorvathSet* ws, bool withModels, bool cond, int days, in
                        const double* mfdObsValues, const CLogisticRegression* fd,
                        const CLogisticRegression* lfd, const CLogisticRegression* mfd)
 {
-    workingSet = ws;
+    workingSet = ws ? CopyOfRun(*ws) : nullptr;
     db = ws ? ws->m_pDatabase : nullptr;
+    runId = reports::CurrentRunId();
     conditional = cond;
 
     auto take = [](const CLogisticRegression* m, double& b0, double& b1, double& dev, double& p)
@@ -258,15 +259,13 @@ void CFireStats::Build(CCorvathSet* ws, bool withModels, bool cond, int days, in
         store(mfdGroups, nMultiFireDays, mfdRSquare, mfdChiSquare, mfdPValue, mfdLowP, mfdHighP);
     }
 
-    if (ws)
-        ReadStations(db, ws->m_SIGStation);
+    if (workingSet)
+        ReadStations(db, workingSet->m_SIGStation);
     createdAt = platform::Get().Now();
 }
 
 std::string CFireStats::ModelString(const CSIGStationSet& s) const
 {
-    if (!showModel)
-        return {};
     return FireFormat("%d%s%d%c%c%d", s.m_Use88 != 0 ? 8 : 7, s.m_NFDRSFM.c_str(),
                       static_cast<int>(s.m_SlopeCls), s.m_HerbAnnual != 0 ? 'A' : 'P',
                       s.m_Deciduous != 0 ? 'D' : 'E', static_cast<int>(s.m_ClimateCls));
@@ -413,7 +412,7 @@ std::string CFireStats::ModelSectionText(int which, bool cond, bool integerRange
     return out;
 }
 
-std::string CFireStats::AnalysisReportText(bool nelson, bool nelsonTwoSticks, int maxMissing) const
+std::string CFireStats::AnalysisReportText(bool nelson, bool nelsonTwoSticks) const
 {
     std::string out = "Corvath Fires Analysis\n";
     out += FireFormat("%s\nVariable: %s\n", siteName.c_str(), varName.c_str());
@@ -474,10 +473,9 @@ std::string CFireStats::AnalysisReportText(bool nelson, bool nelsonTwoSticks, in
 }
 
 std::filesystem::path CFireStats::WriteAnalysisReport(const std::filesystem::path& folder,
-                                                      bool nelson, bool nelsonTwoSticks,
-                                                      int maxMissing) const
+                                                      bool nelson, bool nelsonTwoSticks) const
 {
-    return WriteTempReport(folder, AnalysisReportText(nelson, nelsonTwoSticks, maxMissing));
+    return WriteTempReport(folder, AnalysisReportText(nelson, nelsonTwoSticks));
 }
 
 std::string CFireStats::PercentilesTableText(long style) const
@@ -544,8 +542,7 @@ std::string CFireStats::PercentilesReportText() const
 {
     std::string out = "Corvath Fire-Day Percentiles Report\n";
     out += FireFormat("   printed on: %s  (from run # %d)\n",
-                      platform::NowText("%m/%d/%Y   at  %I:%M:%S %p").c_str(),
-                      reports::CurrentRunId());
+                      platform::NowText("%m/%d/%Y   at  %I:%M:%S %p").c_str(), runId);
     out += FireFormat("   using database: %s\n", db ? db->GetDatabaseName().c_str() : "");
     out += "\n";
     long style = 0;
@@ -554,7 +551,7 @@ std::string CFireStats::PercentilesReportText() const
         CReportOptionsSet options(db);
         options.Open();
         std::string header;
-        options.AppendHeader(&header, workingSet);
+        options.AppendHeader(&header, workingSet.get());
         out += header;
         style = options.IsEOF() ? 0 : options.m_Delimiter;
         options.Close();
@@ -586,13 +583,12 @@ std::string CFireStats::GraphCauseText() const
     return out;
 }
 
-std::string FireHeaderInfoText(CCorvathSet* ws)
+std::string FireHeaderInfoText(const CFireStats& stats)
 {
     std::string out = "Corvath - Fire Analysis Header Info...\n";
     out += FireFormat("   printed on: %s  (from run # %d)\n",
-                      platform::NowText("%m/%d/%Y   at  %I:%M:%S %p").c_str(),
-                      reports::CurrentRunId());
-    CDatabase* database = ws ? ws->m_pDatabase : nullptr;
+                      platform::NowText("%m/%d/%Y   at  %I:%M:%S %p").c_str(), stats.runId);
+    CDatabase* database = stats.workingSet ? stats.workingSet->m_pDatabase : nullptr;
     out +=
         FireFormat("   using database: %s\n", database ? database->GetDatabaseName().c_str() : "");
     out += "\n";
@@ -601,7 +597,7 @@ std::string FireHeaderInfoText(CCorvathSet* ws)
         CReportOptionsSet options(database);
         options.Open();
         std::string header;
-        options.AppendHeader(&header, ws);
+        options.AppendHeader(&header, stats.workingSet.get());
         options.Close();
         out += header;
     }

@@ -9,6 +9,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,12 +42,14 @@ class CFireStats
 {
 public:
     CFireStats(const std::string& varName, int nDays, int nFireDays, int nLargeFireDays,
-               int nMultiFireDays, bool showModel, int varId);
+               int nMultiFireDays, int varId);
     virtual ~CFireStats() = default;
 
     // Fills the statistics from the day arrays and the fitted models (any may be null; only a
-    // model with status 0 gives coefficients). The station list is read from the working set's
-    // database when it has one.
+    // model with status 0 gives coefficients). The statistics keep a copy of the working set as
+    // it is now (CopyOfRun, db/WorkingSet.h) and the saved run the reports name now: their
+    // reports, header and candidates row describe the analysis, whatever the working set holds
+    // later. The station list is read from the working set's database when it has one.
     void Build(CCorvathSet* workingSet, bool withModels, bool conditional, int nDays, int nObs,
                const double* fireFlags, const double* values, const double* lfdObsFlags,
                const double* lfdObsValues, const double* mfdObsFlags, const double* mfdObsValues,
@@ -60,14 +63,15 @@ public:
     // or 3 (multiple-fire day) from its observations.
     void BuildGroups(int which, const double* flags, const double* values, int n);
 
-    // The fuel-model description of the station at which the record set stands: empty unless
-    // showModel; else "%d%s%d%c%c%d" (7 or 8, fuel model, slope class, A/P, D/E, climate class).
+    // The fuel-model description of the station at which the record set stands, for every
+    // variable: "%d%s%d%c%c%d" (7 or 8, fuel model, slope class, A/P, D/E, climate class).
     std::string ModelString(const CSIGStationSet& station) const;
     // Reads the station lines, siteName and modelText of the working set's station or SIG.
     void ReadStations(CDatabase* db, const std::string& sigStation);
 
-    // The fires analysis report. `maxMissing` is the gap limit of the run.
-    std::string AnalysisReportText(bool nelson, bool nelsonTwoSticks, int maxMissing) const;
+    // The fires analysis report; its gap limit is the one the days were counted with
+    // (maxMissing).
+    std::string AnalysisReportText(bool nelson, bool nelsonTwoSticks) const;
     // The goodness-of-fit section of one model.
     std::string ModelSectionText(int which, bool conditional, bool integerRanges) const;
     // One row of a goodness-of-fit table; adds the group's chi-square to `chiSquare` (0 when
@@ -84,7 +88,7 @@ public:
     // Write the reports into a new "CVR%05d.txt" of the folder; the file's path, or empty when
     // it could not be written.
     std::filesystem::path WriteAnalysisReport(const std::filesystem::path& folder, bool nelson,
-                                              bool nelsonTwoSticks, int maxMissing) const;
+                                              bool nelsonTwoSticks) const;
     std::filesystem::path WritePercentilesReport(const std::filesystem::path& folder) const;
 
     // The cause line of the graphs: "Cause = All", "Cause = Lightning", "Cause = Human", or
@@ -122,11 +126,15 @@ public:
     FireDate endDate;
     int mfdFires = 0;
     int lfdAcres = 0;
-    bool showModel = false;
-    std::string modelText;
+    // The longest gap of missing days filled when the days were counted (the program option
+    // of the maximum missing weather days).
+    int maxMissing = 5;
+    std::string modelText; // the run's fuel-model description, whatever the variable
     std::time_t createdAt = 0;
     CDatabase* db = nullptr;
-    CCorvathSet* workingSet = nullptr;
+    // The analysis's own copy of its working set, and its saved run (Build).
+    std::shared_ptr<CCorvathSet> workingSet;
+    int runId = 0;
     bool conditional = false;
 
     // ---- Counts and sorted values ----
@@ -170,8 +178,9 @@ std::filesystem::path WriteTempReport(const std::filesystem::path& folder, const
 // 0 when it wrote it), for the message that says so.
 int LastTempReportError();
 
-// The header-information report of a fire analysis window.
-std::string FireHeaderInfoText(CCorvathSet* workingSet);
+// The header-information report of a fire analysis window: the analysis's saved run and
+// working set.
+std::string FireHeaderInfoText(const CFireStats& stats);
 
 // The large-fire distribution file of the large-fire simulator: the large-fire-day model and
 // the number of days with exactly k large fires, k = 1 .. counts.size().

@@ -791,8 +791,7 @@ bool RunWindsReport(CDatabase& db, CCorvathSet* row, const ClimWorkingSet& ws,
     out.frequencyFile = write(FrequencyTableReport(*tally, text));
     if (out.frequencyFile.empty())
     {
-        std::error_code ec;
-        std::filesystem::remove(out.speedDirectionFile, ec);
+        platform::RemoveUnlessInUse(out.speedDirectionFile);
         return false;
     }
 

@@ -204,9 +204,12 @@ public:
         }
         if (printed)
             told = UnwrittenMessage();
-        ::unlink(m_target.c_str());
+        // The file set aside comes back in place of what the job left there, only over that
+        // (never over a file the program is using that took the name meanwhile).
         if (!m_aside.empty())
-            std::rename(m_aside.c_str(), m_target.c_str());
+            platform::PutInPlace(m_aside, m_target);
+        else
+            platform::RemoveUnlessInUse(m_target);
         return false;
     }
 
@@ -281,9 +284,10 @@ private:
         if (!std::filesystem::is_regular_file(m_target, error))
             return;
         const std::filesystem::path target(m_target);
+        // Within the system's limit of a name however long the file's own name is.
         const std::string aside =
-            (target.parent_path() /
-             ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".printing"))
+            (target.parent_path() / ("." + platform::ShortNamePart(target.filename().string(), 20) +
+                                     "." + std::to_string(::getpid()) + ".printing"))
                 .string();
         // Never over a file that has that name already (a set-aside a killed print left keeps the
         // user's earlier file): the print then goes straight over the file the user chose.

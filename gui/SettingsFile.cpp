@@ -3,17 +3,66 @@
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
-#include <wx/mstream.h>
-
 #include <string_view>
 
-CSettingsFile::CSettingsFile(const wxString& appName, const std::filesystem::path& file)
-    : wxFileConfig(appName, wxString(), wxString::FromUTF8(file.string()), wxString(),
-                   wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE),
-      m_file(file)
+CSettingsSource::CSettingsSource(const std::filesystem::path& file)
+    : m_kept(std::make_unique<platform::KeptFile>(file, &CSettingsFile::ReadsAsSettings)),
+      m_text(m_kept->Read().value_or(std::string())), m_stream(m_text.data(), m_text.size())
 {
+}
+
+CSettingsFile::CSettingsFile(const wxString& appName, const std::filesystem::path& file)
+    : CSettingsSource(file), wxFileConfig(m_stream)
+{
+    SetAppName(appName);
     // The toolkit's own save as the base goes would write around the writer.
     DisableAutoSave();
+    TellWhere();
+}
+
+void CSettingsFile::TellWhere()
+{
+    if (const std::string notice = m_kept->TakeNotice(); !notice.empty())
+        platform::ShowWarning(notice);
+}
+
+bool CSettingsFile::ReadsAsSettings(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n')
+            return false;
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos)
+            continue;
+        line.remove_prefix(first);
+        if (line.front() == ';' || line.front() == '#')
+            continue;
+        // The toolkit's reading: a heading ends at its "]", a key at a blank or "=" (a backslash
+        // takes the character after it into the name), and an entry needs its "=".
+        const char close = line.front() == '[' ? ']' : '=';
+        std::size_t at = line.front() == '[' ? 1 : 0;
+        for (; at < line.size(); ++at)
+        {
+            if (line[at] == '\\')
+                ++at;
+            else if (line[at] == close || (close == '=' && (line[at] == ' ' || line[at] == '\t')))
+                break;
+        }
+        if (close == '=')
+            while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+                ++at;
+        if (at >= line.size() || line[at] != close || (close == '=' && at == 0))
+            return false;
+    }
+    return true;
 }
 
 CSettingsFile::~CSettingsFile()
@@ -29,14 +78,14 @@ bool CSettingsFile::Flush(bool)
     if (!Save(text, wxConvUTF8))
         return false;
     const wxStreamBuffer* buffer = text.GetOutputStreamBuffer();
-    m_error = platform::WriteWholeFile(
-        m_file, std::string_view(static_cast<const char*>(buffer->GetBufferStart()),
-                                 text.GetSize()));
+    m_error = m_kept->Write(std::string_view(
+        static_cast<const char*>(buffer->GetBufferStart()), text.GetSize()));
+    TellWhere();
     if (m_error == platform::kInUse && !m_told)
     {
         m_told = true;
         platform::ShowWarning("The settings were not saved.\n" +
-                              platform::FileErrorMessage(m_error, true, m_file.string()));
+                              platform::FileErrorMessage(m_error, true, KeptIn().string()));
     }
     // A failed save is tried again at the next one.
     m_changed = m_error != 0;

@@ -1,5 +1,6 @@
 #include "platform/FilesInUse.h"
 
+#include "platform/FolderEntry.h"
 #include "platform/Platform.h"
 
 #include <fcntl.h>
@@ -44,29 +45,6 @@ std::optional<FileId> IdOf(const fs::path& path)
     return FileId{info.st_dev, info.st_ino};
 }
 
-// The path a write to `path` reaches: its folder's real path and its name, with a link in the
-// last place followed even when what it points to is not there yet.
-fs::path RealPath(const fs::path& path)
-{
-    std::error_code ec;
-    fs::path p = fs::absolute(path, ec);
-    if (ec)
-        p = path;
-    for (int hops = 0; hops < 40; ++hops)
-    {
-        const fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
-        if (!ec)
-            p = folder / p.filename();
-        if (!fs::is_symlink(fs::symlink_status(p, ec)))
-            break;
-        const fs::path to = fs::read_symlink(p, ec);
-        if (ec)
-            break;
-        p = to.is_absolute() ? to : p.parent_path() / to;
-    }
-    return p.lexically_normal();
-}
-
 struct OpenDatabase
 {
     fs::path file;
@@ -89,26 +67,6 @@ std::map<const void*, OpenDatabase>& Notes()
 
 const char* const kJournals[] = {"-wal", "-shm", "-journal"};
 
-// What `target` (its real path and, when it exists, its file) is of `database`: 0 nothing, 1
-// the database itself, 2 one of its journals.
-int RelationTo(const fs::path& realTarget, const std::optional<FileId>& target,
-               const fs::path& database, const std::optional<FileId>& openedAs)
-{
-    const fs::path real = RealPath(database);
-    if (realTarget == real)
-        return 1;
-    if (target && ((openedAs && *target == *openedAs) || IdOf(real) == target))
-        return 1;
-    for (const char* suffix : kJournals)
-    {
-        fs::path journal = real;
-        journal += suffix;
-        if (realTarget == journal || (target && IdOf(journal) == target))
-            return 2;
-    }
-    return 0;
-}
-
 std::string Refusal(const fs::path& target, const std::string& what)
 {
     return "Cannot write to\n" + target.string() + "\nIt is " + what + ".\nChoose another file.";
@@ -120,19 +78,15 @@ std::atomic<WorkbenchProbe>& Probe()
     return probe;
 }
 
-// Whether the file at path holds a database engine's journal, whatever its name: a write-ahead
+// Whether the open file fd holds a database engine's journal, whatever its name: a write-ahead
 // log (its magic number), a rollback journal (its header's magic) or the shared-memory index of
 // a write-ahead log (its version number at the head of both copies of its header).
-bool HoldsJournal(const fs::path& path)
+bool HoldsJournalAt(int fd)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
     unsigned char head[52] = {};
     struct stat info;
     const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     const ssize_t got = plain ? ::pread(fd, head, sizeof head, 0) : -1;
-    ::close(fd);
     if (got >= 8)
     {
         static const unsigned char kWal[3] = {0x37, 0x7f, 0x06};
@@ -152,16 +106,16 @@ bool HoldsJournal(const fs::path& path)
     return false;
 }
 
-// Whether `file` is a database: its first bytes are the database engine's heading. A file that
-// cannot be read counts when its extension is one of a database.
-bool IsDatabaseFile(const fs::path& file)
+// Whether the file `name` of the folder `dir` is a database: its first bytes are the database
+// engine's heading. A file that cannot be read counts when its extension is one of a database.
+bool IsDatabaseFileAt(int dir, const std::string& name)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
     {
         if (errno != EACCES && errno != EPERM)
             return false;
-        std::string extension = file.extension().string();
+        std::string extension = fs::path(name).extension().string();
         for (char& c : extension)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return extension == ".cvr" || extension == ".mdb" || extension == ".accdb" ||
@@ -179,16 +133,15 @@ bool IsDatabaseFile(const fs::path& file)
     return database;
 }
 
-// The database whose journal a file of this path would be (the path less its journal suffix),
-// empty when the name is no journal's.
-fs::path JournalOwner(const fs::path& path)
+// The name of the database whose journal a file of this name would be (the name less its
+// journal suffix), empty when the name is no journal's.
+std::string JournalOwnerName(const std::string& name)
 {
-    const std::string name = path.filename().string();
     for (const char* suffix : kJournals)
     {
         const std::size_t length = std::strlen(suffix);
         if (name.size() > length && name.compare(name.size() - length, length, suffix) == 0)
-            return path.parent_path() / name.substr(0, name.size() - length);
+            return name.substr(0, name.size() - length);
     }
     return {};
 }
@@ -238,78 +191,188 @@ void ForgetOpenDatabase(const void* connection)
     Notes().erase(connection);
 }
 
+namespace
+{
+
+// The open databases of this program, unless the check leaves them out.
+std::map<const void*, OpenDatabase> OpenDatabases(InUse files)
+{
+    if (files != InUse::All)
+        return {};
+    std::lock_guard<std::mutex> lock(Guard());
+    return Notes();
+}
+
+// What the file `id` is of `database`: 0 nothing, 1 the database itself, 2 one of its journals.
+int RelationOf(const FileId& id, const fs::path& database, const std::optional<FileId>& openedAs)
+{
+    if ((openedAs && id == *openedAs) || IdOf(database) == id)
+        return 1;
+    for (const char* suffix : kJournals)
+        if (IdOf(fs::path(database.string() + suffix)) == id)
+            return 2;
+    return 0;
+}
+
+fs::path TemplateFile()
+{
+    const fs::path folder = Get().ProgramFolder();
+    return folder.empty() ? fs::path() : folder / "corvath4.cvr";
+}
+
+// The path of the open file fd, for the probes that take a path: the very file, whatever its
+// names are by now.
+fs::path DescriptorPath(int fd)
+{
+    return fs::path("/proc/self/fd") / std::to_string(fd);
+}
+
+} // namespace
+
+std::string OpenFileInUseReason(int fd, const fs::path& shown, const fs::path& reached,
+                                InUse files)
+{
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0)
+        return {};
+    const FileId id{info.st_dev, info.st_ino};
+    for (const auto& [connection, open] : OpenDatabases(files))
+        switch (RelationOf(id, open.file, open.id))
+        {
+        case 1:
+            return Refusal(shown, "the database " + open.file.string() + ", open in Corvath");
+        case 2:
+            return Refusal(shown, "a journal file of the database " + open.file.string() +
+                                      ", open in Corvath");
+        default:
+            break;
+        }
+    if (const fs::path templateFile = TemplateFile(); !templateFile.empty())
+        switch (RelationOf(id, templateFile, std::nullopt))
+        {
+        case 1:
+            return Refusal(shown, "the template database of Corvath (" + templateFile.string() +
+                                      "), from which every new database is made");
+        case 2:
+            return Refusal(shown, "a journal file of the template database of Corvath (" +
+                                      templateFile.string() + ")");
+        default:
+            break;
+        }
+    // Only a plain file is a database or a journal.
+    if (!S_ISREG(info.st_mode))
+        return {};
+    // A database another workbench has open: the mark is on the file, by whatever name.
+    if (const WorkbenchProbe probe = Probe().load(); probe && probe(DescriptorPath(fd)))
+        return Refusal(shown, "the database " + reached.string() +
+                                  ", open in another Corvath workbench");
+    // A journal by another name (a hard link to another workbench's write-ahead log, to a log a
+    // killed program left): what it holds is a database's, whichever database it is.
+    if (HoldsJournalAt(fd))
+        return Refusal(shown, "a journal file of a database (it holds a database engine's "
+                              "journal)");
+    return {};
+}
+
+std::string JournalNameReason(const FolderEntry& entry, const fs::path& shown, InUse files)
+{
+    const std::string owner = JournalOwnerName(entry.Name());
+    if (owner.empty() || !entry.IsOpen())
+        return {};
+    const fs::path ownerPath = entry.Path().parent_path() / owner;
+    struct stat info;
+    if (::fstatat(entry.Dir(), owner.c_str(), &info, 0) != 0)
+        return {};
+    const FileId id{info.st_dev, info.st_ino};
+    for (const auto& [connection, open] : OpenDatabases(files))
+        if (RelationOf(id, open.file, open.id) == 1)
+            return Refusal(shown, "a journal file of the database " + open.file.string() +
+                                      ", open in Corvath");
+    if (const fs::path templateFile = TemplateFile();
+        !templateFile.empty() && RelationOf(id, templateFile, std::nullopt) == 1)
+        return Refusal(shown, "a journal file of the template database of Corvath (" +
+                                  templateFile.string() + ")");
+    if (!S_ISREG(info.st_mode))
+        return {};
+    FolderEntry database;
+    if (database.OpenBeside(entry, owner) != 0)
+        return {};
+    if (const WorkbenchProbe probe = Probe().load(); probe && probe(database.Pinned()))
+        return Refusal(shown, "a journal file of the database " + ownerPath.string() +
+                                  ", open in another Corvath workbench");
+    // The name of a journal of any database file there, open or not: the engine would take a
+    // file made under it for that database's journal.
+    if (IsDatabaseFileAt(entry.Dir(), owner))
+        return Refusal(shown, "the name of a journal file of the database " + ownerPath.string());
+    return {};
+}
+
+std::string EntryInUseReason(const FolderEntry& entry, const fs::path& shown, InUse files,
+                             FileKey* examined)
+{
+    if (examined)
+        *examined = FileKey{};
+    if (std::string reason = JournalNameReason(entry, shown, files); !reason.empty())
+        return reason;
+    struct stat named;
+    if (!entry.Status(named))
+        return {};
+    if (examined)
+        *examined = KeyOf(named);
+    if (S_ISLNK(named.st_mode))
+        return {};
+    // Opened to be looked at (a plain file only: opening a device may do something); the
+    // descriptor is what is checked.
+    int fd = -1;
+    if (S_ISREG(named.st_mode))
+        fd = ::openat(entry.Dir(), entry.Name().c_str(),
+                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        // Not to be read: the file is told by what it is (device and inode) alone.
+        const FileId id{named.st_dev, named.st_ino};
+        for (const auto& [connection, open] : OpenDatabases(files))
+            if (const int relation = RelationOf(id, open.file, open.id))
+                return Refusal(shown, std::string(relation == 1 ? "the database "
+                                                                : "a journal file of the database ") +
+                                          open.file.string() + ", open in Corvath");
+        const fs::path templateFile = TemplateFile();
+        if (!templateFile.empty() && RelationOf(id, templateFile, std::nullopt) != 0)
+            return Refusal(shown, "the template database of Corvath (" + templateFile.string() +
+                                      ") or a journal file of it");
+        return {};
+    }
+    struct stat opened;
+    if (examined && ::fstat(fd, &opened) == 0)
+        *examined = KeyOf(opened);
+    std::string reason = OpenFileInUseReason(fd, shown, entry.Path(), files);
+    ::close(fd);
+    return reason;
+}
+
 std::string FileInUseReason(const fs::path& target, InUse files)
 {
     if (target.empty())
         return {};
-    const fs::path realTarget = RealPath(target);
-    const std::optional<FileId> id = IdOf(target);
-
-    std::map<const void*, OpenDatabase> notes;
-    if (files == InUse::All)
-    {
-        std::lock_guard<std::mutex> lock(Guard());
-        notes = Notes();
-    }
-    for (const auto& [connection, open] : notes)
-        switch (RelationTo(realTarget, id, open.file, open.id))
-        {
-        case 1:
-            return Refusal(target, "the database " + open.file.string() + ", open in Corvath");
-        case 2:
-            return Refusal(target, "a journal file of the database " + open.file.string() +
-                                       ", open in Corvath");
-        default:
-            break;
-        }
-
-    const fs::path folder = Get().ProgramFolder();
-    if (!folder.empty())
-    {
-        const fs::path templateFile = folder / "corvath4.cvr";
-        switch (RelationTo(realTarget, id, templateFile, std::nullopt))
-        {
-        case 1:
-            return Refusal(target, "the template database of Corvath (" + templateFile.string() +
-                                       "), from which every new database is made");
-        case 2:
-            return Refusal(target, "a journal file of the template database of Corvath (" +
-                                       templateFile.string() + ")");
-        default:
-            break;
-        }
-    }
-
-    // A database another workbench has open: the file itself (by any name, a hard link
-    // included: the mark is on the file) or the name of one of its journals.
-    if (const WorkbenchProbe probe = Probe().load())
-    {
-        if (id && probe(realTarget))
-            return Refusal(target, "the database " + realTarget.string() +
-                                       ", open in another Corvath workbench");
-        if (const fs::path owner = JournalOwner(realTarget); !owner.empty() && probe(owner))
-            return Refusal(target, "a journal file of the database " + owner.string() +
-                                       ", open in another Corvath workbench");
-    }
-    // A journal by another name (a hard link to another workbench's write-ahead log, to a log a
-    // killed program left): what it holds is a database's, whichever database it is.
-    if (id && HoldsJournal(target))
-        return Refusal(target, "a journal file of a database (it holds a database engine's "
-                               "journal)");
-    // The name of a journal of any database file there, open or not: the engine would take a
-    // file made under it for that database's journal.
-    if (const fs::path owner = JournalOwner(realTarget); !owner.empty() && IsDatabaseFile(owner))
-        return Refusal(target, "the name of a journal file of the database " + owner.string());
-    std::error_code ec;
-    if (const fs::path owner = JournalOwner(fs::absolute(target, ec).lexically_normal());
-        !ec && !owner.empty() && IsDatabaseFile(owner))
-        return Refusal(target, "the name of a journal file of the database " + owner.string());
-    return {};
+    FolderEntry entry;
+    if (entry.Open(target) != 0)
+        return {};
+    // The name as given (a journal's name refused even when it is a link), then what it leads to.
+    if (std::string reason = JournalNameReason(entry, target, files); !reason.empty())
+        return reason;
+    if (entry.FollowLinks() != 0)
+        return {};
+    return EntryInUseReason(entry, target, files);
 }
 
 bool HoldsDatabaseJournal(const fs::path& path)
 {
-    return HoldsJournal(path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool holds = HoldsJournalAt(fd);
+    ::close(fd);
+    return holds;
 }
 
 bool MayWriteTarget(const fs::path& target, InUse files)

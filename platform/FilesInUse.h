@@ -11,7 +11,9 @@
 //
 // Files are compared as files, not as spellings: a target that exists is the same file when it
 // has the same device and inode (reached by another name, a symbolic or a hard link); a journal
-// that is not there yet is matched by the real path of its folder and its name.
+// that is not there yet is matched by the file beside it whose journal the name would be. The
+// writer asks about the very name it writes (a folder held open, FolderEntry) and the very file
+// it opened (a descriptor), so that no name changed between the check and the write escapes it.
 #pragma once
 
 #include <filesystem>
@@ -19,6 +21,9 @@
 
 namespace platform
 {
+
+class FolderEntry;
+struct FileKey;
 
 // Notes that `connection` has the database `file` open; ForgetOpenDatabase drops the note (the
 // database layer calls both as its connections open and close).
@@ -54,6 +59,22 @@ enum class InUse
 // With InUse::ButOpenDatabases the databases open in this program (and their journals) do not
 // count; everything else does.
 std::string FileInUseReason(const std::filesystem::path& target, InUse files = InUse::All);
+
+// The same checks, one by one, as the writer asks them of what it is about to write:
+// - OpenFileInUseReason: what the open file fd is (device and inode, the workbench mark on it,
+//   a journal's content), whatever names it has; `shown` is the name in the message's first
+//   line, `reached` the path that led to it;
+// - JournalNameReason: whether a file of the entry's name would be taken for a journal of a
+//   database beside it (open here, in another workbench, the template's, or any database file);
+// - EntryInUseReason: both, for what the entry holds now (no link followed).
+std::string OpenFileInUseReason(int fd, const std::filesystem::path& shown,
+                                const std::filesystem::path& reached, InUse files = InUse::All);
+std::string JournalNameReason(const FolderEntry& entry, const std::filesystem::path& shown,
+                              InUse files = InUse::All);
+// `examined` (when given) receives the file that EntryInUseReason looked at (device and inode),
+// so that a writer can tell that it is the file it is about to replace.
+std::string EntryInUseReason(const FolderEntry& entry, const std::filesystem::path& shown,
+                             InUse files = InUse::All, FileKey* examined = nullptr);
 
 // The check of every writer, before it writes anything: true when `target` may be written;
 // otherwise the reason is shown as a warning and false returned.

@@ -1,5 +1,6 @@
 #include "platform/LineInput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -142,6 +143,14 @@ bool CLineInput::NextBlock(unsigned char* block, std::size_t size)
     std::memcpy(block, m_buf + m_pos, size);
     m_pos += size;
     return true;
+}
+
+std::size_t CLineInput::TakeRest(unsigned char* block, std::size_t size)
+{
+    const std::size_t n = std::min(size, m_len - m_pos);
+    std::memcpy(block, m_buf + m_pos, n);
+    m_pos += n;
+    return n;
 }
 
 // Reads more bytes behind those not yet taken; false at the end or on an error.

@@ -54,6 +54,9 @@ public:
     // A whole block of `size` bytes (at most 64 KiB); false at the end (a shorter last block is
     // not read) or after a read error.
     bool NextBlock(unsigned char* block, std::size_t size);
+    // After NextBlock gave false at the end: the bytes of the shorter last block (fewer than
+    // `size`), taken; 0 when there are none.
+    std::size_t TakeRest(unsigned char* block, std::size_t size);
 
     // A read failed; Error gives its errno.
     bool Failed() const { return m_failed; }

@@ -1,7 +1,9 @@
 #include "platform/OutputFile.h"
 #include "platform/FieldText.h"
 #include "platform/FilesInUse.h"
+#include "platform/FolderEntry.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -30,17 +32,6 @@ bool SameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// A new file beside the target, named as partial, that no other writer has and that this writer
-// holds: created with the target's permissions when it exists (else the usual ones, less the
-// umask).
-int CreateBeside(const fs::path& target, const struct stat* existing, fs::path& created)
-{
-    const int fd = CreatePartialFile(target, created);
-    if (fd >= 0 && existing)
-        (void)::fchmod(fd, existing->st_mode & 07777);
-    return fd;
-}
-
 // The marks of the program's own files: a write's partial file is
 // ".<target's name>.corvath-partial-<process id>-<n>", a window's owner mark
 // ".<file's name>.corvath-owner-<process id>". A person names no file so; and a clean-up takes
@@ -49,6 +40,11 @@ constexpr std::string_view kPartialMark = ".corvath-partial-";
 constexpr std::string_view kOwnerMark = ".corvath-owner-";
 // The journals a database engine keeps beside a file it writes (a compacted copy, a backup).
 constexpr std::string_view kJournals[] = {"-journal", "-wal", "-shm"};
+// What a partial file's name adds to the target's name: the dot, the mark, a process id and a
+// count of up to nine digits each, and the longest journal suffix an engine may add to it.
+constexpr std::size_t kPartialRoom = 1 + kPartialMark.size() + 9 + 1 + 9 + 8;
+// What an owner mark's name adds: the dot, the mark and a process id.
+constexpr std::size_t kOwnerRoom = 1 + kOwnerMark.size() + 9;
 
 // Whether `text` is a number of at most nine digits as the program writes one (no leading zero);
 // its value in `value`.
@@ -66,8 +62,9 @@ bool Number(std::string_view text, long& value)
     return true;
 }
 
-// What the name of a partial file tells: the name of the file it was to become, the writer's
-// process, and the journal suffix when the name is that of an engine's journal beside it.
+// What the name of a partial file tells: the name (or, for a long one, the part of the name,
+// ShortNamePart) of the file it was to become, the writer's process, and the journal suffix when
+// the name is that of an engine's journal beside it.
 struct PartialParts
 {
     std::string target;
@@ -115,39 +112,133 @@ bool ProcessRuns(long pid)
     return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
-// Removes a plain file that no descriptor holds; true when it was removed.
-bool RemoveUnheld(const fs::path& file)
+// The names in a folder held open (an unreadable folder lists none).
+std::vector<std::string> NamesIn(int dir)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    std::vector<std::string> names;
+    const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return names;
+    DIR* listing = ::fdopendir(fd);
+    if (!listing)
+    {
+        ::close(fd);
+        return names;
+    }
+    while (const struct dirent* e = ::readdir(listing))
+    {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(listing);
+    return names;
+}
+
+// Removes the plain file `name` of folder dir that no descriptor holds; true when it was removed.
+bool RemoveUnheld(int dir, const std::string& name)
+{
+    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat opened
-    {
-    }, named{};
+    struct stat opened;
     bool removed = false;
     // Held by this descriptor while it is removed, so that no writer takes it up meanwhile.
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(file.c_str(), &named) == 0 &&
-        SameFile(opened, named))
-        removed = ::unlink(file.c_str()) == 0;
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        removed = RemoveCheckedAt(dir, name, KeyOf(opened));
     ::close(fd);
     return removed;
 }
 
-// Puts a new file holding `text` in the place of `path`: it is written whole under a partial
-// name and then takes the name, so whatever had the name before (a link, another name of some
-// file) only loses it; nothing is written through it. 0, or the error number.
-int PutNewFile(const fs::path& path, std::string_view text)
+// A new partial file for the target `name` in folder dir, that no other writer has and that this
+// writer holds: its descriptor (and `created`, its name), or -1 with errno set.
+int CreatePartialAt(int dir, const std::string& name, std::string& created);
+
+// Creates the partial file beside the target, with the permissions of the file it replaces when
+// there is one (else the usual ones, less the umask).
+int CreateBeside(int dir, const std::string& name, const struct stat* existing,
+                 std::string& created)
 {
-    fs::path partial;
-    const int fd = CreatePartialFile(path, partial);
+    const int fd = CreatePartialAt(dir, name, created);
+    if (fd >= 0 && existing)
+        (void)::fchmod(fd, existing->st_mode & 07777);
+    return fd;
+}
+
+// Whether a file that came out of a name in the folder of `in` as a new file took the name (or
+// that took the name meanwhile) may be given up for the new file: anything but a folder or a
+// file the program is using (`files` says which count); a link only where `links` says so (a
+// write through a link must not put a file in the link's place).
+AcceptReplaced MayGiveUp(const FolderEntry& in, bool links, InUse files = InUse::All)
+{
+    return [&in, links, files](int, const std::string& name, const struct stat& st)
+    {
+        if (S_ISDIR(st.st_mode))
+            return false;
+        if (S_ISLNK(st.st_mode))
+            return links;
+        FolderEntry there;
+        return there.OpenBeside(in, name) == 0 &&
+               EntryInUseReason(there, there.Path(), files).empty();
+    };
+}
+
+// Checks the file the entry holds, which `st` describes: 0 when it may be replaced; kInUse (and
+// `reason`) for a file the program is using; kNameChanged when the file looked at is not the one
+// `st` describes (the name was given to another file meanwhile), so that no writer ever takes a
+// file it did not check for the one it did.
+int CheckHeld(const FolderEntry& entry, const struct stat& st, const fs::path& shown,
+              std::string& reason, InUse files = InUse::All)
+{
+    FileKey examined;
+    reason = EntryInUseReason(entry, shown, files, &examined);
+    if (!reason.empty())
+        return kInUse;
+    return examined == KeyOf(st) ? 0 : kNameChanged;
+}
+
+// Why what the entry leads to (through a link, link by link) must not be written; for the writes
+// that never go through a link, so that they name a file the program is using as such.
+std::string ReasonThrough(const FolderEntry& entry, const fs::path& shown)
+{
+    FolderEntry reached;
+    if (reached.OpenBeside(entry, entry.Name()) != 0)
+        return {};
+    if (std::string reason = JournalNameReason(reached, shown); !reason.empty())
+        return reason;
+    if (reached.FollowLinks() != 0)
+        return {};
+    return EntryInUseReason(reached, shown);
+}
+
+// Puts a new file holding `text` in the place of the entry: it is written whole under a partial
+// name and then takes the name, so whatever had the name before (a link, another name of some
+// file) only loses it; nothing is written through it. A name that holds a file the program is
+// using is not taken. 0, or the error number.
+int PutNewFile(const FolderEntry& entry, std::string_view text)
+{
+    struct stat there;
+    const bool exists = entry.Status(there);
+    std::string reason;
+    if (exists && !S_ISLNK(there.st_mode))
+        if (const int error = CheckHeld(entry, there, entry.Path(), reason))
+            return error;
+    std::string partial;
+    const int fd = CreatePartialAt(entry.Dir(), entry.Name(), partial);
     if (fd < 0)
         return errno != 0 ? errno : EIO;
     int error = WriteAll(fd, text);
-    if (error == 0 && ::rename(partial.c_str(), path.c_str()) != 0)
+    struct stat mine;
+    if (error == 0 && ::fstat(fd, &mine) != 0)
         error = errno;
+    if (error == 0)
+        error = exists ? ReplaceCheckedAt(entry.Dir(), partial, entry.Name(), KeyOf(there),
+                                          KeyOf(mine), MayGiveUp(entry, true))
+                       : PlaceNewAt(entry.Dir(), partial, entry.Name(), KeyOf(mine),
+                                    MayGiveUp(entry, true));
     if (error != 0)
-        ::unlink(partial.c_str());
+        ::unlinkat(entry.Dir(), partial.c_str(), 0);
     ::close(fd);
     return error;
 }
@@ -157,8 +248,8 @@ int PutNewFile(const fs::path& path, std::string_view text)
 fs::path PartialFileName(const fs::path& target)
 {
     static std::atomic<unsigned> counter{0};
-    const std::string name = "." + target.filename().string() + std::string(kPartialMark) +
-                             std::to_string(::getpid()) + "-" +
+    const std::string name = "." + ShortNamePart(target.filename().string(), kPartialRoom) +
+                             std::string(kPartialMark) + std::to_string(::getpid()) + "-" +
                              std::to_string(counter.fetch_add(1) % 1000000000u);
     const fs::path folder = target.parent_path();
     return folder.empty() ? fs::path(name) : folder / name;
@@ -170,12 +261,16 @@ bool IsPartialFileName(const std::string& name)
     return ParsePartial(name, parts) && parts.journal.empty();
 }
 
-int CreatePartialFile(const fs::path& target, fs::path& created)
+namespace
+{
+
+int CreatePartialAt(int dir, const std::string& name, std::string& created)
 {
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        const fs::path candidate = PartialFileName(target);
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const std::string candidate = PartialFileName(name).string();
+        const int fd =
+            ::openat(dir, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0)
         {
             if (errno != EEXIST)
@@ -184,11 +279,10 @@ int CreatePartialFile(const fs::path& target, fs::path& created)
         }
         // Held, and still under its name: a removal of abandoned files that came between the
         // creation and the lock has taken it away.
-        struct stat opened
-        {
-        }, named{};
+        struct stat opened, named;
         if (!HoldPartialFile(fd) || ::fstat(fd, &opened) != 0 ||
-            ::stat(candidate.c_str(), &named) != 0 || !SameFile(opened, named))
+            ::fstatat(dir, candidate.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !SameFile(opened, named))
         {
             ::close(fd);
             continue;
@@ -198,6 +292,23 @@ int CreatePartialFile(const fs::path& target, fs::path& created)
     }
     errno = EEXIST;
     return -1;
+}
+
+} // namespace
+
+int CreatePartialFile(const fs::path& target, fs::path& created)
+{
+    FolderEntry entry;
+    if (const int error = entry.Open(target))
+    {
+        errno = error;
+        return -1;
+    }
+    std::string name;
+    const int fd = CreatePartialAt(entry.Dir(), entry.Name(), name);
+    if (fd >= 0)
+        created = target.parent_path().empty() ? fs::path(name) : target.parent_path() / name;
+    return fd;
 }
 
 bool HoldPartialFile(int fd)
@@ -211,46 +322,48 @@ bool HoldPartialFile(int fd)
 namespace
 {
 
-// Removes from `folder` the partial files (and the engine's journals beside them) whose process
-// no longer runs and that no write holds. `target` set: only those of that file; empty: those of
-// any file.
-int RemoveLeftPartials(const fs::path& folder, const std::string& target)
+// Removes from the folder the partial files (and the engine's journals beside them) whose
+// process no longer runs and that no write holds. `target` set: only those of that file; empty:
+// those of any file.
+int RemoveLeftPartialsAt(int dir, const std::string& target)
 {
-    std::error_code ec;
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
-    if (ec)
-        return 0;
-    std::vector<fs::path> abandoned;
-    std::vector<std::pair<fs::path, fs::path>> journals; // a journal and its partial file
-    for (const fs::directory_entry& entry : it)
+    const std::string part = target.empty() ? std::string() : ShortNamePart(target, kPartialRoom);
+    std::vector<std::string> abandoned;
+    std::vector<std::pair<std::string, std::string>> journals; // a journal and its partial file
+    for (const std::string& name : NamesIn(dir))
     {
-        const std::string name = entry.path().filename().string();
         PartialParts parts;
         if (!ParsePartial(name, parts))
             continue;
         // A running process's write is never taken for a left-over, whatever file it names.
-        if (ProcessRuns(parts.pid) || (!target.empty() && parts.target != target))
+        if (ProcessRuns(parts.pid) || (!part.empty() && parts.target != part))
             continue;
         if (parts.journal.empty())
-            abandoned.push_back(entry.path());
+            abandoned.push_back(name);
         else
-        {
-            const std::string file = entry.path().string();
-            journals.emplace_back(entry.path(), file.substr(0, file.size() - parts.journal.size()));
-        }
+            journals.emplace_back(name, name.substr(0, name.size() - parts.journal.size()));
     }
     int removed = 0;
-    for (const fs::path& file : abandoned)
-        if (RemoveUnheld(file))
+    for (const std::string& file : abandoned)
+        if (RemoveUnheld(dir, file))
             ++removed;
     // A journal goes once its partial file is gone: then it belongs to no running write.
     for (const auto& [journal, partial] : journals)
     {
-        std::error_code missing;
-        if (!fs::exists(fs::symlink_status(partial, missing)) && RemoveUnheld(journal))
+        struct stat st;
+        if (::fstatat(dir, partial.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT &&
+            RemoveUnheld(dir, journal))
             ++removed;
     }
     return removed;
+}
+
+int RemoveLeftPartials(const fs::path& folder, const std::string& target)
+{
+    FolderEntry entry;
+    if (entry.Open((folder.empty() ? fs::path(".") : folder) / "x") != 0)
+        return 0;
+    return RemoveLeftPartialsAt(entry.Dir(), target);
 }
 
 } // namespace
@@ -283,13 +396,20 @@ FileStamp StampOfStat(const struct stat& st)
     return stamp;
 }
 
+struct stat StatOfStamp(const FileStamp& stamp)
+{
+    struct stat st = {};
+    st.st_size = stamp.size;
+    st.st_mtim.tv_sec = stamp.changedSeconds;
+    st.st_mtim.tv_nsec = stamp.changedNanoseconds;
+    return st;
+}
+
 } // namespace
 
 FileStamp StampOf(const fs::path& path)
 {
-    struct stat st
-    {
-    };
+    struct stat st;
     if (::stat(path.c_str(), &st) != 0)
         return {};
     return StampOfStat(st);
@@ -297,18 +417,26 @@ FileStamp StampOf(const fs::path& path)
 
 bool RemoveIfUnchanged(const fs::path& path, const FileStamp& stamp)
 {
-    if (!stamp.exists || !(StampOf(path) == stamp))
+    if (!stamp.exists)
         return false;
-    return ::unlink(path.c_str()) == 0;
+    FolderEntry entry;
+    if (entry.Open(path) != 0)
+        return false;
+    const struct stat st = StatOfStamp(stamp);
+    return RemoveCheckedAt(entry.Dir(), entry.Name(), FileKey{stamp.device, stamp.inode}, &st);
 }
 
 namespace
 {
 
+std::string OwnerMarkName(const std::string& file, long pid)
+{
+    return "." + ShortNamePart(file, kOwnerRoom) + std::string(kOwnerMark) + std::to_string(pid);
+}
+
 fs::path OwnerMark(const fs::path& file, long pid)
 {
-    return file.parent_path() /
-           ("." + file.filename().string() + std::string(kOwnerMark) + std::to_string(pid));
+    return file.parent_path() / OwnerMarkName(file.filename().string(), pid);
 }
 
 // The text of an owner mark: the program's stamp of the file, one line.
@@ -321,16 +449,14 @@ std::string OwnerStamp(const FileStamp& stamp)
 }
 
 // Reads the stamp an owner mark holds: only a plain file whose whole text is the program's
-// stamp is one.
-bool ReadOwnerStamp(const fs::path& mark, FileStamp& stamp)
+// stamp is one. `key` receives the mark file itself.
+bool ReadOwnerStamp(int dir, const std::string& mark, FileStamp& stamp, FileKey* key = nullptr)
 {
-    const int fd = ::open(mark.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::openat(dir, mark.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     char text[256];
-    struct stat st
-    {
-    };
+    struct stat st;
     ssize_t got = -1;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < 256)
         got = ::read(fd, text, sizeof text);
@@ -349,17 +475,29 @@ bool ReadOwnerStamp(const fs::path& mark, FileStamp& stamp)
     if (OwnerStamp(read) != whole)
         return false;
     stamp = read;
+    if (key)
+        *key = KeyOf(st);
     return true;
 }
 
-} // namespace
-
-namespace
+// Removes this process's mark of `file` in the folder dir, only when it is a mark (a plain
+// file holding the program's stamp).
+void RemoveMarkAt(int dir, const std::string& file)
 {
+    const std::string mark = OwnerMarkName(file, ::getpid());
+    FileStamp stamp;
+    FileKey key;
+    if (ReadOwnerStamp(dir, mark, stamp, &key))
+        RemoveCheckedAt(dir, mark, key);
+}
 
 bool WriteOwnerMark(const fs::path& file, const FileStamp& stamp)
 {
-    if (const int error = PutNewFile(OwnerMark(file, ::getpid()), OwnerStamp(stamp)))
+    FolderEntry mark;
+    int error = mark.Open(OwnerMark(file, ::getpid()));
+    if (error == 0)
+        error = PutNewFile(mark, OwnerStamp(stamp));
+    if (error != 0)
     {
         errno = error;
         return false;
@@ -379,7 +517,9 @@ FileStamp MarkOwned(const fs::path& file)
 
 void UnmarkOwned(const fs::path& file)
 {
-    ::unlink(OwnerMark(file, ::getpid()).c_str());
+    FolderEntry entry;
+    if (entry.Open(file) == 0)
+        RemoveMarkAt(entry.Dir(), entry.Name());
 }
 
 bool ReleaseOwned(const fs::path& file, const FileStamp& stamp)
@@ -391,33 +531,41 @@ bool ReleaseOwned(const fs::path& file, const FileStamp& stamp)
 
 int RemoveFilesOfEndedOwners(const fs::path& folder)
 {
-    std::error_code ec;
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
-    if (ec)
+    FolderEntry place;
+    if (place.Open((folder.empty() ? fs::path(".") : folder) / "x") != 0)
         return 0;
-    std::vector<std::pair<fs::path, fs::path>> ended; // a mark and its file
-    for (const fs::directory_entry& entry : it)
+    const int dir = place.Dir();
+    const std::vector<std::string> names = NamesIn(dir);
+    std::vector<std::pair<std::string, std::string>> ended; // a mark and the part it names
+    for (const std::string& name : names)
     {
-        const std::string name = entry.path().filename().string();
         const std::size_t at = name.rfind(kOwnerMark);
         long pid = 0;
         if (name.size() < 2 || name[0] != '.' || at == std::string::npos || at < 2 ||
             !Number(std::string_view(name).substr(at + kOwnerMark.size()), pid) || pid <= 0 ||
             ProcessRuns(pid))
             continue;
-        ended.emplace_back(entry.path(), entry.path().parent_path() / name.substr(1, at - 1));
+        ended.emplace_back(name, name.substr(1, at - 1));
     }
     int removed = 0;
-    for (const auto& [mark, file] : ended)
+    for (const auto& [mark, part] : ended)
     {
         // A mark is the program's only when its text is the program's stamp: anything else of
         // that name is the user's, and so is the file it would name.
         FileStamp stamp;
-        if (!ReadOwnerStamp(mark, stamp))
+        FileKey key;
+        if (!ReadOwnerStamp(dir, mark, stamp, &key))
             continue;
-        if (RemoveIfUnchanged(file, stamp))
+        // The file of the mark: its name, or for a long one the name whose part the mark has.
+        std::string file = part;
+        if (IsShortenedPart(part, kOwnerRoom))
+            for (const std::string& name : names)
+                if (name.size() > part.size() && ShortNamePart(name, kOwnerRoom) == part)
+                    file = name;
+        const struct stat st = StatOfStamp(stamp);
+        if (RemoveCheckedAt(dir, file, FileKey{stamp.device, stamp.inode}, &st))
             ++removed;
-        ::unlink(mark.c_str());
+        RemoveCheckedAt(dir, mark, key);
     }
     return removed;
 }
@@ -439,23 +587,38 @@ fs::path RealFolder(const fs::path& folder)
     return (ec ? absolute : real).lexically_normal();
 }
 
+// A folder the program fills: by its real path when it was registered and by the folder itself,
+// so that a folder swapped for another under its name still counts, and so does the folder
+// reached by another name.
+struct OwnFolderNote
+{
+    fs::path path;
+    FileKey key;
+    bool keyed = false;
+};
+
 std::mutex& OwnFoldersGuard()
 {
     static std::mutex guard;
     return guard;
 }
 
-std::multiset<fs::path>& OwnFolders()
+std::multimap<const OwnFolder*, OwnFolderNote>& OwnFolders()
 {
-    static std::multiset<fs::path> folders;
+    static std::multimap<const OwnFolder*, OwnFolderNote> folders;
     return folders;
 }
 
-bool InOwnFolder(const fs::path& target)
+bool InOwnFolder(const fs::path& target, int dir)
 {
     const fs::path folder = RealFolder(target.parent_path());
+    struct stat st;
+    const bool keyed = ::fstat(dir, &st) == 0;
     std::lock_guard<std::mutex> lock(OwnFoldersGuard());
-    return OwnFolders().count(folder) != 0;
+    for (const auto& [owner, note] : OwnFolders())
+        if (note.path == folder || (keyed && note.keyed && note.key == KeyOf(st)))
+            return true;
+    return false;
 }
 
 // What makes a file the one the program made: the file itself (device and inode) and, where the
@@ -468,13 +631,12 @@ struct FileIdentity
     bool operator==(const FileIdentity&) const = default;
 };
 
-// The identity of a plain file of one name at path (no link followed); false for anything else.
-bool IdentityOf(const fs::path& path, FileIdentity& id)
+// The identity of a plain file of one name at the entry (no link followed); false for anything
+// else.
+bool IdentityOf(int dir, const std::string& name, FileIdentity& id)
 {
-    struct statx sx
-    {
-    };
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW,
+    struct statx sx;
+    if (::statx(dir, name.c_str(), AT_SYMLINK_NOFOLLOW,
                 STATX_TYPE | STATX_INO | STATX_NLINK | STATX_BTIME, &sx) != 0 ||
         !S_ISREG(sx.stx_mode) || sx.stx_nlink != 1)
         return false;
@@ -491,16 +653,13 @@ bool IdentityOf(const fs::path& path, FileIdentity& id)
 // The record of a folder: for each name the program wrote there, the identity of the file it
 // made. Lines "<device> <inode> <seconds> <nanoseconds> <name>"; a record that is not a plain
 // file (a link) counts as empty.
-std::map<std::string, FileIdentity> ReadRecord(const fs::path& folder)
+std::map<std::string, FileIdentity> ReadRecord(int dir)
 {
     std::map<std::string, FileIdentity> record;
-    const int fd = ::open((folder / kRecordName).c_str(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::openat(dir, kRecordName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return record;
-    struct stat st
-    {
-    };
+    struct stat st;
     std::string text;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < (1 << 22))
     {
@@ -528,23 +687,31 @@ std::map<std::string, FileIdentity> ReadRecord(const fs::path& folder)
     return record;
 }
 
-// Notes in the folder's record that the program made the file now at `path` (gone: its entry
-// goes). The record is rewritten whole under a lock on the folder.
-void Record(const fs::path& path)
+// `st` (when given): the file the caller looked at, which the one recorded must be.
+bool WrittenByProgramAt(int dir, const std::string& name, const struct stat* st = nullptr)
 {
-    const std::string name = path.filename().string();
+    FileIdentity id;
+    if (!IdentityOf(dir, name, id) || (st && id.inode != st->st_ino))
+        return false;
+    const auto record = ReadRecord(dir);
+    const auto entry = record.find(name);
+    return entry != record.end() && entry->second == id;
+}
+
+// Notes in the folder's record that the program made the file now at the entry (gone: its entry
+// goes). The record is rewritten whole under a lock on the folder.
+void Record(const FolderEntry& written)
+{
+    const std::string& name = written.Name();
     if (name.empty() || name.find('\n') != std::string::npos)
         return;
-    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     static std::mutex guard;
     std::lock_guard<std::mutex> lock(guard);
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return;
-    (void)::flock(dir, LOCK_EX);
-    std::map<std::string, FileIdentity> record = ReadRecord(folder);
+    const int dir = written.Dir();
+    const bool locked = written.Readable() && ::flock(dir, LOCK_EX) == 0;
+    std::map<std::string, FileIdentity> record = ReadRecord(dir);
     FileIdentity made;
-    if (IdentityOf(path, made))
+    if (IdentityOf(dir, name, made))
         record[name] = made;
     else
         record.erase(name);
@@ -553,14 +720,17 @@ void Record(const fs::path& path)
     {
         // Entries of files that went or were put in another's place are of no use any more.
         FileIdentity now;
-        if (!IdentityOf(folder / file, now) || !(now == id))
+        if (!IdentityOf(dir, file, now) || !(now == id))
             continue;
         text += std::to_string(id.device) + " " + std::to_string(id.inode) + " " +
                 std::to_string(id.bornSeconds) + " " + std::to_string(id.bornNanoseconds) + " " +
                 file + "\n";
     }
-    PutNewFile(folder / kRecordName, text);
-    ::close(dir); // and the lock with it
+    FolderEntry recordFile;
+    if (recordFile.OpenBeside(written, kRecordName) == 0)
+        PutNewFile(recordFile, text);
+    if (locked)
+        ::flock(dir, LOCK_UN);
 }
 
 std::string NotOwnText(const fs::path& target)
@@ -574,40 +744,86 @@ std::string NotOwnText(const fs::path& target)
 
 OwnFolder::OwnFolder(const fs::path& folder) : m_folder(RealFolder(folder))
 {
+    OwnFolderNote note{m_folder, {}, false};
+    struct stat st;
+    if (::stat(m_folder.c_str(), &st) == 0)
+    {
+        note.key = KeyOf(st);
+        note.keyed = true;
+    }
     std::lock_guard<std::mutex> lock(OwnFoldersGuard());
-    OwnFolders().insert(m_folder);
+    OwnFolders().emplace(this, note);
 }
 
 OwnFolder::~OwnFolder()
 {
     std::lock_guard<std::mutex> lock(OwnFoldersGuard());
-    auto& folders = OwnFolders();
-    if (const auto it = folders.find(m_folder); it != folders.end())
-        folders.erase(it);
+    OwnFolders().erase(this);
 }
 
 bool WrittenByProgram(const fs::path& path)
 {
-    FileIdentity id;
-    if (!IdentityOf(path, id))
-        return false;
-    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    const auto record = ReadRecord(folder);
-    const auto entry = record.find(path.filename().string());
-    return entry != record.end() && entry->second == id;
+    FolderEntry entry;
+    return entry.Open(path) == 0 && WrittenByProgramAt(entry.Dir(), entry.Name());
 }
 
 int RenameNoReplace(const fs::path& from, const fs::path& to)
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    FolderEntry source, destination;
+    if (const int error = source.Open(from))
+        return error;
+    if (const int error = destination.Open(to))
+        return error;
+    if (::renameat2(source.Dir(), source.Name().c_str(), destination.Dir(),
+                    destination.Name().c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     const int error = errno;
     if (error != EINVAL && error != ENOSYS)
         return error;
-    if (::link(from.c_str(), to.c_str()) != 0)
+    if (::linkat(source.Dir(), source.Name().c_str(), destination.Dir(),
+                 destination.Name().c_str(), 0) != 0)
         return errno;
-    ::unlink(from.c_str());
+    ::unlinkat(source.Dir(), source.Name().c_str(), 0);
     return 0;
+}
+
+int PutInPlace(const fs::path& partial, const fs::path& target, std::string* reason,
+               InUse files)
+{
+    FolderEntry entry;
+    if (const int error = entry.Open(target))
+        return error;
+    const std::string from = partial.filename().string();
+    struct stat mine, there;
+    if (::fstatat(entry.Dir(), from.c_str(), &mine, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    const bool exists = entry.Status(there);
+    if (exists)
+    {
+        if (S_ISDIR(there.st_mode))
+            return EISDIR;
+        std::string why;
+        if (const int error = CheckHeld(entry, there, target, why, files))
+        {
+            if (reason)
+                *reason = std::move(why);
+            return error;
+        }
+    }
+    const AcceptReplaced accept = MayGiveUp(entry, true, files);
+    return exists ? ReplaceCheckedAt(entry.Dir(), from, entry.Name(), KeyOf(there), KeyOf(mine),
+                                     accept)
+                  : PlaceNewAt(entry.Dir(), from, entry.Name(), KeyOf(mine), accept);
+}
+
+bool RemoveUnlessInUse(const fs::path& path)
+{
+    FolderEntry entry;
+    struct stat st;
+    std::string reason;
+    return entry.Open(path) == 0 && entry.Status(st) && !S_ISDIR(st.st_mode) &&
+           CheckHeld(entry, st, path, reason) == 0 &&
+           RemoveCheckedAt(entry.Dir(), entry.Name(), KeyOf(st));
 }
 
 int WriteAll(int fd, std::string_view bytes)
@@ -626,28 +842,36 @@ int WriteAll(int fd, std::string_view bytes)
 
 int CreateNewFile(const fs::path& path)
 {
-    if (!FileInUseReason(path).empty())
+    FolderEntry entry;
+    if (const int error = entry.Open(path))
+    {
+        errno = error;
+        return -1;
+    }
+    if (!ReasonThrough(entry, path).empty())
     {
         errno = kInUse;
         return -1;
     }
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return ::openat(entry.Dir(), entry.Name().c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
 int WriteOwnedFile(const fs::path& target, std::string_view bytes, const FileStamp* reserved)
 {
     if (!reserved)
         return WriteWholeFile(target, bytes, Replace::NewOwnedFile);
-    if (!FileInUseReason(target).empty())
+    FolderEntry entry;
+    if (const int error = entry.Open(target))
+        return error;
+    if (!ReasonThrough(entry, target).empty())
         return kInUse;
-    fs::path partial;
-    const int fd = CreatePartialFile(target, partial);
+    std::string partial;
+    const int fd = CreatePartialAt(entry.Dir(), entry.Name(), partial);
     if (fd < 0)
         return errno;
     int error = WriteAll(fd, bytes);
-    struct stat written
-    {
-    };
+    struct stat written;
     if (error == 0 && ::fstat(fd, &written) != 0)
         error = errno;
     // The mark first: from the moment the file has its name, a later clean-up can prove it ours.
@@ -656,20 +880,19 @@ int WriteOwnedFile(const fs::path& target, std::string_view bytes, const FileSta
     if (error == 0)
     {
         // Only the empty file this process reserved under the name is replaced.
-        struct stat there
-        {
-        };
-        if (::lstat(target.c_str(), &there) != 0 || !S_ISREG(there.st_mode) ||
+        struct stat there;
+        if (!entry.Status(there) || !S_ISREG(there.st_mode) ||
             there.st_dev != reserved->device || there.st_ino != reserved->inode)
             error = kNotOwnFile;
-        else if (::rename(partial.c_str(), target.c_str()) != 0)
-            error = errno;
+        else
+            error = ReplaceCheckedAt(entry.Dir(), partial, entry.Name(),
+                                     FileKey{reserved->device, reserved->inode}, KeyOf(written));
         // The mark goes back to what it said of the reservation.
         if (error != 0)
             WriteOwnerMark(target, *reserved);
     }
     if (error != 0)
-        ::unlink(partial.c_str());
+        ::unlinkat(entry.Dir(), partial.c_str(), 0);
     ::close(fd);
     return error;
 }
@@ -705,59 +928,106 @@ bool OutputFile::Refuse(int error, std::string reason)
     return false;
 }
 
+bool OutputFile::Failed(int error)
+{
+    m_error = error;
+    return false;
+}
+
 bool OutputFile::Open(const fs::path& target, Replace replace)
 {
+    return DoOpen(target, replace, {});
+}
+
+bool OutputFile::OpenKept(const fs::path& target, OwnKind isOwn)
+{
+    return DoOpen(target, Replace::AnyFile, std::move(isOwn));
+}
+
+namespace
+{
+
+std::string KeptText(const fs::path& target)
+{
+    return "Cannot write to\n" + target.string() +
+           "\nIt holds something that could not be read as the program's own file of that name "
+           "(a database, or a file of another kind); it was left as it is.";
+}
+
+} // namespace
+
+bool OutputFile::MayGiveUpKept(const std::string& name) const
+{
+    const int fd = ::openat(m_entry.Dir(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool own = m_keep(fd);
+    ::close(fd);
+    return own;
+}
+
+bool OutputFile::DoOpen(const fs::path& target, Replace replace, OwnKind keep)
+{
     Discard();
+    m_keep = std::move(keep);
     m_error = 0;
     m_refusal.clear();
     m_own = false;
     m_target = target;
     if (target.empty())
-    {
-        m_error = ENOENT;
-        return false;
-    }
-    // Before anything is written or cleaned up: never a file the program is using.
-    if (std::string reason = FileInUseReason(target); !reason.empty())
+        return Failed(ENOENT);
+    if (const int error = m_entry.Open(target))
+        return Failed(error);
+    // Before anything is written or cleaned up: never a file the program is using, nor a name
+    // that a database beside would take for its journal.
+    if (std::string reason = JournalNameReason(m_entry, target); !reason.empty())
         return Refuse(kInUse, std::move(reason));
     m_markOwned = replace == Replace::NewOwnedFile;
-    if (m_markOwned || replace == Replace::OwnFileOnly || InOwnFolder(target))
+    if (m_markOwned || replace == Replace::OwnFileOnly || InOwnFolder(target, m_entry.Dir()))
+    {
+        if (std::string reason = ReasonThrough(m_entry, target); !reason.empty())
+            return Refuse(kInUse, std::move(reason));
         return OpenOwn(target);
+    }
 
-    bool inPlace = false;
-    bool dangling = false;
-    struct stat st
+    // Through a link to the file it names, so that the link stays a link: followed here, link
+    // by link, and what it leads to is checked as the name itself is.
+    if (const int error = m_entry.FollowLinks())
+        return Failed(error);
+    if (m_entry.Followed())
     {
-    };
-    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-    {
-        // Through the link to the file it names, so that the link stays a link.
-        if (char* real = ::realpath(target.c_str(), nullptr))
-        {
-            m_target = real;
-            std::free(real);
-        }
-        else
-            inPlace = dangling = true; // a link to nothing: the open makes what it names
+        m_target = m_entry.Path();
+        if (std::string reason = JournalNameReason(m_entry, target); !reason.empty())
+            return Refuse(kInUse, std::move(reason));
     }
-    const bool exists = ::stat(m_target.c_str(), &st) == 0;
-    // A file that may not be written is not replaced either (the rename would not ask).
-    if (exists && !S_ISDIR(st.st_mode) && ::access(m_target.c_str(), W_OK) != 0)
+    struct stat st;
+    const bool exists = m_entry.Status(st);
+    if (exists && S_ISLNK(st.st_mode)) // a link put there since it was followed
+        return Failed(kNameChanged);
+    if (exists)
     {
-        m_error = errno;
-        return false;
+        std::string reason;
+        if (const int error = CheckHeld(m_entry, st, target, reason))
+            return error == kInUse ? Refuse(kInUse, std::move(reason)) : Failed(error);
+        if (S_ISDIR(st.st_mode))
+            return Failed(EISDIR);
+        // A file that may not be written is not replaced either (the rename would not ask).
+        if (::faccessat(m_entry.Dir(), m_entry.Name().c_str(), W_OK, 0) != 0)
+            return Failed(errno);
+        // A file the program keeps replaces only its own kind.
+        if (m_keep && !MayGiveUpKept(m_entry.Name()))
+            return Refuse(kNotOwnFile, KeptText(m_target));
     }
-    if (exists && (!S_ISREG(st.st_mode) || st.st_nlink > 1))
-        inPlace = true;
+    // A device, or a file with other names (hard links), is written in place.
+    bool inPlace = exists && (!S_ISREG(st.st_mode) || st.st_nlink > 1);
 
     int fd = -1;
     if (!inPlace)
     {
         // What writes of this target that were killed left beside it goes now, and what killed
         // writes of other files left in the same folder.
-        RemoveAbandonedPartials(m_target);
-        RemoveAbandonedWrites(m_target.parent_path());
-        fd = CreateBeside(m_target, exists ? &st : nullptr, m_temporary);
+        RemoveLeftPartialsAt(m_entry.Dir(), std::string());
+        fd = CreateBeside(m_entry.Dir(), m_entry.Name(), exists ? &st : nullptr, m_temporary);
         if (fd < 0)
         {
             const int error = errno;
@@ -765,25 +1035,62 @@ bool OutputFile::Open(const fs::path& target, Replace replace)
             if (exists && (error == EACCES || error == EPERM || error == EROFS))
                 inPlace = true;
             else
-            {
-                m_error = error;
-                return false;
-            }
+                return Failed(error);
         }
+        m_replaced = exists;
+        m_replacedKey = exists ? KeyOf(st) : FileKey{};
     }
     if (inPlace)
     {
-        fd = ::open(m_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        fd = OpenInPlace(target);
         if (fd < 0)
-        {
-            m_error = errno;
             return false;
-        }
-        m_createdTarget = !exists && !dangling;
     }
     m_fd = fd;
-
     return AttachStream();
+}
+
+int OutputFile::OpenInPlace(const fs::path& shown)
+{
+    // Opened first, never created and never through a link; then the very file opened is
+    // checked, and only then is what it held given up.
+    int fd = ::openat(m_entry.Dir(), m_entry.Name().c_str(),
+                      O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EISDIR))
+        fd = ::openat(m_entry.Dir(), m_entry.Name().c_str(),
+                      O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        Failed(errno == ELOOP ? kNameChanged : errno);
+        return -1;
+    }
+    // Writes wait as a plain open's would.
+    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    struct stat st;
+    int error = ::fstat(fd, &st) == 0 ? 0 : errno;
+    if (error == 0)
+        if (std::string reason = OpenFileInUseReason(fd, shown, m_entry.Path());
+            !reason.empty())
+        {
+            ::close(fd);
+            Refuse(kInUse, std::move(reason));
+            return -1;
+        }
+    if (error == 0 && m_keep && !m_keep(fd))
+    {
+        ::close(fd);
+        Refuse(kNotOwnFile, KeptText(m_target));
+        return -1;
+    }
+    if (error == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)
+        error = errno;
+    if (error != 0)
+    {
+        ::close(fd);
+        Failed(error);
+        return -1;
+    }
+    return fd;
 }
 
 bool OutputFile::AttachStream()
@@ -804,31 +1111,29 @@ bool OutputFile::AttachStream()
 
 bool OutputFile::OpenOwn(const fs::path& target)
 {
-    struct stat st
-    {
-    };
-    m_ownExists = ::lstat(target.c_str(), &st) == 0;
-    if (!m_ownExists && errno != ENOENT)
-    {
-        m_error = errno;
-        return false;
-    }
+    struct stat st;
+    const bool exists = m_entry.Status(st);
+    if (!exists && errno != ENOENT)
+        return Failed(errno);
     // Only a plain file of one name that the program wrote there is replaced; nothing is
     // written through a link.
-    if (m_ownExists && m_markOwned)
+    if (exists && m_markOwned)
         return Refuse(EEXIST, NotOwnText(target));
-    if (m_ownExists && !WrittenByProgram(target))
+    if (exists && !WrittenByProgramAt(m_entry.Dir(), m_entry.Name(), &st))
         return Refuse(kNotOwnFile, NotOwnText(target));
-    m_ownDevice = m_ownExists ? st.st_dev : 0;
-    m_ownInode = m_ownExists ? st.st_ino : 0;
-    RemoveAbandonedPartials(target);
-    RemoveAbandonedWrites(target.parent_path());
-    const int fd = CreateBeside(target, m_ownExists ? &st : nullptr, m_temporary);
-    if (fd < 0)
+    if (exists)
     {
-        m_error = errno;
-        return false;
+        std::string reason;
+        if (const int error = CheckHeld(m_entry, st, target, reason))
+            return error == kInUse ? Refuse(kInUse, std::move(reason)) : Failed(error);
     }
+    m_replaced = exists;
+    m_replacedKey = exists ? KeyOf(st) : FileKey{};
+    RemoveLeftPartialsAt(m_entry.Dir(), std::string());
+    const int fd = CreateBeside(m_entry.Dir(), m_entry.Name(), exists ? &st : nullptr,
+                                m_temporary);
+    if (fd < 0)
+        return Failed(errno);
     m_own = true;
     m_fd = fd;
     return AttachStream();
@@ -874,45 +1179,54 @@ int OutputFile::Commit()
     // it for one that a killed write left.
     const int hold = m_temporary.empty() ? -1 : ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
     CloseStream();
-    if (m_error == 0 && m_own)
+    struct stat written;
+    if (m_error == 0 && hold >= 0 && ::fstat(hold, &written) != 0)
+        Fail(errno);
+    if (m_error == 0 && !m_temporary.empty())
     {
-        // The name still holds what was checked at the open: the program's file, or nothing.
-        struct stat there
-        {
-        };
         // A new owned file is marked before it has its name.
-        struct stat written
-        {
-        };
-        if (m_markOwned && (hold < 0 || ::fstat(hold, &written) != 0 ||
-                            !WriteOwnerMark(m_target, StampOfStat(written))))
+        if (m_markOwned && !WriteOwnerMark(m_target, StampOfStat(written)))
             Fail(errno != 0 ? errno : EIO);
-        if (m_error == 0 && !m_ownExists)
+        if (m_error == 0)
         {
-            if (const int error = RenameNoReplace(m_temporary, m_target))
+            // The name still holds what was checked at the open (or nothing): else nothing is
+            // replaced.
+            // A name the user gave may have been saved to by another window meanwhile: that
+            // file gives way as the one checked would have; a file of the program's own only as
+            // checked.
+            // A file the program keeps: whatever came out of the name is judged again, the
+            // file that was checked too (it may have been written in place meanwhile).
+            AcceptReplaced accept = m_own ? AcceptReplaced() : MayGiveUp(m_entry, false);
+            if (m_keep)
+                accept = [this, general = std::move(accept)](int dir, const std::string& name,
+                                                             const struct stat& st)
+                { return general(dir, name, st) && MayGiveUpKept(name); };
+            const int error =
+                m_replaced ? ReplaceCheckedAt(m_entry.Dir(), m_temporary, m_entry.Name(),
+                                              m_keep ? FileKey{} : m_replacedKey, KeyOf(written),
+                                              accept)
+                           : PlaceNewAt(m_entry.Dir(), m_temporary, m_entry.Name(),
+                                        KeyOf(written), accept);
+            if (error == 0)
+                m_temporary.clear();
+            else if (m_own && (error == EEXIST || error == kNameChanged))
             {
-                if (error == EEXIST)
-                    m_refusal = NotOwnText(m_target);
-                Fail(error);
+                m_refusal = NotOwnText(m_target);
+                Fail(kNotOwnFile);
             }
+            else if (m_keep && error == kNameChanged)
+            {
+                m_refusal = KeptText(m_target);
+                Fail(kNotOwnFile);
+            }
+            else
+                Fail(error == EEXIST ? kNameChanged : error);
         }
-        else if (m_error == 0 &&
-                 (::lstat(m_target.c_str(), &there) != 0 || !S_ISREG(there.st_mode) ||
-                  there.st_dev != m_ownDevice || there.st_ino != m_ownInode))
-        {
-            m_refusal = NotOwnText(m_target);
-            Fail(kNotOwnFile);
-        }
-        else if (m_error == 0 && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
-            Fail(errno);
-        if (m_error == 0 && !m_markOwned)
-            Record(m_target);
+        if (m_error == 0 && m_own && !m_markOwned)
+            Record(m_entry);
         if (m_error != 0 && m_markOwned)
             UnmarkOwned(m_target);
     }
-    else if (m_error == 0 && !m_temporary.empty() &&
-             ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
-        Fail(errno);
     if (hold >= 0)
         ::close(hold);
     if (m_error != 0)
@@ -923,8 +1237,7 @@ int OutputFile::Commit()
         return error;
     }
     m_temporary.clear();
-    m_createdTarget = false;
-    m_own = m_markOwned = false;
+    m_own = m_markOwned = m_replaced = false;
     return 0;
 }
 
@@ -933,21 +1246,54 @@ void OutputFile::Discard()
     const int error = m_error;
     CloseStream();
     m_error = error;
-    if (!m_temporary.empty())
-    {
-        ::unlink(m_temporary.c_str());
-        m_temporary.clear();
-    }
-    if (m_createdTarget)
-    {
-        ::unlink(m_target.c_str());
-        m_createdTarget = false;
-    }
+    if (!m_temporary.empty() && m_entry.IsOpen())
+        ::unlinkat(m_entry.Dir(), m_temporary.c_str(), 0);
+    m_temporary.clear();
 }
 
 int WriteWholeFile(const fs::path& target, std::string_view bytes, Replace replace)
 {
     OutputFile out(target, replace);
+    if (!out.IsOpen())
+        return out.Error();
+    out.Write(bytes);
+    return out.Commit();
+}
+
+bool ReadWholeFile(int fd, std::string& text, std::size_t limit)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+        static_cast<unsigned long long>(st.st_size) > limit)
+        return false;
+    text.clear();
+    char buffer[65536];
+    for (off_t at = 0;;)
+    {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        text.append(buffer, static_cast<std::size_t>(got));
+        at += got;
+        if (text.size() > limit)
+            return false;
+    }
+}
+
+int WriteKeptFile(const fs::path& target, std::string_view bytes,
+                  const std::function<bool(std::string_view text)>& isOwn)
+{
+    OutputFile out;
+    out.OpenKept(target,
+                 [&isOwn](int fd)
+                 {
+                     std::string text;
+                     return ReadWholeFile(fd, text, 1 << 20) && isOwn(text);
+                 });
     if (!out.IsOpen())
         return out.Error();
     out.Write(bytes);
@@ -993,10 +1339,26 @@ std::string FileErrorMessage(int errorNumber, bool saving, const std::string& pa
             return NotOwnText(path);
         text = "Failed to open document.";
         break;
+    case kNameChanged:
+        text = saving ? "Cannot write to\n%1\nThe name was given to another file (or a link) "
+                        "while it was written; that file was left as it is and nothing was "
+                        "written. Try again."
+                      : "%1\nThe name was given to another file while it was read.";
+        break;
     case ENOENT:
     case ENOTDIR:
-    case ENAMETOOLONG:
         text = "%1\nCannot find this file.\nVerify that the correct path and file name are given.";
+        break;
+    case ENAMETOOLONG:
+        text = "%1\nThe name of this file, or of a folder on its path, is longer than the system "
+               "allows (255 bytes a name).\nChoose a shorter name.";
+        break;
+    case ELOOP:
+        text = "%1\nThe path goes through too many links, or through a link that leads back to "
+               "itself.";
+        break;
+    case EISDIR:
+        text = "%1\nThis is a folder, not a file.";
         break;
     case ENOSPC:
     case EDQUOT:
@@ -1005,20 +1367,81 @@ std::string FileErrorMessage(int errorNumber, bool saving, const std::string& pa
         break;
     case EACCES:
     case EPERM:
-    case EROFS:
         text = saving ? "Unable to write to %1, it is read-only or opened by someone else."
                       : "Unable to read from %1, it is opened by someone else.";
         break;
-    case EIO:
-    case EISDIR:
+    case EROFS:
+        text = saving ? "Unable to write to %1, the disk it is on is read-only."
+                      : "Unable to read from %1, it is opened by someone else.";
+        break;
+    case ETXTBSY:
+        text = saving ? "Unable to write to %1, it is a program that is running."
+                      : "Unable to read from %1, it is opened by someone else.";
+        break;
+    case EMFILE:
+    case ENFILE:
+        text = saving ? "Unable to write to %1: too many files are open.\nClose some windows and "
+                        "try again."
+                      : "Unable to read from %1: too many files are open.\nClose some windows "
+                        "and try again.";
+        break;
+    case ENOMEM:
+        text = saving ? "Unable to write to %1: there is not enough memory."
+                      : "Unable to read from %1: there is not enough memory.";
+        break;
+    case EXDEV:
+    case EMLINK:
+    case ENOTEMPTY:
+        text = saving ? "Unable to write to %1: the file system refused to give the new file its "
+                        "name (" + std::string(std::strerror(errorNumber)) + ")."
+                      : "Failed to open document.";
+        break;
+    case ENODEV:
+    case ENXIO:
+        text = saving ? "Unable to write to %1: there is no device to write it to."
+                      : "Unable to read from %1: there is no device to read it from.";
+        break;
     case EINVAL:
-    case ESPIPE:
+        text = saving ? "Unable to write to %1: the file system does not take this name or this "
+                        "kind of write."
+                      : "Encountered an unexpected error while reading %1.";
+        break;
+    case EOPNOTSUPP:
+        text = saving ? "Unable to write to %1: the file system does not support the write."
+                      : "Encountered an unexpected error while reading %1.";
+        break;
+    case EAGAIN:
+    case ENOLCK:
     case EDEADLK:
+        text = saving ? "Unable to write to %1: the file is locked by another program."
+                      : "Unable to read from %1: the file is locked by another program.";
+        break;
+    case ESTALE:
+    case ENOTCONN:
+    case EHOSTDOWN:
+    case ETIMEDOUT:
+        text = saving ? "Unable to write to %1: its network folder cannot be reached."
+                      : "Unable to read from %1: its network folder cannot be reached.";
+        break;
+    case EOVERFLOW:
+        text = saving ? "Encountered an unexpected error while writing %1."
+                      : "Unable to read from %1: the file is too large.";
+        break;
+    case EIO:
+    case ESPIPE:
+    case EBADF:
+    case EINTR:
+    case EPIPE:
         text = saving ? "Encountered an unexpected error while writing %1."
                       : "Encountered an unexpected error while reading %1.";
         break;
-    default:
+    case 0:
         text = saving ? "Failed to save document." : "Failed to open document.";
+        break;
+    default:
+        // Any other cause: the system's own words for it.
+        text = (saving ? "Unable to write to %1: " : "Unable to read from %1: ") +
+               std::string(std::strerror(errorNumber)) + ".";
         break;
     }
     const std::string::size_type at = text.find("%1");
@@ -1029,10 +1452,7 @@ std::string FileErrorMessage(int errorNumber, bool saving, const std::string& pa
 
 std::string WriteFailureText(const std::string& text, int errorNumber, const std::string& path)
 {
-    std::string cause = FileErrorMessage(errorNumber, true, path);
-    if (cause == "Failed to save document.")
-        cause = std::strerror(errorNumber);
-    return text + "\n" + cause;
+    return text + "\n" + FileErrorMessage(errorNumber, true, path);
 }
 
 } // namespace platform

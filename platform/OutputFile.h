@@ -31,13 +31,25 @@
 // admits no new file, are written in place; then a failure cannot give back what the file held,
 // but it is still reported.
 //
+// The writer checks the file it writes, whatever names lead to it and however they change while
+// it writes: every step of one write is done relative to the folder of the target, opened once
+// (platform/FolderEntry.h); a link is followed by the writer itself, link by link, and what it
+// reaches is checked as the name itself is; a file written in place is opened first and the very
+// file opened is checked before what it held is given up; and the new file takes the name by an
+// exchange of the two names, after which what came out of the name must be the file that was
+// checked, or it is put back and the write refused (kNameChanged). So a name swapped meanwhile
+// for a link to a database, or for another name of it, never makes the write replace it.
+//
 // While it is written, the new file is named ".<target's name>.corvath-partial-<process id>-<n>"
-// and the writer holds a lock on it. A write that was killed (the process ended before its file
-// took the target's name) leaves such a file without a lock: the next write to the same target
-// removes it, once the process named has ended and no write holds the file. Only that exact form
-// is ever taken for a left-over (the numbers without leading zeros, nothing after them but a
-// database engine's journal suffix): a file of the user's whose name merely looks like one
-// ("fires.2019-2020.partial.csv", "-030856-1") is never touched, nor a running process's.
+// and the writer holds a lock on it. A target's name too long to leave room for that (the system
+// takes 255 bytes a name) is carried shortened: its first bytes and "~" with sixteen hex digits
+// that stand for the whole name (FolderEntry.h, ShortNamePart); owner marks likewise. A write that
+// was killed (the process ended before its file took the target's name) leaves such a file
+// without a lock: the next write to the same target removes it, once the process named has ended
+// and no write holds the file. Only that exact form is ever taken for a left-over (the numbers
+// without leading zeros, nothing after them but a database engine's journal suffix): a file of
+// the user's whose name merely looks like one ("fires.2019-2020.partial.csv", "-030856-1") is
+// never touched, nor a running process's.
 #pragma once
 
 #include <sys/types.h>
@@ -45,8 +57,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/FilesInUse.h"
+#include "platform/FolderEntry.h"
 
 namespace platform
 {
@@ -55,6 +71,9 @@ namespace platform
 // name in a folder the program fills that is taken by a file it did not write there.
 constexpr int kInUse = EBUSY;
 constexpr int kNotOwnFile = EEXIST;
+// The name was given to another file (or a link) between the writer's check and its write: what
+// is there now was left as it is, and nothing was written.
+constexpr int kNameChanged = ECANCELED;
 
 // What a write may replace: any file (the user named it), only a file the program wrote there,
 // or nothing: a new file of the program's own naming (a temporary report) that carries this
@@ -81,6 +100,13 @@ public:
 
     // Starts a new file for the target. False when it cannot be created; Error() says why.
     bool Open(const std::filesystem::path& target, Replace replace = Replace::AnyFile);
+    // The same for a file the program keeps for itself without the user naming it (its settings):
+    // what stands at the name (through a link too) is replaced only when `isOwn` recognises the
+    // open file as the program's own kind (it is handed the descriptor, read from the start);
+    // anything else (a database, open or closed, by a link or another name) is refused
+    // (kNotOwnFile) and left as it is, also when it takes the name while the file is written.
+    using OwnKind = std::function<bool(int fd)>;
+    bool OpenKept(const std::filesystem::path& target, OwnKind isOwn);
     bool IsOpen() const { return m_stream != nullptr; }
 
     // The stream to write to (fputs, fprintf, fwrite); a failed write is remembered.
@@ -94,7 +120,8 @@ public:
     // Drops the new file (what an uncommitted OutputFile does when it goes).
     void Discard();
 
-    // The first failure (a system error number, or kInUse / kNotOwnFile), 0 while there is none.
+    // The first failure (a system error number, or kInUse / kNotOwnFile / kNameChanged), 0 while
+    // there is none.
     int Error() const { return m_error; }
     // Why the writer refused the target (kInUse, kNotOwnFile); empty when it did not.
     const std::string& Refusal() const { return m_refusal; }
@@ -104,20 +131,27 @@ public:
 private:
     static ssize_t WriteCookie(void* cookie, const char* data, std::size_t size);
     void Fail(int error);
+    bool Failed(int error);
     void CloseStream();
     bool OpenOwn(const std::filesystem::path& target);
+    bool DoOpen(const std::filesystem::path& target, Replace replace, OwnKind keep);
+    // Whether the file at `name` of the target's folder may be given up for the new file.
+    bool MayGiveUpKept(const std::string& name) const;
+    // Opens the checked target itself to be written in place: its descriptor, or -1 (Error()).
+    int OpenInPlace(const std::filesystem::path& shown);
     // Puts the checked stream over m_fd; false (and nothing left) when it cannot be made.
     bool AttachStream();
     bool Refuse(int error, std::string reason);
 
     std::filesystem::path m_target;
     std::string m_refusal;
-    bool m_own = false;      // a file of the program's own folder: replaced only as checked
+    FolderEntry m_entry; // the name written, its folder held open
+    OwnKind m_keep;      // set for a file the program keeps: what it recognises as its own
+    bool m_own = false;       // a file of the program's own folder: replaced only as checked
     bool m_markOwned = false; // a new file marked as this process's (Replace::NewOwnedFile)
-    bool m_ownExists = false; // ... and the file it replaces (m_ownDevice, m_ownInode)
-    unsigned long long m_ownDevice = 0, m_ownInode = 0;
-    std::filesystem::path m_temporary; // empty when the target is written in place
-    bool m_createdTarget = false;      // in place, and the target did not exist before
+    bool m_replaced = false;  // the name held a file when it was checked: this one
+    FileKey m_replacedKey;
+    std::string m_temporary; // the new file's name beside the target; empty when written in place
     std::FILE* m_stream = nullptr;
     int m_fd = -1;
     int m_error = 0;
@@ -189,8 +223,16 @@ int RemoveFilesOfEndedOwners(const std::filesystem::path& folder);
 
 // Writes bytes as the whole content of the target through an OutputFile: 0, or the error number
 // of the failure (and nothing written).
+// WriteKeptFile: the same for a file the program keeps for itself (OutputFile::OpenKept), whose
+// content `isOwn` recognises (the first bytes of the file, up to a mebibyte; a larger file is
+// never one of them).
 int WriteWholeFile(const std::filesystem::path& target, std::string_view bytes,
                    Replace replace = Replace::AnyFile);
+int WriteKeptFile(const std::filesystem::path& target, std::string_view bytes,
+                  const std::function<bool(std::string_view text)>& isOwn);
+// Reads the whole of the open plain file fd from its start into text; false for anything else
+// or for a file larger than `limit` bytes.
+bool ReadWholeFile(int fd, std::string& text, std::size_t limit);
 
 // A folder the program fills on its own (a batch's run folder) for as long as the object lives:
 // every write into it is one of Replace::OwnFileOnly, whatever its caller asked.
@@ -214,6 +256,18 @@ bool WrittenByProgram(const std::filesystem::path& path);
 // included): 0, or the error number (EEXIST when the name is taken). Where the file system cannot
 // rename without replacing, a second name is made (never over anything) and the first goes.
 int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Gives the file `partial` (made beside `target`, CreatePartialFile, and written by a writer of
+// its own: a database engine's copy) the name of `target`: what the name holds is replaced only
+// while it is no file the program is using (`files` says which count), checked as it comes out of
+// the name, so that a name swapped meanwhile for a database is put back and nothing replaced.
+// 0, or kInUse (`reason` says why), kNameChanged, or the error number.
+int PutInPlace(const std::filesystem::path& partial, const std::filesystem::path& target,
+               std::string* reason = nullptr, InUse files = InUse::All);
+
+// Removes the file at `path` (no link followed) unless it is a file the program is using, checked
+// as it is removed (a name swapped meanwhile for a database keeps it). True when removed.
+bool RemoveUnlessInUse(const std::filesystem::path& path);
 
 // Writes all of bytes to fd, a write cut short by a signal taken up again: 0, or the error number
 // of the write that failed (EIO for one that wrote nothing).

@@ -108,6 +108,15 @@ int CurrentRunId()
     return RunIds() ? RunIds()() : 1;
 }
 
+ScopedRunId::ScopedRunId(int runId) : m_previous(SetCurrentRunIdSource([runId] { return runId; }))
+{
+}
+
+ScopedRunId::~ScopedRunId()
+{
+    SetCurrentRunIdSource(std::move(m_previous));
+}
+
 long ReadReportDelimiter(const CClimAnalysis& analysis)
 {
     if (!analysis.Database())

@@ -40,6 +40,21 @@ using RunIdSource = std::function<int()>;
 RunIdSource SetCurrentRunIdSource(RunIdSource source);
 int CurrentRunId();
 
+// While it lives, the reports written name the given saved run ("(from run # %d)"): a window
+// that writes a report of the run it keeps names that run, whatever run the program made or
+// restored since (0: no saved run, as the interactive batch's data sets).
+class ScopedRunId
+{
+public:
+    explicit ScopedRunId(int runId);
+    ~ScopedRunId();
+    ScopedRunId(const ScopedRunId&) = delete;
+    ScopedRunId& operator=(const ScopedRunId&) = delete;
+
+private:
+    RunIdSource m_previous;
+};
+
 // printf into a std::string.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -324,8 +324,15 @@ fires::CFireSummary* CQuickBatch::FireSummary()
 
 CFireStats* CQuickBatch::FireStats()
 {
+    // Statistics counted with another gap limit than the one in force now are counted again.
+    if (m_bFireStatsTried && m_nFireStatsMaxMissing != m_nMaxMissingWx)
+    {
+        m_pFireStats.reset();
+        m_bFireStatsTried = false;
+    }
     if (!m_bFireStatsTried)
     {
+        m_nFireStatsMaxMissing = m_nMaxMissingWx;
         m_bFireStatsTried = true;
         try
         {
@@ -374,16 +381,14 @@ void CQuickBatch::ComputeFireStats()
     // The variable's options row.
     std::string shortName;
     double binSize = 1.0;
-    bool showModel = false;
     {
-        CStatement s = db.Prepare("SELECT [ShortName],[BinSize],[OptionType] FROM "
-                                  "[cvrClimateOptions] WHERE [VarID] = ?1");
+        CStatement s = db.Prepare("SELECT [ShortName],[BinSize] FROM [cvrClimateOptions] WHERE "
+                                  "[VarID] = ?1");
         s.Bind(1, static_cast<std::int64_t>(m_nVar + 1));
         if (s.Step())
         {
             shortName = TrimRight(Text(s.get(), 0));
             binSize = OptDouble(s.get(), 1).value_or(1.0);
-            showModel = OptLong(s.get(), 2).value_or(0) == 1;
         }
     }
 
@@ -396,12 +401,13 @@ void CQuickBatch::ComputeFireStats()
     if (at == ids.end())
         return;
     const int index = static_cast<int>(at - ids.begin());
-    constexpr int kMaxMissing = 5;
+    // The gaps are filled as the fire analysis window fills them: up to the program option.
+    const int maxMissing = m_nMaxMissingWx;
     const std::filesystem::path discards = run.DatabaseFolder() / "discards.dat";
-    const FireDayCounts c = CountFireDays(run, options, index, kMaxMissing, discards, shortName);
+    const FireDayCounts c = CountFireDays(run, options, index, maxMissing, discards, shortName);
     if (!c.discardsProblem.empty())
         m_messages.push_back(c.discardsProblem);
-    const FireDayArrays arrays = FillFireDayArrays(run, options, index, kMaxMissing, c);
+    const FireDayArrays arrays = FillFireDayArrays(run, options, index, maxMissing, c);
 
     // Each model keeps its own coefficients: the fits write them through their pointer.
     double fdCoef[2] = {0, 0};
@@ -413,9 +419,10 @@ void CQuickBatch::ComputeFireStats()
 
     const CCorvathSet& row = *data->m_pWorkingSet;
     auto stats = std::make_unique<CFireStats>(shortName, c.nDays, c.nFireDays, c.nLargeFireDays,
-                                              c.nMultiFireDays, showModel, m_nVar + 1);
+                                              c.nMultiFireDays, m_nVar + 1);
     stats->varLabel = shortName;
     stats->nFilled = c.nFilled;
+    stats->maxMissing = maxMissing;
     stats->binSize = binSize;
     stats->causeMask = kAllHumanCauses; // the batch counts every cause but lightning as human
     stats->lfdAcres = options.lfAcres;
@@ -424,7 +431,9 @@ void CQuickBatch::ComputeFireStats()
     stats->firesDiscarded = c.nDiscarded;
     stats->startDate = DateOf(row.m_StartYear, row.m_StartMonth, row.m_StartDay);
     stats->endDate = DateOf(row.m_EndYear, row.m_EndMonth, row.m_EndDay);
-    stats->Build(data->m_pWorkingSet.get(), true, options.conditional, arrays, &fd, &lfd, &mfd);
+    // The working set as the one-day run took it.
+    stats->Build(run.WorkingSetRow(), true, options.conditional, arrays, &fd, &lfd, &mfd);
+    stats->runId = 0; // the batch's data sets come from no saved run
     m_pFireStats = std::move(stats);
 }
 

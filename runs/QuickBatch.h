@@ -149,8 +149,8 @@ public:
     // The fire occurrence summary of the current data set, computed on first use; null when it
     // counts no fires.
     fires::CFireSummary* FireSummary();
-    // The fire statistics of the current data set and variable, computed on first use; null
-    // without fires or fire-day data.
+    // The fire statistics of the current data set and variable, computed on first use (and
+    // again when m_nMaxMissingWx changed since); null without fires or fire-day data.
     CFireStats* FireStats();
     // The cause choice of the fire statistics: 0 all, 1 lightning, 2 human.
     int FireCause() const { return m_nFireCause; }
@@ -170,9 +170,13 @@ public:
     std::unique_ptr<fires::CFireSummary> m_pFireSummary;
     std::vector<std::string> m_messages; // for the user, from the last compile
     Vornex* m_pVornex = nullptr;
+    // The longest gap of missing days the fire statistics fill: the program option of the
+    // maximum missing weather days, which the window gives as the fire analysis window reads it.
+    int m_nMaxMissingWx = 5;
 
 private:
     void ComputeFireStats();
+    int m_nFireStatsMaxMissing = 5; // the limit of the statistics held
     bool m_bFireStatsTried = false;
     bool m_bFireSummaryTried = false;
     int m_nFireCause = 0;

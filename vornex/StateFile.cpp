@@ -328,31 +328,80 @@ std::string Vornex::StateText() const
 namespace
 {
 
-// Whether a state file may take the name `path`: nothing is there, or a plain file of one name
-// that is a state file of this library (its first line). A file of anything else (a database, a
-// file of the user's), a link, a folder or a second name of a file is never replaced.
-bool MayReplace(const std::string& path)
+// Whether the entry `name` of the folder `dir` may be replaced by a state file: a plain file of
+// one name that is a state file of this library (its first line). A file of anything else (a
+// database, a file of the user's), a link, a folder or a second name of a file is never replaced.
+// `key` receives the file's device and inode.
+bool IsOwnStateFile(int dir, const std::string& name, struct stat& key)
 {
-    struct stat info;
-    if (::lstat(path.c_str(), &info) != 0)
-        return errno == ENOENT;
-    if (!S_ISREG(info.st_mode) || info.st_nlink != 1)
+    if (::fstatat(dir, name.c_str(), &key, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (!S_ISREG(key.st_mode) || key.st_nlink != 1)
+        return false;
+    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     const std::string magic = std::string(vornex::kMagic) + "\n";
     std::string head(magic.size(), '\0');
-    const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
+    struct stat opened;
+    const bool same = ::fstat(fd, &opened) == 0 && opened.st_dev == key.st_dev &&
+                      opened.st_ino == key.st_ino;
+    const ssize_t got = same ? ::pread(fd, head.data(), head.size(), 0) : -1;
     ::close(fd);
     return got == static_cast<ssize_t>(head.size()) && head == magic;
 }
+
+// The name part a partial file carries: the name itself, or for a name too long to leave room for
+// the rest within the system's 255 bytes, its first bytes and "~" with sixteen hex digits of the
+// whole name (the form the workbench's writer gives and its clean-up recognises).
+std::string PartialNamePart(const std::string& name)
+{
+    constexpr std::size_t kLimit = 255 - 44;
+    if (name.size() <= kLimit)
+        return name;
+    std::uint64_t hash = 1469598103934665603ULL;
+    for (unsigned char c : name)
+        hash = (hash ^ c) * 1099511628211ULL;
+    char digits[18];
+    std::snprintf(digits, sizeof digits, "~%016llx", static_cast<unsigned long long>(hash));
+    std::size_t keep = kLimit - 17;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return name.substr(0, keep) + digits;
+}
+
+// The folder of `path`, held open while the state is written: every step is done in it, so that
+// a folder of the path renamed meanwhile cannot send a step elsewhere.
+struct Folder
+{
+    int fd = -1;
+    ~Folder()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 } // namespace
 
 short Vornex::SaveState(const std::string& path) const
 {
-    if (!MayReplace(path))
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    const std::string name = path.substr(nameAt);
+    if (name.empty() || name == "." || name == ".." || name.size() > 255)
+        return kFileOpenError;
+    Folder folder;
+    const std::string dirPath = nameAt == 0 ? "." : nameAt == 1 ? "/" : path.substr(0, nameAt - 1);
+    folder.fd = ::open(dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder.fd < 0)
+        folder.fd = ::open(dirPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder.fd < 0)
+        return kFileOpenError;
+    const int dir = folder.fd;
+    struct stat checked;
+    const bool exists = ::fstatat(dir, name.c_str(), &checked, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists ? !IsOwnStateFile(dir, name, checked) : errno != ENOENT)
         return kFileOpenError;
     const std::string text = StateText();
     // Written beside the target and renamed over it, so that a failed write never leaves a
@@ -361,28 +410,69 @@ short Vornex::SaveState(const std::string& path) const
     // (".<name>.corvath-partial-<process>-<n>"), made exclusively: no file of the user's is ever
     // taken for it, and one that a killed program left is removed with the other partial files.
     static std::atomic<unsigned> counter{0};
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
-    const std::string temp = path.substr(0, nameAt) + "." + path.substr(nameAt) +
-                             ".corvath-partial-" + std::to_string(::getpid()) + "-" +
+    struct stat mine;
+    const std::string temp = "." + PartialNamePart(name) + ".corvath-partial-" +
+                             std::to_string(::getpid()) + "-" +
                              std::to_string(counter.fetch_add(1) % 1000000000u);
     {
-        std::FILE* out = std::fopen(temp.c_str(), "wbx");
-        if (!out)
+        const int fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
             return kFileOpenError;
-        const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-        if (std::fclose(out) != 0 || !written)
+        bool written = ::fstat(fd, &mine) == 0;
+        for (std::size_t done = 0; written && done < text.size();)
         {
-            std::remove(temp.c_str());
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            written = n > 0;
+            done += written ? static_cast<std::size_t>(n) : 0;
+        }
+        if (::close(fd) != 0 || !written)
+        {
+            ::unlinkat(dir, temp.c_str(), 0);
             return kFileOpenError;
         }
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0)
+    if (!exists)
     {
-        std::remove(temp.c_str());
+        // Only while the name stays free: nothing that took it meanwhile is replaced.
+        if (::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_NOREPLACE) != 0)
+        {
+            ::unlinkat(dir, temp.c_str(), 0);
+            return kFileOpenError;
+        }
+        return kOk;
+    }
+    // The two names are exchanged, and what came out of the name must be the state file that was
+    // checked: a name swapped meanwhile (for a link, a database) is put back and nothing replaced.
+    if (::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_EXCHANGE) != 0)
+    {
+        ::unlinkat(dir, temp.c_str(), 0);
         return kFileOpenError;
     }
-    return kOk;
+    struct stat displaced;
+    if (::fstatat(dir, temp.c_str(), &displaced, AT_SYMLINK_NOFOLLOW) == 0 &&
+        displaced.st_dev == checked.st_dev && displaced.st_ino == checked.st_ino)
+    {
+        ::unlinkat(dir, temp.c_str(), 0);
+        return kOk;
+    }
+    // What the name holds by then takes our file's place: ours goes; anything else (the name
+    // changed once more) is set aside under a name that no clean-up takes for a left-over.
+    if (::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_EXCHANGE) != 0 &&
+        ::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0)
+        return kFileOpenError; // the name went meanwhile: it took back what came out of it
+    struct stat back;
+    if (::fstatat(dir, temp.c_str(), &back, AT_SYMLINK_NOFOLLOW) == 0 &&
+        back.st_dev == mine.st_dev && back.st_ino == mine.st_ino)
+        ::unlinkat(dir, temp.c_str(), 0);
+    else
+        ::renameat2(dir, temp.c_str(), dir,
+                    ("." + PartialNamePart(name) + ".corvath-aside-" + std::to_string(::getpid()) +
+                     "-" + std::to_string(counter.fetch_add(1) % 1000000000u))
+                        .c_str(),
+                    RENAME_NOREPLACE);
+    return kFileOpenError;
 }
 
 short Vornex::LoadState(const std::string& path)

@@ -52,7 +52,7 @@ bool CopyTemplateDatabase(const fs::path& templatePath, const fs::path& destinat
     fs::path temporary;
     const int fd = platform::CreatePartialFile(destination, temporary);
     if (fd < 0)
-        return failed(std::strerror(errno));
+        return failed(platform::FileErrorMessage(errno, true, destination.string()));
     const int in = ::open(templatePath.c_str(), O_RDONLY | O_CLOEXEC);
     int cause = in < 0 ? errno : 0;
     if (in >= 0)
@@ -104,12 +104,21 @@ bool CopyTemplateDatabase(const fs::path& templatePath, const fs::path& destinat
         ::close(fd);
         return failed(inTheWay);
     }
-    if (cause == 0 && ::rename(temporary.c_str(), destination.c_str()) != 0)
-        cause = errno;
+    // The copy takes the name only from what was checked: a name given meanwhile to a file the
+    // program is using is put back and nothing replaced.
+    std::string refusal;
+    if (cause == 0)
+        cause = platform::PutInPlace(temporary, destination, &refusal);
     if (cause != 0)
         ::unlink(temporary.c_str());
     ::close(fd);
-    return cause == 0 ? true : failed(std::strerror(cause));
+    if (cause == platform::kInUse)
+    {
+        error = refusal;
+        return false;
+    }
+    return cause == 0 ? true
+                      : failed(platform::FileErrorMessage(cause, true, destination.string()));
 }
 
 namespace
@@ -143,7 +152,7 @@ int RemoveAbandonedFiles(const fs::path& folder, const std::vector<fs::path>& op
     int removed = platform::RemoveAbandonedWrites(folder);
 
     std::error_code ec;
-    std::vector<fs::path> empty;
+    std::vector<std::pair<fs::path, platform::FileStamp>> empty;
     bool otherProgram = false;
     for (const auto& entry : fs::directory_iterator(folder, ec))
     {
@@ -158,7 +167,7 @@ int RemoveAbandonedFiles(const fs::path& folder, const std::vector<fs::path>& op
             if (entry.is_symlink(fileError) || entry.hard_link_count(fileError) != 1)
                 continue;
             if (entry.file_size(fileError) == 0 && !fileError)
-                empty.push_back(file);
+                empty.emplace_back(file, platform::StampOf(file));
             continue;
         }
         if (!DatabaseFileName(file) || otherProgram)
@@ -178,14 +187,11 @@ int RemoveAbandonedFiles(const fs::path& folder, const std::vector<fs::path>& op
     if (ec || otherProgram)
         return removed;
     removed += platform::RemoveFilesOfEndedOwners(folder);
-    for (const fs::path& file : empty)
-    {
-        std::error_code fileError;
-        // Still an empty plain file at the moment it goes.
-        if (!fs::is_symlink(file, fileError) && fs::file_size(file, fileError) == 0 &&
-            !fileError && fs::remove(file, fileError))
+    // Still that empty plain file at the moment it goes (checked as it goes: a name given to
+    // another file meanwhile keeps it).
+    for (const auto& [file, stamp] : empty)
+        if (stamp.exists && stamp.size == 0 && platform::RemoveIfUnchanged(file, stamp))
             ++removed;
-    }
     return removed;
 }
 

@@ -40,7 +40,7 @@ const CFireStats& Stats()
         for (auto* v : {&all, &fire, &large, &multi})
             std::sort(v->begin(), v->end());
         CFireStats s("ERC", static_cast<int>(all.size()), static_cast<int>(fire.size()),
-                     static_cast<int>(large.size()), static_cast<int>(multi.size()), false, 13);
+                     static_cast<int>(large.size()), static_cast<int>(multi.size()), 13);
         s.allValues = all;
         s.fireDayValues = fire;
         s.lfdValues = large;

@@ -108,14 +108,12 @@ void BM_FireAnalysisOneStation30Years5000Fires(benchmark::State& state)
         const CLogisticRegression m1 = FitFireModel(a.fireFlags, a.values, fd);
         const CLogisticRegression m2 = FitFireModel(a.lfdFlags, a.lfdValues, lfd);
         const CLogisticRegression m3 = FitFireModel(a.mfdFlags, a.mfdValues, mfd);
-        CFireStats withModels("ERC", c.nDays, c.nFireDays, c.nLargeFireDays, c.nMultiFireDays,
-                              false, 13);
+        CFireStats withModels("ERC", c.nDays, c.nFireDays, c.nLargeFireDays, c.nMultiFireDays, 13);
         withModels.varLabel = "ERC";
         withModels.Build(nullptr, true, true, a, &m1, &m2, &m3);
-        CFireStats cumulative("ERC", c.nDays, c.nFireDays, c.nLargeFireDays, c.nMultiFireDays,
-                              false, 13);
+        CFireStats cumulative("ERC", c.nDays, c.nFireDays, c.nLargeFireDays, c.nMultiFireDays, 13);
         cumulative.Build(nullptr, false, false, a, nullptr, nullptr, nullptr);
-        std::string report = withModels.AnalysisReportText(false, false, 5);
+        std::string report = withModels.AnalysisReportText(false, false);
         report += cumulative.PercentilesTableText(0);
         benchmark::DoNotOptimize(report);
         state.counters["days"] = c.nDays;

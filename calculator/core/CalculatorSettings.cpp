@@ -74,9 +74,15 @@ std::filesystem::path SettingsPath(const std::filesystem::path& folder)
     return folder / "Mireth.cfg";
 }
 
+namespace
+{
+
+LoadResult LoadFrom(std::FILE* in, CalculatorSettings& settings);
+
+} // namespace
+
 LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& settings)
 {
-    LoadResult result;
     // Read by the line reader of every text file: a line ends at LF, CR LF or CR alone, and a
     // byte-order mark an editor put before the first line is no fuel model.
     std::error_code ec;
@@ -84,9 +90,37 @@ LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& s
         std::filesystem::is_directory(file, ec) ? nullptr : std::fopen(file.string().c_str(), "rb"),
         &std::fclose);
     if (!in)
-        return result;
+        return {};
+    return LoadFrom(in.get(), settings);
+}
+
+LoadResult LoadSettingsText(std::string_view text, CalculatorSettings& settings)
+{
+    std::string copy(text);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(
+        copy.empty() ? std::tmpfile() : ::fmemopen(copy.data(), copy.size(), "rb"), &std::fclose);
+    if (!in)
+        return {};
+    return LoadFrom(in.get(), settings);
+}
+
+bool ReadsAsSettings(std::string_view text)
+{
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n') ||
+            c == 0x7f)
+            return false;
+    return true;
+}
+
+namespace
+{
+
+LoadResult LoadFrom(std::FILE* in, CalculatorSettings& settings)
+{
+    LoadResult result;
     result.opened = true;
-    CLineInput input(in.get());
+    CLineInput input(in);
 
     auto problem = [&](int lineNumber, const std::string& what)
     { result.problems.push_back("line " + std::to_string(lineNumber) + " (" + what + ")"); };
@@ -214,6 +248,8 @@ LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& s
     return result;
 }
 
+} // namespace
+
 std::string DescribeLoadProblems(const std::filesystem::path& file, const LoadResult& result)
 {
     if (!result.opened || result.problems.empty())
@@ -226,10 +262,8 @@ std::string DescribeLoadProblems(const std::filesystem::path& file, const LoadRe
     return text;
 }
 
-bool SaveSettings(const std::filesystem::path& file, const CalculatorSettings& settings,
-                  int* error)
+std::string SettingsText(const CalculatorSettings& settings)
 {
-    // Written whole or not at all: on a full disk the settings of the last run stay as they were.
     std::ostringstream out;
     out.imbue(std::locale::classic());
     out << settings.fuelModel << '\n';
@@ -249,7 +283,14 @@ bool SaveSettings(const std::filesystem::path& file, const CalculatorSettings& s
         out << settings.tableModels[i] << ' ' << settings.tableUse88[i] << '\n';
     for (const std::string& row : settings.keptRows)
         out << row << '\n';
-    const int failed = platform::WriteWholeFile(file, out.str());
+    return out.str();
+}
+
+bool SaveSettings(const std::filesystem::path& file, const CalculatorSettings& settings,
+                  int* error)
+{
+    // Written whole or not at all: on a full disk the settings of the last run stay as they were.
+    const int failed = platform::WriteKeptFile(file, SettingsText(settings), &ReadsAsSettings);
     if (error)
         *error = failed;
     return failed == 0;
@@ -261,6 +302,39 @@ std::string DescribeSaveProblem(const std::filesystem::path& file, int error)
         return {};
     return "The settings were not saved.\n" +
            platform::FileErrorMessage(error, true, file.string());
+}
+
+SettingsSession::SettingsSession(const std::filesystem::path& folder)
+    : m_kept(SettingsPath(folder), &ReadsAsSettings)
+{
+}
+
+std::vector<std::string> SettingsSession::Load(CalculatorSettings& settings)
+{
+    std::vector<std::string> said;
+    const std::optional<std::string> text = m_kept.Read();
+    if (std::string notice = m_kept.TakeNotice(); !notice.empty())
+        said.push_back(std::move(notice));
+    if (text)
+        if (std::string problems = DescribeLoadProblems(m_kept.Where(),
+                                                        LoadSettingsText(*text, settings));
+            !problems.empty())
+            said.push_back(std::move(problems));
+    return said;
+}
+
+std::vector<std::string> SettingsSession::Save(const CalculatorSettings& settings)
+{
+    std::vector<std::string> said;
+    const std::filesystem::path where = m_kept.Where();
+    const int error = m_kept.Write(SettingsText(settings));
+    if (std::string notice = m_kept.TakeNotice(); !notice.empty())
+        said.push_back(std::move(notice));
+    if (std::string why = DescribeSaveProblem(m_kept.Where().empty() ? where : m_kept.Where(),
+                                              error);
+        !why.empty())
+        said.push_back(std::move(why));
+    return said;
 }
 
 } // namespace calculator

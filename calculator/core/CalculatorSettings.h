@@ -3,8 +3,11 @@
 // row of the fuel-model parameter table ("G 1": the letter and the 1988-model flag).
 #pragma once
 
+#include "platform/KeptFile.h"
+
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace calculator
@@ -70,12 +73,21 @@ struct LoadResult
 // main dialog then shows no fuel model) and named; a table row that names no fuel model or no
 // model flag is named and kept aside (keptRows).
 LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& settings);
+// The same from the text of a settings file.
+LoadResult LoadSettingsText(std::string_view text, CalculatorSettings& settings);
+
+// Whether a text can be the calculator's settings file: text of lines, no control character but
+// tab, CR and LF (a database, a picture or any other binary file is none).
+bool ReadsAsSettings(std::string_view text);
+// The text of the settings file of the record.
+std::string SettingsText(const CalculatorSettings& settings);
 
 // The warning shown at start when the file could be opened but not read in full; empty when
 // there is nothing to say (no file at all is not worth a message: the defaults apply).
 std::string DescribeLoadProblems(const std::filesystem::path& file, const LoadResult& result);
 
-// Writes the record (the file is replaced), whole or not at all: the table's rows, then the kept
+// Writes the record (the file is replaced only when it reads as settings, ReadsAsSettings), whole
+// or not at all: the table's rows, then the kept
 // row lines as they stood, all counted on line 23. False when it cannot be written; the file then
 // keeps what it held, and `error` (when given) receives the cause's error number.
 bool SaveSettings(const std::filesystem::path& file, const CalculatorSettings& settings,
@@ -86,5 +98,24 @@ bool SaveSettings(const std::filesystem::path& file, const CalculatorSettings& s
 // the refusal, which names the file. Empty for any other cause: a settings file that cannot be
 // made is passed over without a word.
 std::string DescribeSaveProblem(const std::filesystem::path& file, int error);
+
+// The settings of one run of the calculator: the settings file of the start folder, which the
+// program keeps for itself (platform/KeptFile.h). A file of that name that is no settings file (a
+// database, open or closed, by a link or another name; any other binary file) is left as it is:
+// the settings are kept in "Mireth.cfg.settings" beside it instead, and the user is told once.
+class SettingsSession
+{
+public:
+    explicit SettingsSession(const std::filesystem::path& folder);
+    // Reads the settings into the record: the warnings to show at start (none when all went well).
+    std::vector<std::string> Load(CalculatorSettings& settings);
+    // Writes the record back: the warnings to show at exit.
+    std::vector<std::string> Save(const CalculatorSettings& settings);
+    // The file the settings are kept in (empty: nowhere).
+    const std::filesystem::path& KeptIn() const { return m_kept.Where(); }
+
+private:
+    platform::KeptFile m_kept;
+};
 
 } // namespace calculator

@@ -1,4 +1,5 @@
 #include "exchange/ui/ImportDialog.h"
+#include "platform/OutputFile.h"
 #include "gui/ReplaceQuestion.h"
 
 #include "db/AgencySets.h"
@@ -205,8 +206,7 @@ void CImportDoneDialog::OnOK()
 {
     if (!m_strLogPath.empty() && m_bDeleteLog)
     {
-        std::error_code ec;
-        std::filesystem::remove(m_strLogPath, ec);
+        platform::RemoveUnlessInUse(m_strLogPath);
     }
     if (IsModal())
         EndModal(wxID_OK);
@@ -363,10 +363,10 @@ long CImportDialog::AgencyForFireImport() const
 
 ImportRunResult CImportDialog::RunDisabled(
     const std::string& heading, const std::vector<std::filesystem::path>& files,
-    const std::function<long(const std::filesystem::path&, std::FILE*)>& reader)
+    const std::function<long(const std::filesystem::path&, std::FILE*)>& reader, bool declineStops)
 {
     Disable();
-    ImportRunResult result = RunImport(m_folder, heading, files, reader);
+    ImportRunResult result = RunImport(m_folder, heading, files, reader, declineStops);
     Enable();
     return result;
 }
@@ -403,18 +403,16 @@ void CImportDialog::OnGenericFireImport()
     if (files.empty())
         return;
 
-    bool anyImported = false;
     m_fireCounts = FireRunCounts{};
     const ImportRunResult result =
         RunImport(m_folder, "Corvath Generic Fire Import Log\nStarted: %s\n\n", files,
-                  [this, agency, &anyImported](const std::filesystem::path& path, std::FILE* log)
+                  [this, agency](const std::filesystem::path& path, std::FILE* log)
                   {
                       CGenericFireImportDialog dialog(this, m_db, agency);
                       dialog.m_strFilePath = path;
                       dialog.m_pLogFile = log;
                       if (m_runFireDialog(dialog) != wxID_OK)
-                          return 0L; // this file is skipped
-                      anyImported = true;
+                          return kImportDeclined; // this file is skipped
                       if (dialog.m_nResult >= 0)
                       {
                           m_fireCounts.added += dialog.m_result.appended;
@@ -424,15 +422,9 @@ void CImportDialog::OnGenericFireImport()
                       }
                       return dialog.m_nResult;
                   });
+    // A run in which every dialog was closed without importing read nothing and left no log.
     if (!result.started)
         return;
-    if (!anyImported)
-    {
-        // Every dialog was closed with Cancel: nothing was read, the log holds only its heading.
-        std::error_code ec;
-        std::filesystem::remove(result.logPath, ec);
-        return;
-    }
     ShowDone(*this, result, FireSummary(result), m_showDone, files.back());
 }
 
@@ -534,12 +526,13 @@ void CImportDialog::OnGenericWxImport()
                       dialog.m_pLogFile = log;
                       dialog.m_bEnableFuture = m_wxImport.m_bEnableFuture;
                       lastConfirmed = m_runWxDialog(dialog) == wxID_OK;
-                      return lastConfirmed ? dialog.m_nResult : 0L;
+                      return lastConfirmed ? dialog.m_nResult : kImportDeclined;
                   });
+    // A run in which every dialog was closed without importing read nothing and left no log.
     if (!result.started)
         return;
     if (!lastConfirmed && !result.cancelled)
-        return; // the last file's dialog was closed with Cancel: the log stays, no summary
+        return; // the last file's dialog was closed unused: the log stays, no summary
     ShowDone(*this, result, ImportSummary(result), m_showDone, files.back());
 }
 
@@ -671,7 +664,8 @@ void CImportDialog::OnFwsShortFiles()
             return Guarded(
                 log,
                 [&] { return ReadFwsShortFile(m_db, path, log, m_chooseFireTypes, m_fireCounts); });
-        });
+        },
+        true);
     if (result.started)
         ShowDone(*this, result, FireSummary(result), m_showDone, files.back());
 }

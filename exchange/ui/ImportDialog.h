@@ -132,10 +132,11 @@ private:
     // The selected agency of a fire import; 0, after a warning, when none is selected.
     long AgencyForFireImport() const;
     // Reads the files one by one with `reader`, under a log headed by `heading`, while this
-    // dialog is disabled.
+    // dialog is disabled (RunImport, declineStops there).
     ImportRunResult
     RunDisabled(const std::string& heading, const std::vector<std::filesystem::path>& files,
-                const std::function<long(const std::filesystem::path&, std::FILE*)>& reader);
+                const std::function<long(const std::filesystem::path&, std::FILE*)>& reader,
+                bool declineStops = false);
 
     CDatabase& m_db;
     std::filesystem::path m_folder;

@@ -352,8 +352,7 @@ bool CFireAnalysisDialog::Run()
     std::filesystem::path report;
     if (result.probability)
     {
-        report = result.probability->WriteAnalysisReport(settings.folder, m_nelson, m_twoSticks,
-                                                         settings.maxMissing);
+        report = result.probability->WriteAnalysisReport(settings.folder, m_nelson, m_twoSticks);
         if (report.empty())
         {
             platform::ShowError(
@@ -363,8 +362,8 @@ bool CFireAnalysisDialog::Run()
             return false;
         }
     }
-    OpenFireAnalysisWindows(wxDocManager::GetDocumentManager(), result, m_workingSet, report,
-                            settings.folder, m_options->m_SIGStation);
+    OpenFireAnalysisWindows(wxDocManager::GetDocumentManager(), result, report, settings.folder,
+                            m_options->m_SIGStation);
     return true;
 }
 

@@ -95,12 +95,15 @@ void OpenText(const std::filesystem::path& path, const std::string& title, bool 
         Opener()(path, title, ownsFile);
 }
 
-void ShowHeaderInfoOf(CCorvathSet* workingSet)
+// The header of the analysis the window shows: its saved run and working set.
+void ShowHeaderInfoOf(const CFireStats* stats)
 {
+    if (!stats)
+        return;
     std::filesystem::path path;
     try
     {
-        path = WriteTempReport(DatabaseFolder(), FireHeaderInfoText(workingSet));
+        path = WriteTempReport(DatabaseFolder(), FireHeaderInfoText(*stats));
     }
     catch (const std::exception& e)
     {
@@ -294,18 +297,20 @@ void CRichFireDoc::WriteLargeFireDistFile()
 
 bool CRichFireDoc::AddToCandidates()
 {
-    if (!m_stats || !m_workingSet || !m_workingSet->m_pDatabase)
+    // The row of the analysis the window shows: its own working set, not the working set now.
+    CCorvathSet* workingSet = WorkingSet();
+    if (!m_stats || !workingSet || !workingSet->m_pDatabase)
         return false;
     try
     {
-        fires::AddCandidateRow(m_workingSet, m_stats.get());
+        fires::AddCandidateRow(workingSet, m_stats.get());
     }
     catch (const std::exception& e)
     {
         platform::ShowError(e.what());
         return false;
     }
-    firesui::RefreshCandidatesView(GetDocumentManager(), m_workingSet->m_pDatabase);
+    firesui::RefreshCandidatesView(GetDocumentManager(), workingSet->m_pDatabase);
     return true;
 }
 
@@ -486,8 +491,7 @@ void CFireStatFrame::ShowDiscardedFires()
 void CFireStatFrame::ShowHeaderInfo()
 {
     if (CRichFireDoc* doc = Document())
-        m_workingSet = doc->WorkingSet();
-    ShowHeaderInfoOf(m_workingSet);
+        ShowHeaderInfoOf(doc->FireStats());
 }
 
 void CFireStatFrame::OnCommand(wxCommandEvent& event)
@@ -608,7 +612,7 @@ void CFireStatDoc::ExportPercentiles()
 
 void CFireStatDoc::ShowHeaderInfo()
 {
-    ShowHeaderInfoOf(m_stats ? m_stats->workingSet : nullptr);
+    ShowHeaderInfoOf(m_stats.get());
 }
 
 bool CCumulativeView::OnCreate(wxDocument* doc, long)
@@ -850,7 +854,6 @@ void RegisterFireTemplates(wxDocManager* manager, wxClassInfo* fireDoc, wxClassI
 }
 
 OpenedWindows OpenFireAnalysisWindows(wxDocManager* manager, FireAnalysisResult& result,
-                                      CCorvathSet* workingSet,
                                       const std::filesystem::path& reportFile,
                                       const std::filesystem::path& folder, const std::string& key)
 {
@@ -866,7 +869,6 @@ OpenedWindows OpenFireAnalysisWindows(wxDocManager* manager, FireAnalysisResult&
                 doc->SetLargeFireHistogram(static_cast<int>(result.largeFireHistogram.size()),
                                            result.largeFireHistogram.data());
                 doc->SetTemporary(true);
-                doc->SetWorkingSet(workingSet);
                 std::error_code ec;
                 // The run's own list (never a file of that name it did not write) moves to a
                 // new report name, never over anything there.

@@ -93,8 +93,8 @@ public:
     // The document takes its report file over (closing the window deletes it, unless another
     // window has written it since).
     void SetTemporary(bool temporary);
-    void SetWorkingSet(CCorvathSet* workingSet) { m_workingSet = workingSet; }
-    CCorvathSet* WorkingSet() const { return m_workingSet; }
+    // The analysis's own working set (the statistics' copy), null without statistics.
+    CCorvathSet* WorkingSet() const { return m_stats ? m_stats->workingSet.get() : nullptr; }
     // Keeps a discarded-fires file (deleted when the document closes); empty: none.
     void SetDiscardedFiles(const std::filesystem::path& path);
     const std::filesystem::path& DiscardedFiles() const { return m_discarded; }
@@ -114,7 +114,6 @@ private:
     std::filesystem::path m_discarded;
     platform::FileStamp m_openedStamp, m_discardedStamp;
     std::unique_ptr<CFireStats> m_stats;
-    CCorvathSet* m_workingSet = nullptr;
     std::vector<int> m_histogram;
     wxString m_text;
     wxDECLARE_DYNAMIC_CLASS(CRichFireDoc);
@@ -179,7 +178,6 @@ private:
     wxTextCtrl* m_report = nullptr;
     CFireStatGraph* m_graph = nullptr;
     wxStatusBar* m_status = nullptr;
-    CCorvathSet* m_workingSet = nullptr;
     wxDECLARE_DYNAMIC_CLASS(CFireStatFrame);
 };
 
@@ -286,7 +284,6 @@ struct OpenedWindows
     CFireStatDoc* cumulative = nullptr;
 };
 OpenedWindows OpenFireAnalysisWindows(wxDocManager* manager, FireAnalysisResult& result,
-                                      CCorvathSet* workingSet,
                                       const std::filesystem::path& reportFile,
                                       const std::filesystem::path& folder, const std::string& key);
 

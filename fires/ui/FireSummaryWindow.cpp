@@ -36,8 +36,7 @@ void OpenReport(const std::string& text, const std::string& title)
     }
     if (!reports::OpenReportWindow(path, title))
     {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
+        platform::RemoveUnlessInUse(path);
     }
 }
 

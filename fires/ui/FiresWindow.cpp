@@ -1,6 +1,7 @@
 #include "fires/ui/FiresWindow.h"
 
 #include "db/Database.h"
+#include "db/WorkingSet.h"
 #include "exchange/ui/FireExportDialog.h"
 #include "fires/FireSummary.h"
 #include "fires/ui/DeleteRangeDialog.h"
@@ -207,7 +208,7 @@ FiresCUG* CFiresView::Grid() const
 void CFiresView::SetFireSet(CFireEditSet* set, CCorvathSet* workingSet)
 {
     m_pFireSet = set;
-    m_pWorkingSet = workingSet;
+    m_pWorkingSet = workingSet ? CopyOfRun(*workingSet) : nullptr;
     if (FiresCUG* grid = Grid())
     {
         grid->Watch().Watch(set ? set->m_pDatabase : nullptr, {"Fire"},
@@ -224,7 +225,7 @@ void CFiresView::OnExport()
         return;
     exchange::FireSelection selection{m_pFireSet->m_strFilter, m_pFireSet->m_strSort};
     CFireShapeFileExportDialog dialog(GetFrame(), *m_pFireSet->m_pDatabase, selection,
-                                      m_pWorkingSet);
+                                      m_pWorkingSet.get());
     dialog.ShowModal();
 }
 

@@ -72,9 +72,12 @@ public:
     void OnDraw(wxDC*) override {}
     bool OnClose(bool deleteWindow) override;
 
+    // The fires the window shows, chosen for the working set as it is now: the window keeps a
+    // copy of it (CopyOfRun, db/WorkingSet.h), which its export describes whatever the working
+    // set becomes later (null: no working set).
     void SetFireSet(CFireEditSet* set, CCorvathSet* workingSet);
     FiresCUG* Grid() const;
-    CCorvathSet* WorkingSet() const { return m_pWorkingSet; }
+    CCorvathSet* WorkingSet() const { return m_pWorkingSet.get(); }
 
     void OnExport();
     void OnPrint();
@@ -82,7 +85,7 @@ public:
 
 private:
     CFireEditSet* m_pFireSet = nullptr;
-    CCorvathSet* m_pWorkingSet = nullptr;
+    std::shared_ptr<CCorvathSet> m_pWorkingSet;
     wxDECLARE_DYNAMIC_CLASS(CFiresView);
 };
 

@@ -142,12 +142,13 @@ void CGraphView::ViewHeaderInfo()
 {
     if (!m_graph)
         return;
+    // The header of the graph's own run: its saved run and the working set it was made on.
     const CClimAnalysis& analysis = m_graph->Run()->Analysis();
     CDatabase* db = analysis.Database();
     std::string text = "Corvath Header Information...\n";
-    text += reports::Format("   printed on: %s  (from run # %d)\n",
-                            platform::NowText("%m/%d/%Y   at  %I:%M:%S %p").c_str(),
-                            reports::CurrentRunId());
+    text +=
+        reports::Format("   printed on: %s  (from run # %d)\n",
+                        platform::NowText("%m/%d/%Y   at  %I:%M:%S %p").c_str(), analysis.m_nRunID);
     text += reports::Format("   using database: %s\n", db ? db->GetDatabaseName().c_str() : "");
     text += "\n";
     try
@@ -174,8 +175,7 @@ void CGraphView::ViewHeaderInfo()
     }
     if (!reports::OpenReportWindow(path, "Corvath Header Information..."))
     {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
+        platform::RemoveUnlessInUse(path);
     }
 }
 
@@ -212,7 +212,11 @@ void CGraphView::ExportGraphData()
     {
         // Without its row the listing names the variable by its label.
     }
-    reports::WriteFireDayStatsListing(analysis, variable, true, header);
+    {
+        // The listing names the graph's own run.
+        const reports::ScopedRunId ownRun(analysis.m_nRunID);
+        reports::WriteFireDayStatsListing(analysis, variable, true, header);
+    }
     analysis.m_pClimateSet = previous;
 }
 

@@ -58,8 +58,7 @@ void Finish(hourly::CNelsonDFM& dfm, int result)
     }
     if (!dfm.ReportPath().empty())
     {
-        std::error_code ec;
-        std::filesystem::remove(dfm.ReportPath(), ec);
+        platform::RemoveUnlessInUse(dfm.ReportPath());
         platform::UnmarkOwned(dfm.ReportPath());
     }
     if (result == CUPDialog::kFailed)

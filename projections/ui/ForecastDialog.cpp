@@ -60,7 +60,8 @@ CForecastDialog::CForecastDialog(wxWindow* parent, CCorvathSet* workingSet,
                                  std::function<void()> onGone)
     : CBaseDialog(parent, IDD, "Fire Danger Projections", wxDefaultPosition, wxDefaultSize,
                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_workingSet(workingSet), m_projection(std::move(analysis)), m_onGone(std::move(onGone))
+      m_workingSet(workingSet ? CopyOfRun(*workingSet) : nullptr),
+      m_projection(std::move(analysis)), m_onGone(std::move(onGone))
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* dateRow = new wxBoxSizer(wxHORIZONTAL);

@@ -46,7 +46,8 @@ public:
     };
 
     // The window of a finished run of projection::RunVariableIds() on the working set; it owns
-    // the analysis. onGone runs when the window is destroyed.
+    // the analysis and keeps a copy of the working set as it is now, on which its graphs are
+    // made, whatever the working set becomes later. onGone runs when the window is destroyed.
     CForecastDialog(wxWindow* parent, CCorvathSet* workingSet,
                     std::shared_ptr<CClimAnalysis> analysis, std::function<void()> onGone);
     ~CForecastDialog() override;
@@ -94,7 +95,7 @@ private:
     // in this window between its Options dialogs).
     void ReadOptions();
 
-    CCorvathSet* m_workingSet;
+    std::shared_ptr<CCorvathSet> m_workingSet; // the projection's own (CopyOfRun)
     projection::CProjection m_projection;
     CProjectionOptions m_options;
     CRowWatch m_watch;

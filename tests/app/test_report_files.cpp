@@ -348,11 +348,17 @@ TEST_F(ReportFilesTest, SaveLoadMessages)
         {ENOSPC, true, "Destination disk drive is full."},
         {EFBIG, true, "Destination disk drive is full."}, // no room within the size a file may have
         {EACCES, false, "Unable to read from /r/CVR00000.txt, it is opened by someone else."},
-        {EROFS, true,
+        {EACCES, true,
          "Unable to write to /r/CVR00000.txt, it is read-only or opened by someone else."},
+        {EROFS, true, "Unable to write to /r/CVR00000.txt, the disk it is on is read-only."},
         {EIO, false, "Encountered an unexpected error while reading /r/CVR00000.txt."},
-        {EISDIR, true, "Encountered an unexpected error while writing /r/CVR00000.txt."},
-        {EMFILE, false, "Failed to open document."},
+        {EISDIR, true, "/r/CVR00000.txt\nThis is a folder, not a file."},
+        {ENAMETOOLONG, true,
+         "/r/CVR00000.txt\nThe name of this file, or of a folder on its path, is longer than the "
+         "system allows (255 bytes a name).\nChoose a shorter name."},
+        {EMFILE, false,
+         "Unable to read from /r/CVR00000.txt: too many files are open.\nClose some windows and "
+         "try again."},
         {0, true, "Failed to save document."},
     };
     for (const Case& c : cases)

@@ -2,6 +2,7 @@
 // every tab shown once for each, the tree, the daily listing that leaves the stored list alone,
 // the temporary report files, the working-set dialog that writes nothing on opening, and the
 // selection dialog. Set CORVATH_SHOTS to a folder to get a picture of every tab.
+#include "tests/app/report_lines.h"
 #include "tests/app/window_makers.h"
 #include "tests/support/canvas_boxes.h"
 #include "tests/support/control_events.h"
@@ -307,17 +308,6 @@ TEST_F(BatchWindow, DemoSIGAndStationEveryTab)
     EXPECT_EQ(TempReports(demo->folder), 0);
 }
 
-// The lines of a report without the one that says when it was printed.
-std::vector<std::string> ReportLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (line.find("printed on:") == std::string::npos)
-            lines.push_back(line);
-    return lines;
-}
-
 // The demo SIG over 2020-2021 (29 February 2020 inside), Temperature in one-day periods: the
 // batch's Stats Table is the report the climatology writes for the same working set, line for
 // line apart from the time it was printed. The SIG's 28 February 2020 is one value, the mean of
@@ -377,7 +367,9 @@ TEST_F(BatchWindow, SIGStatsTableEqualsTheClimatologysReport)
               std::string::npos)
         << report.str();
     EXPECT_EQ(report.str().find("Model:"), std::string::npos);
-    EXPECT_EQ(ReportLines(tab), ReportLines(report.str())) << tab << "\n----\n" << report.str();
+    EXPECT_EQ(apptest::LinesWithoutTimes(tab), apptest::LinesWithoutTimes(report.str()))
+        << tab << "\n----\n"
+        << report.str();
     frame->Destroy();
     wxtest::Flush();
 }
@@ -586,13 +578,16 @@ TEST_F(BatchWindow, EditSIGStationOKWithoutAChangeStoresNothing)
 }
 
 // The batch's text tabs come from no saved run: their headers say "(from run # 0)" whatever run
-// the program saved or restored last, and the program's run number is left as it was.
+// the program saved or restored last, and the program's run number is left as it was. So do
+// the fire statistics that Add to Candidates List made before their tab was shown.
 TEST_F(BatchWindow, TextTabsNameNoSavedRun)
 {
     reports::RunIdSource previous = reports::SetCurrentRunIdSource([] { return 2; });
     CRawClim* tanbark = nullptr;
     CBatchOutputFrame* frame = OpenTanbark(1986, 2015, tanbark);
     ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(wxtest::SendMenu(frame, cmd::ID_ADD_TO_CANDIDATES));
+    wxtest::Flush();
     for (int tab : {kTabStatsTable, kTabDataCount, kTabFiresPercentiles})
     {
         SCOPED_TRACE(tab);

@@ -1,17 +1,26 @@
 // The daily "Event Locator" dialog on a copy of the demo database: the grid's rows and the
 // Remove Row button, the checks OK runs before any search, and the defaults set and loaded
-// again with their period length, and the variable order cycled from the Variable heading.
+// again with their period length, and the variable order cycled from the Variable heading; and
+// Weather > Event Locator from the database window, whose search leaves the working set's stored
+// period length as the analyst set it.
+#include "app/CommandIds.h"
+#include "app/DatabaseDocument.h"
 #include "app/EventLocatorDialog.h"
+#include "app/EventReportWindow.h"
+#include "app/MainFrame.h"
 #include "db/Database.h"
 #include "db/WorkingSet.h"
 #include "gui/CNumSpinCtrl.h"
 #include "gui/core/AppState.h"
 #include "platform/Headless.h"
+#include "tests/app/stored_value.h"
+#include "tests/app/view_steps.h"
 #include "tests/support/control_events.h"
 #include "tests/support/demo_copy.h"
 #include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
+#include <wx/mdi.h>
 #include <wx/spinctrl.h>
 
 #include <sqlite3.h>
@@ -157,4 +166,70 @@ TEST_F(EventLocatorDialog, FirstOperatorCellStaysBlackWhenSelected)
     EXPECT_EQ(colourAt(0, 0), *wxBLACK);
     EXPECT_NE(colourAt(1, 0), *wxBLACK);
     dialog.Hide();
+}
+
+// Weather > Event Locator on a working set of 7-day periods: the search runs in one-day periods
+// and the stored period length stays 7 at every commit, and after the search.
+TEST(EventLocatorCommand, LeavesTheStoredPeriodLength)
+{
+    ASSERT_TRUE(wxtest::EnsureApp());
+    platform::ScopedHeadless headless;
+    const fs::path folder = wxtest::CopyDemoDatabase("corvath_event_locator_command_");
+    ASSERT_FALSE(folder.empty());
+    const fs::path file = folder / "Demo.cvr";
+    {
+        CDatabase db;
+        db.Open(file);
+        db.ExecuteDirect("UPDATE cvrDescription SET StartYear = 2018, EndYear = 2019, "
+                         "PeriodLength = '7'");
+    }
+    wxDocument* doc = nullptr;
+    CCorvathView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(apptest::OpenDatabaseWindow(file, doc, view));
+    auto* database = dynamic_cast<CDatabaseDocument*>(doc);
+    ASSERT_NE(database, nullptr);
+    {
+        apptest::StoredAfterEveryCommit watch(*database->Database(), file,
+                                              "SELECT PeriodLength FROM cvrDescription");
+        bool searched = false;
+        // The default criteria (a 2-day sum of precipitation), then OK.
+        wxtest::WhenShown<CEventLocatorDialog>(
+            [&](CEventLocatorDialog& dialog)
+            {
+                headless.services.QueueAnswer(platform::Answer::Yes); // "Load default ...?"
+                wxtest::Click(&dialog, 1568);
+                searched = dialog.Grid()->GetNumberRows() > 0;
+                wxtest::Click(&dialog, wxID_OK);
+            });
+        if (auto* child = dynamic_cast<wxMDIChildFrame*>(view->GetFrame()))
+            child->Activate();
+        ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_EVENT_LOCATOR));
+        wxtest::Flush();
+        ASSERT_TRUE(searched);
+        EXPECT_FALSE(watch.Seen().empty()); // the search stored its criteria
+        for (const std::string& length : watch.Seen())
+            EXPECT_EQ(length, "7");
+    }
+    EXPECT_EQ(apptest::Stored(file, "SELECT PeriodLength FROM cvrDescription"), "7");
+    EXPECT_EQ(database->WorkingSet()->m_PeriodLength, "7");
+    // The search ran: its report window is open, and the criteria are the working set's.
+    bool reported = false;
+    for (wxDocument* d : doc->GetDocumentManager()->GetDocumentsVector())
+        reported = reported || dynamic_cast<CEventLocatorDoc*>(d) != nullptr;
+    EXPECT_TRUE(reported) << (headless.services.Messages().empty()
+                                  ? std::string()
+                                  : headless.services.Messages().back().text);
+    EXPECT_EQ(apptest::Stored(file, "SELECT RowOp FROM cvrDailyEvents WHERE SIG_Station = "
+                                    "'045421' AND Row = 0"),
+              "2");
+
+    for (wxDocument* d : doc->GetDocumentManager()->GetDocumentsVector())
+        if (dynamic_cast<CEventLocatorDoc*>(d))
+        {
+            d->Modify(false);
+            doc->GetDocumentManager()->CloseDocument(d, true);
+        }
+    doc->DeleteAllViews();
+    wxtest::Flush();
+    fs::remove_all(folder);
 }

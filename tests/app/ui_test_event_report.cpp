@@ -126,7 +126,10 @@ TEST_F(EventReportWindow, RemembersTheSearchAndServesAddToTerm)
     const auto context = doc->Context();
     EXPECT_TRUE(context->open);
     EXPECT_EQ(context->database, &db);
-    EXPECT_EQ(context->workingSet, workingSet.get());
+    // The search's own working set: a copy that stays as it was.
+    ASSERT_TRUE(context->workingSet);
+    EXPECT_NE(context->workingSet.get(), workingSet.get());
+    EXPECT_EQ(context->workingSet->m_SIGStation, workingSet->m_SIGStation);
     EXPECT_EQ(context->key, "BR4501");
     EXPECT_EQ(context->startYear, 1990);
     EXPECT_EQ(context->endYear, 1995);

@@ -731,6 +731,32 @@ TEST_F(FileCommands, ReportWindows)
     EXPECT_EQ(Read(own), "report\na note\n");
 }
 
+// File > Save As of a report under the longest names the system allows (240 and 255 bytes): the
+// report is written, said by no message, and nothing the writer named beside it is left.
+TEST_F(FileCommands, AReportIsSavedUnderEveryNameTheSystemAllows)
+{
+    wxDocument* doc =
+        OpenTextReport(Report("CVR00004.txt", "Corvath Report\n045421\n"), true, "Report");
+    ASSERT_NE(doc, nullptr);
+    wxWindow* frame = doc->GetFirstView()->GetFrame();
+    for (const std::size_t length : {240u, 255u})
+    {
+        SCOPED_TRACE(length);
+        const fs::path file = folder / "out" / (std::string(length - 4, 'L') + ".txt");
+        answers.file = file;
+        wxCommandEvent menu(wxEVT_MENU, wxID_SAVEAS);
+        menu.SetEventObject(frame);
+        frame->ProcessWindowEvent(menu);
+        wxtest::Flush();
+        EXPECT_EQ(Read(file), "Corvath Report\n045421\n");
+        EXPECT_TRUE(headless.services.Messages().empty())
+            << headless.services.Messages().front().text;
+    }
+    for (const auto& entry : fs::directory_iterator(folder / "out"))
+        EXPECT_EQ(entry.path().filename().string().find("corvath-"), std::string::npos)
+            << entry.path();
+}
+
 // The statistics graph of the drought index and its merged window.
 TEST_F(FileCommands, GraphWindows)
 {

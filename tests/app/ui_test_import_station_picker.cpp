@@ -30,7 +30,7 @@ using wxtest::When;
 namespace
 {
 // A WRCC listing of one station: 01:30 lies within the hour of 01:00 (its rain, 0.20 in, goes to
-// that hour) and the last line repeats 01:00.
+// the hour that ends after it, 02:00) and the last line repeats 01:00.
 const char* const kListing = ":LST,in,mph,Deg,Deg F,%\n"
                              ":Date/Time,Precip,Wind,Wind,Av Air,Rel\n"
                              ":YYMMDDhhmm,Total,Speed,Direc,Temp,Humidty\n"
@@ -112,11 +112,12 @@ TEST(ImportStationPicker, WrccListingAsksWithThePickerAndTellsEveryLine)
     EXPECT_TRUE(picked);
 
     ASSERT_EQ(summaries.size(), 3u);
-    // The repeated hour is the listing's one error; the reading within the hour kept its rain.
+    // The repeated hour is the listing's one error; the reading within the hour kept its rain,
+    // counted at 02:00; the first reading has no total before it to count from.
     EXPECT_EQ(summaries[0], "Import Complete.\n1 errors were encountered.");
     EXPECT_NE(logs[0].find("\tRecord Number 2, 0701010130 - a reading within the hour of record "
-                           "1: its precipitation (0.200 in) is added to that hour, its other "
-                           "values are not stored\n"),
+                           "1: its other values are not stored; its rain (0.200 in) is counted in "
+                           "the hour of 01/01/2007 02:00\n"),
               std::string::npos)
         << logs[0];
     EXPECT_NE(logs[0].find("\tRecord Number 4, 0701010100 - duplicate record rejected (time "
@@ -131,9 +132,9 @@ TEST(ImportStationPicker, WrccListingAsksWithThePickerAndTellsEveryLine)
               std::string::npos)
         << logs[0];
     EXPECT_EQ(Stored(file, "SELECT group_concat(Hour || ':' || Temp || ':' || "
-                           "round(HourlyPrecip, 2), ' ') FROM (SELECT * FROM WXObs WHERE "
-                           "StationID = '452701' ORDER BY ObsDate)"),
-              "1:60:0.2 2:62:0.05");
+                           "coalesce(round(HourlyPrecip, 2), '-'), ' ') FROM (SELECT * FROM WXObs "
+                           "WHERE StationID = '452701' ORDER BY ObsDate)"),
+              "1:60:- 2:62:0.25");
     EXPECT_NE(summaries[1].find("Records imported: 1\n"), std::string::npos) << summaries[1];
     EXPECT_NE(summaries[2].find("\n0 errors were encountered.\nRecords imported: 0\n"),
               std::string::npos)

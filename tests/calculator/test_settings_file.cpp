@@ -304,3 +304,37 @@ TEST_F(SettingsFile, UnknownFuelModelsAreNamedAndKeptAsWritten)
     EXPECT_EQ(LoadSettings(SettingsPath(m_folder), again).problems.size(), 3u);
     EXPECT_EQ(again, s);
 }
+
+// A settings file of the start folder that is no settings file (a link or another name of a
+// database, closed here) is never written over: the settings of the run are kept beside it, the
+// next run reads them from there, and each run says once where they are.
+TEST_F(SettingsFile, ASettingsFileThatIsADatabaseStaysAndTheSettingsAreKeptBeside)
+{
+    const std::string database = std::string("SQLite format 3") + '\0' + "pages";
+    WriteText(m_folder / "fires.cvr", database);
+    for (const bool hard : {false, true})
+    {
+        SCOPED_TRACE(hard ? "hard link" : "link");
+        std::filesystem::remove(SettingsPath(m_folder));
+        std::filesystem::remove(m_folder / "Mireth.cfg.settings");
+        if (hard)
+            std::filesystem::create_hard_link(m_folder / "fires.cvr", SettingsPath(m_folder));
+        else
+            std::filesystem::create_symlink("fires.cvr", SettingsPath(m_folder));
+        for (int run = 0; run < 2; ++run)
+        {
+            SettingsSession session(m_folder);
+            CalculatorSettings s;
+            const std::vector<std::string> atStart = session.Load(s);
+            ASSERT_EQ(atStart.size(), 1u);
+            EXPECT_NE(atStart[0].find("The settings are kept in\n" +
+                                      (m_folder / "Mireth.cfg.settings").string()),
+                      std::string::npos)
+                << atStart[0];
+            EXPECT_EQ(s.temperature, run == 0 ? 80 : 91); // the defaults, then what was kept
+            s.temperature = 91;
+            EXPECT_TRUE(session.Save(s).empty());
+            EXPECT_EQ(ReadText(m_folder / "fires.cvr"), database);
+        }
+    }
+}

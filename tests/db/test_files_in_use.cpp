@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +27,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -498,3 +502,184 @@ TEST_F(FilesInUse, AFileOfAJournalsNameThatIsNoJournalStaysAndTheNewDatabaseIsNo
 }
 
 } // namespace
+
+namespace
+{
+
+// Swaps what a name leads to, over and over, from a second thread until told to stop: each swap
+// is one rename onto the name (so the name always holds something), of a plain file, a link to
+// `danger` and, when `hard`, another name of `danger` itself.
+class NameSwapper
+{
+public:
+    NameSwapper(const fs::path& name, const fs::path& danger, bool hard)
+        : m_thread([this, name, danger, hard] { Run(name, danger, hard); })
+    {
+    }
+    ~NameSwapper() { Stop(); }
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    long Swaps() const { return m_swaps; }
+
+private:
+    void Run(const fs::path& name, const fs::path& danger, bool hard)
+    {
+        const fs::path folder = name.parent_path();
+        const fs::path plain = folder / "swap-plain", link = folder / "swap-link",
+                       other = folder / "swap-hard";
+        for (long i = 0; !m_stop; ++i)
+        {
+            std::error_code ec;
+            switch (i % 3)
+            {
+            case 0:
+                std::ofstream(plain) << "a plain file " << i;
+                fs::rename(plain, name, ec);
+                break;
+            case 1:
+                fs::remove(link, ec);
+                fs::create_symlink(danger, link, ec);
+                fs::rename(link, name, ec);
+                break;
+            default:
+                if (!hard)
+                    continue;
+                fs::remove(other, ec); // a name of danger's only: danger keeps its own
+                fs::create_hard_link(danger, other, ec);
+                fs::rename(other, name, ec);
+                break;
+            }
+            ++m_swaps;
+        }
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<long> m_swaps{0};
+    std::thread m_thread;
+};
+
+} // namespace
+
+// Another program of the user's changes names in the folder while the writer writes: the name
+// written is swapped for a link to the open database and for another name of it, and a folder of
+// the path for a link to the database's folder (where the database has the same name). However
+// the swaps fall between the writer's check and its write, the database is never written or
+// replaced: every write either lands on a file that is no database or is refused.
+TEST_F(FilesInUse, NamesSwappedWhileTheWriterWritesNeverLeadItToTheOpenDatabase)
+{
+    database.ExecuteSQL("INSERT INTO [T] VALUES (42)");
+    database.ExecuteSQL("PRAGMA wal_checkpoint(TRUNCATE)");
+    const std::string before = Bytes(dir / "demo.cvr");
+    const fs::path work = dir / "work";
+    fs::create_directories(work);
+    const auto write = [](const fs::path& target, int n)
+    {
+        int written = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            const int error = platform::WriteWholeFile(target, "report " + std::to_string(i) + "\n");
+            EXPECT_TRUE(error == 0 || error == platform::kInUse ||
+                        error == platform::kNameChanged)
+                << error;
+            written += error == 0;
+        }
+        return written;
+    };
+
+    {
+        // The name itself.
+        NameSwapper swapper(work / "report.txt", dir / "demo.cvr", true);
+        write(work / "report.txt", 3000);
+        swapper.Stop();
+        EXPECT_GT(swapper.Swaps(), 0);
+    }
+    EXPECT_EQ(Bytes(dir / "demo.cvr"), before);
+
+    // A folder of the path: a folder of the writer's with a file of the database's name, and a
+    // link to the database's own folder.
+    const fs::path own = dir / "own";
+    fs::create_directories(own);
+    std::ofstream(own / "demo.cvr") << "a file of the user's";
+    fs::create_symlink(own, work / "place");
+    {
+        std::atomic<bool> stop{false};
+        std::thread folders(
+            [&]
+            {
+                const fs::path place = work / "place", kept = work / "kept";
+                for (long i = 0; !stop; ++i)
+                {
+                    std::error_code ec;
+                    fs::remove(kept, ec);
+                    if (i % 2 == 0)
+                        fs::create_symlink(own, kept, ec);
+                    else
+                        fs::create_symlink(dir, kept, ec);
+                    fs::rename(kept, place, ec);
+                }
+            });
+        write(work / "place" / "demo.cvr", 3000);
+        stop = true;
+        folders.join();
+    }
+    EXPECT_EQ(Bytes(dir / "demo.cvr"), before);
+    std::string rows;
+    EXPECT_TRUE(database.QueryScalar("SELECT count(*) FROM [T]", rows));
+    EXPECT_EQ(rows, "1");
+    // Left alone, the name is written as usual.
+    fs::remove(work / "report.txt");
+    EXPECT_EQ(platform::WriteWholeFile(work / "report.txt", "last\n"), 0);
+    EXPECT_EQ(Bytes(work / "report.txt"), "last\n");
+}
+
+// The writers that make a new database (a compacted copy, File > New's copy) give it the name only
+// from what they checked: the name exchanged meanwhile with the open database's own name, over
+// and over, never makes them replace the database: it stays whole under one of the names.
+TEST_F(FilesInUse, ANewDatabaseNeverTakesANameSwappedMeanwhileForTheOpenDatabase)
+{
+    database.ExecuteSQL("INSERT INTO [T] VALUES (7)");
+    database.ExecuteSQL("PRAGMA wal_checkpoint(TRUNCATE)");
+    const std::string before = Bytes(dir / "demo.cvr");
+    const fs::path source = dir / "program" / "source.cvr";
+    {
+        CDatabase made;
+        made.Open(source);
+        made.ExecuteSQL("CREATE TABLE [S] ([n] INTEGER)");
+    }
+    const fs::path target = dir / "new.cvr";
+    for (const auto& write : NewDatabaseWriters(source))
+    {
+        std::ofstream(target) << "an old file of the name";
+        std::atomic<bool> stop{false};
+        std::thread swapper(
+            [&]
+            {
+                while (!stop)
+                    for (int i = 0; i < 2; ++i)
+                        ::renameat2(AT_FDCWD, (dir / "demo.cvr").c_str(), AT_FDCWD,
+                                    target.c_str(), RENAME_EXCHANGE);
+            });
+        for (int i = 0; i < 150; ++i)
+        {
+            std::string error;
+            write(target, error);
+        }
+        stop = true;
+        swapper.join();
+        // The database is whole, under its own name or the other.
+        int whole = 0;
+        for (const fs::path& file : {dir / "demo.cvr", target})
+            whole += Bytes(file) == before;
+        EXPECT_EQ(whole, 1);
+        if (Bytes(dir / "demo.cvr") != before)
+            ::renameat2(AT_FDCWD, (dir / "demo.cvr").c_str(), AT_FDCWD, target.c_str(),
+                        RENAME_EXCHANGE);
+    }
+    std::string rows;
+    EXPECT_TRUE(database.QueryScalar("SELECT count(*) FROM [T]", rows));
+    EXPECT_EQ(rows, "1");
+}

@@ -928,7 +928,12 @@ TEST_F(OpenTest, UnitCodesCopiedWithEveryTemplateEntryOnce)
     CCorvathDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(file));
     EXPECT_TRUE(Asked());
-    EXPECT_TRUE(Said("- Regions, units and subunits of this database's own (2) make room"));
+    EXPECT_TRUE(Said("- Regions of this database's own (1) are renumbered to make room for the "
+                     "template's agency hierarchy, and their units, fires and fire associations "
+                     "follow them: 5000 \"My region\" to 10001."));
+    EXPECT_TRUE(Said("- Units of this database's own (1) are renumbered to make room for the "
+                     "template's agency hierarchy, and their subunits, fires and fire "
+                     "associations follow them: 900000 \"My unit\" to 1800001."));
     doc.OnCloseDocument();
 
     auto db = Connect(file);

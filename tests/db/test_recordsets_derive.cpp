@@ -209,15 +209,21 @@ TEST_F(DeriveTest, DailyObsMovesOnAfterARowErrorAndReportsOnce)
     EXPECT_EQ(messages[0].icon, platform::Icon::Warning);
 }
 
-// ---- hourly precipitation from a cumulative gauge ----
+// ---- hourly precipitation from the running totals of a gauge ----
 
-TEST_F(DeriveTest, HourlyPrecipFromGaugeReadings)
+// Each hour's rain is the rise of the gauge's running total since the last good total: a blank
+// total leaves its hour missing and the next hour counts from the last good one, a fall is a
+// reset, and a total more than 24 hours old counts nothing. The first total of all has nothing
+// before it. Hand-worked from the totals.
+TEST_F(DeriveTest, HourlyPrecipFromGaugeTotals)
 {
     struct Case
     {
         const char* name;
-        std::vector<std::pair<std::string, std::optional<double>>> readings;
+        std::vector<std::pair<std::string, std::optional<double>>> totals;
         V expected;
+        long missing;
+        const char* start;
     };
     const Case cases[] = {
         {"consecutive hours",
@@ -228,16 +234,23 @@ TEST_F(DeriveTest, HourlyPrecipFromGaugeReadings)
           {Hourly(1, 4), 0.5},
           {Hourly(1, 5), 0},
           {Hourly(1, 6), 0.125}},
-         {"0", "0", "0.25", "0.25", "0", "0", "0.125"}},
-        {"two hours after the last reading",
-         {{Hourly(1, 0), 0},
-          {Hourly(1, 1), 0},
-          {Hourly(1, 2), 0.25},
-          {Hourly(1, 4), 0.5},
-          {Hourly(1, 5), 0},
-          {Hourly(1, 6), 0.125}},
-         {"0", "0", "0.25", "0.5", "0", "0.125"}},
-        {"a reset gauge gives no negative hour",
+         {"N", "0", "0.25", "0.25", "0", "0", "0.125"},
+         1,
+         "1995-07-01 01:00"},
+        {"a blank total: the next hour counts from the last good one",
+         {{Hourly(1, 0), 1.50},
+          {Hourly(1, 1), 1.51},
+          {Hourly(1, 2), std::nullopt},
+          {Hourly(1, 3), 1.52}},
+         {"N", "0.01", "N", "0.01"},
+         2,
+         "1995-07-01 01:00"},
+        {"hours without a row: the rise since the last good total",
+         {{Hourly(1, 0), 0}, {Hourly(1, 2), 0.25}, {Hourly(1, 4), 0.5}},
+         {"N", "0.25", "0.25"},
+         1,
+         "1995-07-01 02:00"},
+        {"a fall is a reset and counts on from the lower total",
          {{Hourly(1, 0), 0},
           {Hourly(1, 1), 0.5},
           {Hourly(1, 2), 1.0},
@@ -245,35 +258,42 @@ TEST_F(DeriveTest, HourlyPrecipFromGaugeReadings)
           {Hourly(1, 4), 0.4},
           {Hourly(1, 5), std::nullopt},
           {Hourly(1, 6), 0.1}},
-         {"0", "0.5", "0.5", "0", "0.2", "0", "0.1"}},
+         {"N", "0.5", "0.5", "0", "0.2", "N", "0"},
+         2,
+         "1995-07-01 01:00"},
+        {"across midnight for 24 hours, no longer",
+         {{Hourly(1, 23), 1.0}, {Hourly(2, 0), 1.05}, {Hourly(3, 0), 1.25}, {Hourly(4, 2), 1.5}},
+         {"N", "0.05", "0.2", "N"},
+         2,
+         "1995-07-02 00:00"},
     };
     for (const Case& c : cases)
     {
         db.ExecuteSQL("DELETE FROM [WXObs]");
         std::vector<Obs> rows;
-        for (const auto& [date, reading] : c.readings)
+        for (const auto& [date, total] : c.totals)
         {
             Obs r{date};
-            r.pptAmt = reading;
+            r.pptAmt = total;
             rows.push_back(r);
         }
         Insert(rows);
         CWxSet wx(&db);
         OpenStation(wx);
         COleDateTime start;
-        EXPECT_EQ(wx.ComputeHourlyPrecip(start), 0) << c.name;
-        EXPECT_EQ(start.Format("%Y-%m-%d %H:%M"), "1995-07-01 00:00") << c.name;
+        EXPECT_EQ(wx.ComputeHourlyPrecip(start), c.missing) << c.name;
+        EXPECT_EQ(start.Format("%Y-%m-%d %H:%M"), c.start) << c.name;
         EXPECT_EQ(Column("HourlyPrecip"), c.expected) << c.name;
         // The set is requeried and shows what was written.
         ASSERT_FALSE(wx.IsEOF());
         wx.MoveNext();
-        wx.MoveNext();
-        EXPECT_FALSE(wx.IsFieldNull(&wx.m_HourlyPrecip));
-        EXPECT_FLOAT_EQ(wx.m_HourlyPrecip, std::stof(c.expected[2])) << c.name;
+        EXPECT_FALSE(wx.IsFieldNull(&wx.m_HourlyPrecip)) << c.name;
+        EXPECT_FLOAT_EQ(wx.m_HourlyPrecip, std::stof(c.expected[1])) << c.name;
     }
 }
 
-TEST_F(DeriveTest, HourlyPrecipStartsAtTheFirstZeroReading)
+// A rain that cannot be known never clears or changes what a row holds; nothing is written twice.
+TEST_F(DeriveTest, HourlyPrecipKeepsWhatCannotBeKnown)
 {
     Insert({{Hourly(1, 0), "R", {}, {}, {}, {}, {}, {}, 0.3, 9.0},
             {Hourly(1, 1), "R", {}, {}, {}, {}, {}, {}, std::nullopt, 8.0},
@@ -282,9 +302,15 @@ TEST_F(DeriveTest, HourlyPrecipStartsAtTheFirstZeroReading)
     CWxSet wx(&db);
     OpenStation(wx);
     COleDateTime start;
-    EXPECT_EQ(wx.ComputeHourlyPrecip(start), 2);
+    std::vector<hourlyrain::Note> notes;
+    EXPECT_EQ(wx.ComputeHourlyPrecip(start, [&notes](double, const hourlyrain::RowRain& rain)
+                                     { notes.push_back(rain.note); }),
+              2);
     EXPECT_EQ(start.Format("%H"), "02");
     EXPECT_EQ(Column("HourlyPrecip"), (V{"9", "8", "0", "0.1"}));
+    EXPECT_EQ(notes, (std::vector<hourlyrain::Note>{hourlyrain::Note::NoEarlierTotal,
+                                                    hourlyrain::Note::None, hourlyrain::Note::Reset,
+                                                    hourlyrain::Note::None}));
 
     // Unchanged values are not written again.
     const int before = TotalChanges();
@@ -292,13 +318,13 @@ TEST_F(DeriveTest, HourlyPrecipStartsAtTheFirstZeroReading)
     EXPECT_EQ(wx.ComputeHourlyPrecip(start), 2);
     EXPECT_EQ(TotalChanges(), before);
 
-    // No reading of exactly 0: -1 and nothing written.
-    db.ExecuteSQL("UPDATE [WXObs] SET [PPTAMT] = 0.5 WHERE [PPTAMT] = 0");
+    // No total at all: -1 and nothing written.
+    db.ExecuteSQL("UPDATE [WXObs] SET [PPTAMT] = NULL");
     wx.Requery();
     COleDateTime untouched(2000, 1, 1, 0, 0, 0);
     EXPECT_EQ(wx.ComputeHourlyPrecip(untouched), -1);
     EXPECT_EQ(untouched.GetYear(), 2000);
-    EXPECT_EQ(TotalChanges(), before + 1);
+    EXPECT_EQ(TotalChanges(), before + 4); // the four rows of the update
 
     // An empty set.
     CWxSet empty(&db);
@@ -307,22 +333,27 @@ TEST_F(DeriveTest, HourlyPrecipStartsAtTheFirstZeroReading)
     EXPECT_EQ(empty.ComputeHourlyPrecip(untouched), -1);
 }
 
-TEST_F(DeriveTest, HourlyPrecipRowsAtTheSameTimeAndDailyRows)
+// A daily row among hourly rows holds the rain of its 24 hours: once the hours before it are all
+// known (a dry hour after an unknown one counts as known), its own hour had the rest, and the
+// hourly total after it counts on past it: day 2's 0.45 in less the 0.30 in of its hours leaves
+// 0.15 in at 13:00, and 14:00 rose 0.05 in over 1.30 + 0.15. A daily row without hourly rows in
+// its 24 hours (a daily station) and one whose hours are not known keep what they hold.
+TEST_F(DeriveTest, HourlyPrecipOfDailyRowsAmongHourlyRows)
 {
-    Insert({{Hourly(1, 9), "R", {}, {}, {}, {}, {}, {}, 0.0},
-            {Hourly(1, 10), "R", {}, {}, {}, {}, {}, {}, 0.25},
-            {Hourly(1, 11), "R", {}, {}, {}, {}, {}, {}, 0.5},
-            {Hourly(1, 11), "R", {}, {}, {}, {}, {}, {}, 0.75},
-            // A daily row 24 hours after its predecessor keeps its value ...
-            {Hourly(2, 11), "O", {}, {}, {}, {}, {}, {}, 0.9, 7.0},
-            // ... one an hour after an hourly row is written like any other.
-            {Hourly(2, 12), "R", {}, {}, {}, {}, {}, {}, 1.0, 7.0},
-            {Hourly(2, 13), "O", {}, {}, {}, {}, {}, {}, 1.5, 7.0}});
+    Insert({{Hourly(1, 12), "R", {}, {}, {}, {}, {}, {}, 1.00},
+            {Hourly(1, 13), "O", {}, {}, {}, {}, {}, {}, 0.9, 7.0},
+            {Hourly(1, 14), "R", {}, {}, {}, {}, {}, {}, 1.00},
+            {Hourly(2, 11), "R", {}, {}, {}, {}, {}, {}, 1.30},
+            {Hourly(2, 12), "R", {}, {}, {}, {}, {}, {}, 1.30},
+            {Hourly(2, 13), "O", {}, {}, {}, {}, {}, {}, 0.45},
+            {Hourly(2, 14), "R", {}, {}, {}, {}, {}, {}, 1.50},
+            {Hourly(4, 13), "O", {}, {}, {}, {}, {}, {}, 0.2, 7.0}});
     CWxSet wx(&db);
-    OpenStation(wx, "[ObsDate], [PPTAMT]");
+    OpenStation(wx);
     COleDateTime start;
-    EXPECT_EQ(wx.ComputeHourlyPrecip(start), 0);
-    EXPECT_EQ(Column("HourlyPrecip"), (V{"0", "0.25", "0.25", "0.5", "7", "0.1", "0.5"}));
+    EXPECT_EQ(wx.ComputeHourlyPrecip(start), 3);
+    EXPECT_EQ(start.Format("%d %H"), "01 14");
+    EXPECT_EQ(Column("HourlyPrecip"), (V{"N", "7", "0", "0.3", "0", "0.15", "0.05", "7"}));
 }
 
 // ---- 24-hour extremes and totals ----
@@ -459,7 +490,40 @@ TEST_F(DeriveTest, Summaries24DailyRowAfterADayIsLeftAlone)
     wx.Compute24HourSummaries();
     EXPECT_EQ(Column("TmpMin"), (V{"70", "45"}));
     EXPECT_EQ(Column("TmpMax"), (V{"70", "N"}));
-    EXPECT_EQ(Column("HourlyPrecip"), (V{"0", "N"}));
+    // The hourly row gives neither its rain nor 24-hour totals: its rain stays missing.
+    EXPECT_EQ(Column("HourlyPrecip"), (V{"N", "N"}));
+}
+
+// An hour whose rain is missing stays missing, and no 24-hour total is written over a window
+// that holds it: rows 25 to 27 (their windows reach back to the fourth row), while the 28th row's
+// window of 24 wet hours of 0.1 in holds 2.4 in.
+TEST_F(DeriveTest, Summaries24MissingHourStaysMissing)
+{
+    std::vector<Obs> rows;
+    for (int k = 0; k < 30; ++k)
+    {
+        Obs r{HourAfterStart(k)};
+        r.temp = 60;
+        if (k != 3)
+            r.hourlyPrecip = 0.1;
+        rows.push_back(r);
+    }
+    Insert(rows);
+    CWxSet wx(&db);
+    OpenStation(wx);
+    wx.Compute24HourSummaries();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM WXObs WHERE HourlyPrecip IS NULL"), "1");
+    const V amt = Column("PPTAMT"), dur = Column("PPTDUR");
+    for (int k = 0; k < 27; ++k)
+    {
+        EXPECT_EQ(amt[k], "N") << k;
+        EXPECT_EQ(dur[k], "N") << k;
+    }
+    for (int k = 27; k < 30; ++k)
+    {
+        EXPECT_NEAR(std::stod(amt[k]), 2.4, 1e-5) << k;
+        EXPECT_EQ(dur[k], "24") << k;
+    }
 }
 
 TEST_F(DeriveTest, Summaries24TouchOnlyTheRowsOfTheSet)

@@ -71,7 +71,7 @@ protected:
             "[AvgPrecip],[Start1000],[FM1Eq10],[Aspect],[PsnOnSlope],[UseDormant]) VALUES "
             "('35201','A very long station name indeed','H',0,45.5,850,3,1,1,5,0,32.0,18.4,1,"
             "'S','U',1)");
-        // A station with usage codes outside 0..2 and stick off.
+        // A station with a usage code outside 0..2 (computed as 0) and stick off.
         db.ExecuteSQL(
             "INSERT INTO [WxStation] ([StationID],[Name],[NFDRSFM],[Use88],[LatDegrees],"
             "[LonDegrees],[Elevation],[ClimateCls],[SlopeCls],[HerbAnnual],[StartKBDI],"
@@ -186,7 +186,7 @@ TEST_F(ReportHeaderTest, SigWithWeightedMembersGolden)
                                  "   Aspect:      E   Slope posit.:  R   Elevation: 5200\n"
                                  "   Latitude:   46.60   Longitude: -114.60\n"
                                  "   Weighed Stick Moistures Used:   No\n"
-                                 "   SOW:       Never Use SR_SOW\n"
+                                 "   SOW:       Use SR_SOW if SOW is Missing\n"
                                  "   WetFlag:   Never Use SR_WetFlag\n" +
                                  kRule + "\n";
     EXPECT_EQ(Report("SIG - Bitterroot"), expected);
@@ -207,8 +207,8 @@ TEST_F(ReportHeaderTest, EmptySigGivesTheClosingRuleAlone)
 TEST_F(ReportHeaderTest, NullCoordinatesStickAndDatesGolden)
 {
     // Null longitude reads NA, null UseStick reads Yes, null dates are empty, UseDormant on
-    // with a null date writes no dormancy line, and a station without a SOW row never uses
-    // the calculated values.
+    // with a null date writes no dormancy line, and a station without a SOW row uses the
+    // calculated values where the observed ones are missing, as its computation does.
     const std::string expected = kPreamble + kRule +
                                  "Active Working Set:\n"
                                  "   Station: 35201  - A very long station \n"
@@ -225,8 +225,8 @@ TEST_F(ReportHeaderTest, NullCoordinatesStickAndDatesGolden)
                                  "   Aspect:      S   Slope posit.:  U   Elevation:  850\n"
                                  "   Latitude:   45.50   Longitude: NA\n"
                                  "   Weighed Stick Moistures Used:   Yes\n"
-                                 "   SOW:       Never Use SR_SOW\n"
-                                 "   WetFlag:   Never Use SR_WetFlag\n" +
+                                 "   SOW:       Use SR_SOW if SOW is Missing\n"
+                                 "   WetFlag:   Use SR_WetFlag if WetFlag is Missing\n" +
                                  kRule + "\n";
     EXPECT_EQ(Report("35201"), expected);
 }
@@ -252,8 +252,8 @@ TEST_F(ReportHeaderTest, SigNameOf25CharactersUsesItsFirst20)
                                  "   Aspect:      S   Slope posit.:  U   Elevation:  850\n"
                                  "   Latitude:   45.50   Longitude: NA\n"
                                  "   Weighed Stick Moistures Used:   Yes\n"
-                                 "   SOW:       Never Use SR_SOW\n"
-                                 "   WetFlag:   Never Use SR_WetFlag\n" +
+                                 "   SOW:       Use SR_SOW if SOW is Missing\n"
+                                 "   WetFlag:   Use SR_WetFlag if WetFlag is Missing\n" +
                                  kRule + "\n";
     EXPECT_EQ(Report("SIG - Clearwater Highlands East"), expected);
 }
@@ -346,3 +346,88 @@ TEST_F(ReportHeaderTest, QuoteInKeyChangesNoStatement)
 }
 
 } // namespace
+
+#include "engine/SowSets.h"
+#include "engine/StateOfWeather.h"
+
+// The state-of-weather lines say what the computation does with the station's observed and
+// calculated values, for every kind of options row: none (as for a station never computed),
+// null codes, each code and a code outside 0 to 2. The line is read before the computation
+// reads the codes (which makes a missing row), and the rule it names is told from what the
+// computation selects with an observed value (6) and without one, the calculated value being 2.
+TEST_F(ReportHeaderTest, StateOfWeatherLinesSayWhatTheComputationDoes)
+{
+    struct Case
+    {
+        const char* row; // the values of SOW_Usage and WetFlag_Usage, or nothing
+    };
+    const Case cases[] = {{nullptr}, {"NULL,NULL"}, {"0,0"}, {"1,1"}, {"2,2"}, {"7,-3"}, {"1,2"}};
+    const auto ruleOf = [](int usage, const char* name)
+    {
+        const int observed = SelectByUsage(usage, 6, 2);
+        const int missing = SelectByUsage(usage, std::nullopt, 2);
+        const std::string n = name;
+        if (observed == 6 && missing == 2)
+            return "Use SR_" + n + " if " + n + " is Missing";
+        if (observed == 2 && missing == 2)
+            return "Use Only SR_" + n;
+        EXPECT_TRUE(observed == 6 && missing == 0) << usage;
+        return "Never Use SR_" + n;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.row ? c.row : "no row");
+        db.ExecuteSQL("DELETE FROM [cvrSowOptions] WHERE [SIG_Station] = '35201'");
+        if (c.row)
+            db.ExecuteSQL(std::string("INSERT INTO [cvrSowOptions] VALUES ('35201',") + c.row +
+                          ")");
+        UseWorkingSet("35201");
+        CCorvathSet ws(&db);
+        ws.Open();
+        std::string details;
+        CReportOptionsSet::AppendStationDetails(&details, "35201", &ws);
+        ws.Close();
+
+        int sow = -1, wet = -1;
+        ReadSowUsage(db, "35201", sow, wet);
+        EXPECT_NE(details.find("   SOW:       " + ruleOf(sow, "SOW") + "\n"), std::string::npos)
+            << details;
+        EXPECT_NE(details.find("   WetFlag:   " + ruleOf(wet, "WetFlag") + "\n"), std::string::npos)
+            << details;
+    }
+}
+
+// A run's copy of its working set keeps what the header said when the run was made: a later
+// change of the working set, of its station's details or of the station's state-of-weather
+// options shows in the header of the row, never in that of the copy (nor of a copy of it).
+TEST_F(ReportHeaderTest, ARunsCopyOfTheWorkingSetKeepsItsHeader)
+{
+    UseWorkingSet("241513");
+    CCorvathSet ws(&db);
+    ws.Open();
+    const std::shared_ptr<CCorvathSet> run = CopyOfRun(ws);
+    ws.Close();
+    CReportOptionsSet options(&db);
+    options.Open();
+    const auto header = [&options](CCorvathSet* set)
+    {
+        std::string text;
+        options.AppendHeader(&text, set);
+        return text;
+    };
+    const std::string asRun = Report("241513").substr(kPreamble.size());
+    EXPECT_EQ(header(run.get()), asRun);
+
+    UseWorkingSet("45605");
+    db.ExecuteSQL("UPDATE [WxStation] SET [NFDRSFM] = 'B' WHERE [StationID] = '241513'");
+    db.ExecuteSQL("UPDATE [cvrSowOptions] SET [SOW_Usage] = 2 WHERE [SIG_Station] = '241513'");
+    CCorvathSet now(&db);
+    now.Open();
+    EXPECT_NE(header(&now).find("   Station: 45605  - Lolo Pass"), std::string::npos);
+    EXPECT_EQ(header(run.get()), asRun);
+    EXPECT_EQ(header(CopyOfRun(*run).get()), asRun);
+    EXPECT_EQ(run->m_SIGStation, "241513");
+    EXPECT_EQ(run->m_PeriodLength, "28 (Monthly)");
+    now.Close();
+    options.Close();
+}

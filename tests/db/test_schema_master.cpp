@@ -106,8 +106,9 @@ TEST_F(MasterFixture, OffsetsLieAboveEveryMasterAndUserId)
 }
 
 // The id examples: master largest region 60 and user largest 55 give offset 60 (region 50
-// becomes 110); the master-range ids 49, 660 and 1230 are replaced by the master's rows while
-// 50, 661 and 1231 are shifted; a fire with subunit 700 and unit 1300 follows both shifts.
+// becomes 110); the user's own entries of the master-range ids 49, 660 and 1230 are renumbered
+// like 50, 661 and 1231, never deleted, and the master's rows of those ids come beside them; a
+// fire of each follows the shifts of its region, unit and subunit.
 TEST_F(MasterFixture, RenumbersTheUsersHierarchyAboveTheMasters)
 {
     AddRegion(*master, 49, 1, "master region 49");
@@ -125,7 +126,7 @@ TEST_F(MasterFixture, RenumbersTheUsersHierarchyAboveTheMasters)
     AddSubunit(*user, 661, 1231, "user subunit 661");
     AddSubunit(*user, 700, 1300, "user subunit 700");
     AddFire(*user, 1, 1, 55, 1300, 700);
-    AddFire(*user, 2, 1, 49, 1230, 660); // master-range ids: kept, now naming the master's rows
+    AddFire(*user, 2, 1, 49, 1230, 660);
     AddAssoc(*user, "452701", 1, 55, 1300, 700);
 
     ASSERT_TRUE(CopyDOIUnitsFromMaster(*user));
@@ -134,14 +135,17 @@ TEST_F(MasterFixture, RenumbersTheUsersHierarchyAboveTheMasters)
     // Offsets: region 60 (master 60 > user 55), unit 1301 (user 1300 > master 1230), subunit 701.
     EXPECT_EQ(Text(*user, "SELECT group_concat(RegionID || ':' || Name, ';') FROM "
                           "(SELECT * FROM FireRegions ORDER BY RegionID)"),
-              "49:master region 49;60:master region 60;110:user region 50;115:user region 55");
+              "49:master region 49;60:master region 60;109:user region 49;110:user region 50;"
+              "115:user region 55");
     EXPECT_EQ(Text(*user, "SELECT group_concat(UnitID || ':' || RegionID || ':' || Name, ';') FROM "
                           "(SELECT * FROM FireUnits ORDER BY UnitID)"),
-              "1230:49:master unit 1230;2532:110:user unit 1231;2601:115:user unit 1300");
+              "1230:49:master unit 1230;2531:110:user unit 1230;2532:110:user unit 1231;"
+              "2601:115:user unit 1300");
     EXPECT_EQ(Text(*user,
                    "SELECT group_concat(SubunitID || ':' || UnitID || ':' || Name, ';') FROM "
                    "(SELECT * FROM FireSubunits ORDER BY SubunitID)"),
-              "660:1230:master subunit 660;1362:2532:user subunit 661;1401:2601:user subunit 700");
+              "660:1230:master subunit 660;1361:2532:user subunit 660;1362:2532:user subunit 661;"
+              "1401:2601:user subunit 700");
     EXPECT_EQ(
         Text(*user,
              "SELECT RegionID || ',' || UnitID || ',' || SubunitID FROM Fire WHERE FireID = 1"),
@@ -149,7 +153,7 @@ TEST_F(MasterFixture, RenumbersTheUsersHierarchyAboveTheMasters)
     EXPECT_EQ(
         Text(*user,
              "SELECT RegionID || ',' || UnitID || ',' || SubunitID FROM Fire WHERE FireID = 2"),
-        "49,1230,660");
+        "109,2531,1361");
     EXPECT_EQ(Text(*user,
                    "SELECT RegionID || ',' || UnitID || ',' || SubunitID FROM cvrFireAssociations"),
               "115,2601,1401");
@@ -223,6 +227,20 @@ TEST_F(MasterFixture, UserRegionAboveTheMastersRaisesTheOffset)
                    "SELECT group_concat(RegionID, ',') FROM (SELECT RegionID FROM FireRegions "
                    "ORDER BY RegionID)"),
               "60,171,241");
+}
+
+// A fire that names a subunit number no subunit row holds keeps that number to itself: the
+// renumbered subunits go above it, so the fire is not taken for one of theirs.
+TEST_F(MasterFixture, RenumberedEntriesPassNumbersThatFiresName)
+{
+    AddSubunit(*user, 660, 1, "user 660");
+    AddFire(*user, 1, 1, 0, 0, 660);
+    AddFire(*user, 2, 1, 0, 0, 1321); // a subunit that is not there (any more)
+    ASSERT_TRUE(CopyDOIUnitsFromMaster(*user));
+    EXPECT_EQ(Text(*user, "SELECT SubunitID FROM FireSubunits"), "1982");
+    EXPECT_EQ(Text(*user, "SELECT group_concat(SubunitID, ',') FROM (SELECT SubunitID FROM Fire "
+                          "ORDER BY FireID)"),
+              "1982,1321");
 }
 
 // A missing master: the message names the full path, the new tables stay empty, the hierarchy
@@ -329,6 +347,35 @@ TEST_F(MasterFixture, AgencySixMovesWithItsHierarchyFiresAndAssociations)
              "SELECT AgencyID || ',' || RegionID || ',' || UnitID FROM Fire WHERE FireID = 2"),
         "7,13,301");
     EXPECT_EQ(Text(*user, "SELECT RegionID FROM FireUnits WHERE Name = 'u301'"), "13");
+}
+
+// A number that the database names already is never shared: agency 206 and region 512 of the
+// user's own keep their fires apart from those of the moved agency, which goes above them.
+TEST_F(MasterFixture, AgencySixMovesPastNumbersTheDatabaseHolds)
+{
+    Exec(*user, "INSERT INTO FireAgency VALUES (6, 'Local', 0), (7, 'Other', 0), (206, 'Tribal', "
+                "0)");
+    AddRegion(*user, 12, 6, "r12");
+    AddRegion(*user, 512, 7, "r512 of agency 7");
+    AddUnit(*user, 300, 12, "u300");
+    AddFire(*user, 1, 6, 12, 300, 0);
+    AddFire(*user, 2, 206, 512, 0, 0);
+    const std::optional<AgencySixMove> plan = PlanAgencySixMove(*user);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->agency, 207);
+    EXPECT_EQ(plan->regionShift, 501);
+    EXPECT_EQ(plan->unitShift, 10000);
+
+    ASSERT_TRUE(MoveAgencySix(*user));
+    EXPECT_EQ(Text(*user, "SELECT group_concat(AgencyID || ':' || Name, ',') FROM (SELECT * FROM "
+                          "FireAgency ORDER BY AgencyID)"),
+              "7:Other,206:Tribal,207:Local");
+    EXPECT_EQ(Text(*user, "SELECT group_concat(RegionID || ':' || AgencyID, ',') FROM (SELECT * "
+                          "FROM FireRegions ORDER BY RegionID)"),
+              "512:7,513:207");
+    EXPECT_EQ(Text(*user, "SELECT group_concat(AgencyID || ',' || RegionID || ',' || UnitID, ';') "
+                          "FROM (SELECT * FROM Fire ORDER BY FireID)"),
+              "207,513,10300;206,512,0");
 }
 
 TEST_F(MasterFixture, AgencySixNamedNASFOrAbsentStays)

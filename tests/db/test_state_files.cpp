@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <string>
 
@@ -128,4 +130,43 @@ TEST(StateFiles, EachRunKeepsItsOwnAndRemovesOnlyThatUnchanged)
             << entry.path();
     a.Close();
     b.Close();
+}
+
+// Another program puts a link to a file outside the folder at a state file's name, and takes it
+// away again, over and over, while runs write their state: the file outside is never written,
+// whichever moment the link comes or goes.
+TEST(StateFiles, ALinkPutAtTheNameMeanwhileIsNeverWrittenThrough)
+{
+    statefiles::RemoveAll();
+    TempFolder dir;
+    TempFolder elsewhere;
+    const fs::path outside = elsewhere.file("budget.txt");
+    std::ofstream(outside) << "the user's budget";
+    CDatabase db;
+    db.Open(dir.file("a.cvr"));
+    std::atomic<bool> stop{false};
+    std::thread swapper(
+        [&]
+        {
+            const fs::path name = dir.file("452701.nfd"), link = dir.file("link-to-be");
+            while (!stop)
+            {
+                std::error_code ec;
+                fs::create_symlink(outside, link, ec);
+                fs::rename(link, name, ec);
+                fs::remove(name, ec);
+            }
+        });
+    for (int i = 0; i < 500; ++i)
+    {
+        int run = 0;
+        const statefiles::Written w = statefiles::Write(&db, &run, dir.path(), "452701", "state");
+        EXPECT_TRUE(w.problem.empty()) << w.problem;
+        statefiles::RemoveHeld(&run);
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(Read(outside), "the user's budget");
+    statefiles::RemoveAll();
+    db.Close();
 }

@@ -159,7 +159,10 @@ TEST(UpgradeOptions, OptsColumnsAndFireOptionsCauseFlag)
     EXPECT_TRUE(flags.fireOptionsUpgraded);
     EXPECT_FALSE(flags.needsUpgrade);
     EXPECT_EQ(Int(*db, "SELECT CauseFlag FROM cvrFireOptions"), 1022);
-    // A saved run's mask stays when the fire analysis can hold it (human causes only).
+    // The saved runs' masks are the upgrade's rule, the same whether the column came now or was
+    // there: one the fire analysis can hold (human causes only) stays.
+    EXPECT_EQ(Text(*db, "SELECT group_concat(CauseFlag) FROM cvrRunFireOptions"), "3,6");
+    upgrade::RepairSavedCauseMasks(*db);
     EXPECT_EQ(Text(*db, "SELECT group_concat(CauseFlag) FROM cvrRunFireOptions"), "1022,6");
 }
 
@@ -186,7 +189,7 @@ TEST(UpgradeWeather, HoursAndDailyMarksFollowTheRules)
               "14:1,14:0,13:1,18:0,-1:0,13:0,14:7");
 }
 
-TEST(UpgradeWeather, LargeTableKeepsItsIndexesAndCancelStillFillsEveryHour)
+TEST(UpgradeWeather, LargeTableKeepsItsIndexesAndCancelIsRefused)
 {
     platform::ScopedHeadless ui;
     ScratchFolder folder;
@@ -203,14 +206,14 @@ TEST(UpgradeWeather, LargeTableKeepsItsIndexesAndCancelStillFillsEveryHour)
         Text(*db, "SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master WHERE "
                   "type = 'index' ORDER BY name)");
 
-    // Cancelled before the first station: no marks, but every hour.
+    // Cancel pressed before the first station and held: refused at every station, and every
+    // hour and every mark is filled.
     ui.services.CancelAfterPumps(1);
     auto working = ui.services.StartWorking("Working");
     EXPECT_EQ(upgrade::FillHoursAndDailyObs(*db, working.get()), 120000);
-    EXPECT_EQ(Int(*db, "SELECT count(*) FROM WXObs WHERE Hour IS NULL"), 0);
-    EXPECT_EQ(Int(*db, "SELECT count(*) FROM WXObs WHERE DailyObs IS NOT NULL"), 0);
-
-    EXPECT_EQ(upgrade::FillHoursAndDailyObs(*db, nullptr), 120000);
+    EXPECT_EQ(ui.services.Messages().size(), 2u);
+    EXPECT_TRUE(ui.services.HasMessageContaining(upgrade::kIntegrityMessage));
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM WXObs WHERE Hour IS NULL OR DailyObs IS NULL"), 0);
     EXPECT_EQ(Int(*db, "SELECT count(*) FROM WXObs WHERE DailyObs = 1"), 5000);
     EXPECT_EQ(Int(*db, "SELECT count(*) FROM WXObs WHERE Hour = 13 AND DailyObs = 0"), 0);
     EXPECT_EQ(Text(*db, "SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master WHERE "

@@ -193,8 +193,8 @@ TEST_F(StoredValuesTest, ValidValuesStayAndTheQuestionNamesWhatMustChange)
     const std::string question = Question();
     for (const char* named : {
              "The upgrade changes these stored values:",
-             "- Saved runs whose human fire cause choice (CauseFlag) is no valid cause mask (2) "
-             "get every human cause (1022).",
+             "- Saved runs whose human fire cause choice (CauseFlag) is no valid cause mask (2: "
+             "2048, 3) or is empty (1) get every human cause (1022).",
              "- The climatology options of VarID 36 (\"Old Thing\") become those of the "
              "program's \"Wet Flag\"",
              "- Fire numbers with blanks around them (1)",
@@ -219,6 +219,39 @@ TEST_F(StoredValuesTest, ValidValuesStayAndTheQuestionNamesWhatMustChange)
     db.reset();
 
     ExpectSecondOpenChangesNothing(file);
+}
+
+// A saved run's cause mask follows one rule at every upgrade, whether the fire options get their
+// CauseFlag column at it or have it already: a valid mask stays, an invalid or empty one becomes
+// every human cause, and the question names both with their numbers.
+TEST_F(StoredValuesTest, SavedRunCauseMasksFollowOneRuleWhetherTheColumnIsAddedOrFound)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"column added", "ALTER TABLE cvrFireOptions DROP COLUMN CauseFlag"},
+        {"column found", "ALTER TABLE cvrBatchOptions DROP COLUMN PromptDesc"},
+    };
+    for (const auto& [name, older] : cases)
+    {
+        SCOPED_TRACE(name);
+        ui.services.ClearMessages();
+        const auto file = NewUserDatabase(folder, std::string(name) + ".cvr");
+        {
+            auto db = Connect(file);
+            db->ExecuteDirect(older);
+            db->ExecuteDirect("INSERT INTO cvrRunFireOptions (runID, CauseFlag, Lightning, Human, "
+                              "[All], Cumulative, Probability, Both) VALUES (1, 5000, 0, 1, 0, 0, "
+                              "0, 1), (2, NULL, 0, 1, 0, 0, 0, 1), (3, 6, 0, 1, 0, 0, 0, 1)");
+        }
+        ASSERT_TRUE(OpenAndClose(file));
+        EXPECT_NE(Question().find("- Saved runs whose human fire cause choice (CauseFlag) is no "
+                                  "valid cause mask (1: 5000) or is empty (1) get every human "
+                                  "cause (1022)."),
+                  std::string::npos)
+            << Question();
+        EXPECT_EQ(Text(*Connect(file), "SELECT group_concat(CauseFlag) FROM (SELECT * FROM "
+                                       "cvrRunFireOptions ORDER BY runID)"),
+                  "1022,1022,6");
+    }
 }
 
 // An agency 6 of the database's own moves only at the open that brings in the template's

@@ -525,10 +525,21 @@ TEST_F(ClimRun, RunsOnTheWorkingSetRow)
     ASSERT_FALSE(row.IsEOF());
     CClimAnalysis a(&db);
     ASSERT_EQ(a.Run({0}, row), kClimDone);
-    EXPECT_EQ(a.WorkingSetRow(), &row);
     EXPECT_EQ(a.WorkingSet().description, "Summer");
     EXPECT_EQ(a.GetPeriodCount(), 2);
     EXPECT_EQ(a.Bins(0)[0].GetCount(), 5);
+
+    // The run keeps the row as it took it, whatever the working set becomes afterwards.
+    ASSERT_NE(a.WorkingSetRow(), nullptr);
+    row.Edit();
+    row.m_SIGStation = "100102";
+    row.m_StartYear = 2010;
+    row.m_EndMonth = "August";
+    row.Update();
+    EXPECT_EQ(a.WorkingSetRow()->m_SIGStation, "100101");
+    EXPECT_EQ(a.WorkingSetRow()->m_StartYear, 2000);
+    EXPECT_EQ(a.WorkingSetRow()->m_EndMonth, "July");
+    EXPECT_EQ(a.WorkingSetRow()->m_pDatabase, &db);
 }
 
 #include "engine/LFIEngine.h"

@@ -1,7 +1,7 @@
 // What every fire reader promises after importing one file into a fresh database, checked by the
 // fire fuzz targets: no control byte in a stored fire's texts or in the names and codes of the
-// units, subunits and unit codes it added; positions and acreages within their ranges; and totals
-// in the log that count exactly the fires stored.
+// units, subunits and unit codes it added; positions and acreages within their ranges; no date
+// that contradicts the discovery; and totals in the log that count exactly the fires stored.
 #pragma once
 
 #include "FuzzDriver.h"
@@ -56,6 +56,12 @@ inline void CheckFireImport(CDatabase& db, const std::string& log, double longit
     if (Scalar(db, "SELECT count(*) FROM [Fire] WHERE [TotalAcres] < 0 OR [TotalAcres] > " +
                        std::to_string(firefield::kMaxFireAcres)) != 0)
         FuzzFail("a fire stored with impossible acres");
+    if (Scalar(db, "SELECT count(*) FROM [Fire] WHERE date([Ignition]) > date([Discovery]) OR "
+                   "date([FirstAttack]) < date([Discovery]) OR date([Reinforcement]) < "
+                   "date([Discovery]) OR date([DeclareWildlandFire]) < date([Discovery]) OR "
+                   "date([Contain]) < date([Discovery]) OR date([StrategyMet]) < "
+                   "date([Discovery]) OR date([FireOut]) < date([Discovery])") != 0)
+        FuzzFail("a fire stored with a date that contradicts its discovery");
     const long stored = Scalar(db, "SELECT count(*) FROM [Fire]");
     const long appended = SumOf(log, "\tAppended ");
     if (appended != stored)

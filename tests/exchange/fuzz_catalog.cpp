@@ -1,7 +1,7 @@
 // Fuzz target of the station catalog reader (seeds: fuzz/catalog): no station stored with a
 // control byte in a key or name, nor one whose id is not six letters or digits, nor with a value
-// outside the bounds of its column, and the log's "Imported %d stations" counting stations that
-// were written.
+// outside the bounds of its column, and the log's "Imported %d stations" counting the stations
+// that were written, each once.
 #include "ImportFuzz.h"
 #include "WxFuzzChecks.h"
 
@@ -20,14 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ImportStationCatalog(db, file, log);
     const std::string text = fixture.CloseLog();
     // Into a fresh database every station written adds a row or updates one an earlier block of
-    // the file added: the rows are at most the stations counted, and some when any is.
+    // the file added, and the log counts each station once: the rows are the stations counted.
     long imported = 0;
     if (const std::size_t at = text.find("\nImported "); at != std::string::npos)
         imported = std::atol(text.c_str() + at + 10);
     CStatement count = db.Prepare("SELECT COUNT(*) FROM [WxStation]");
     const long rows = count.Step() ? static_cast<long>(sqlite3_column_int64(count.get(), 0)) : 0;
     count.Reset();
-    if (rows > imported || (imported > 0 && rows == 0))
+    if (rows != imported)
         FuzzFail("the log counts " + std::to_string(imported) +
                  " stations imported, the database holds " + std::to_string(rows));
     for (const char* column :

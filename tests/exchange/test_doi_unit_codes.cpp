@@ -136,6 +136,32 @@ TEST_F(DoiUnitCodeTest, EveryFileOfARunIsKept)
     EXPECT_EQ("AZDNR", Rows(*db, "SELECT WFMIcode FROM refDOIUnits"));
 }
 
+// A code stands for one unit: given again for another unit, in the same file or a later one of
+// the run, it is refused by its line; given again for the same unit it is stored once.
+TEST_F(DoiUnitCodeTest, ACodeGivenTwiceStandsForOneUnit)
+{
+    DoiUnitCodeRun run;
+    EXPECT_EQ(2, Import({"CAANF|BLM|x|Angeles National Forest\n"
+                         "CAANF|BLM|x|Sawtooth Wilderness Area\n"
+                         "CAANF|NPS|x|Angeles National Forest\n",
+                         "caanf|BLM|x|Desert NWR\n"},
+                        run));
+    EXPECT_TRUE(Logged("\tRecord Number 2, unit code CAANF was given to another unit before "
+                       "(UnitID 4001, SubunitID 0), here to 'Sawtooth Wilderness Area' (UnitID "
+                       "4005, SubunitID 0): not stored\n"))
+        << logText;
+    EXPECT_TRUE(Logged("\tRecord Number 3, unit code CAANF repeats a code given before for the "
+                       "same unit: stored once\n"))
+        << logText;
+    EXPECT_TRUE(Logged("Processed 3  records\n\tAdded 1  records to database.\n\tRejected 1 "
+                       "records for bad data.\n"))
+        << logText;
+    // Codes are one code whatever the case of their letters, as the fire import finds them.
+    EXPECT_TRUE(Logged("\tRecord Number 1, unit code caanf was given to another unit before"))
+        << logText;
+    EXPECT_EQ("CAANF|4001", Rows(*db, "SELECT WFMIcode, UnitID FROM refDOIUnits"));
+}
+
 TEST_F(DoiUnitCodeTest, CancelKeepsTheCodesTheTableHad)
 {
     headless.services.CancelAfterPumps(2);

@@ -129,8 +129,9 @@ TEST_F(FireImportTest, MalformedRecordsAreRejectedWithTheirLogLine)
         {"N1,A,01/02/2024,,1,1", "Discovery Date/Time is not valid (future): 1/2/2024"},
         {"N1,A,07/04/2019,,,1", "Missing required field: Total Acres."},
         {"N1,A,07/04/2019,,1,", "Missing required field: Statistical Cause."},
-        {"N1,A,07/04/2019,,1,10", "Invalid field: Statistical Cause '10'."},
-        {"N1,A,07/04/2019,,1,0", "Invalid field: Statistical Cause '0'."},
+        {"N1,A,07/04/2019,,1,10", "Statistical Cause '10' is outside 1 to 9."},
+        {"N1,A,07/04/2019,,1,0", "Statistical Cause '0' is outside 1 to 9."},
+        {"N1,A,07/04/2019,,1,x", "Invalid field: Statistical Cause 'x'."},
         {"N1,A,07/04/2019,,1,1,07/04/2019,99", "FirstAttack time is not valid (bad hour)."},
         {"N1,A,07/04/2019,,1,1,02/29/2019", "FirstAttack Date/Time is not valid: 2/29/2019"},
         {"N1,A,07/04/2019,,1,1,,,7/4/1850", "Contain date is not valid (bad year)."},
@@ -242,17 +243,20 @@ TEST_F(FireImportTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
         {"UTF-16", Utf16(good1), 2, "\tRecord Number 1, Region ID holds the control byte NUL.\n",
          ""},
         {"latitude 1e308", "N1,AB,B-1,07/04/2019,1,1,,1e308,-120\n" + good2, 1,
-         "\tRecord Number 1, Invalid field: Latitude '1e308'.\n", "G-2|3.0|-|-"},
+         "\tRecord Number 1, Latitude '1e308' is outside -90 to 90 degrees.\n", "G-2|3.0|-|-"},
         {"longitude 2147483648", "N1,AB,B-1,07/04/2019,1,1,,45,2147483648\n" + good2, 1,
-         "\tRecord Number 1, Invalid field: Longitude '2147483648'.\n", "G-2|3.0|-|-"},
+         "\tRecord Number 1, Longitude '2147483648' is outside -180 to 180 degrees.\n",
+         "G-2|3.0|-|-"},
         {"latitude 1e999", "N1,AB,B-1,07/04/2019,1,1,,1e999,\n" + good2, 1,
          "\tRecord Number 1, Invalid field: Latitude '1e999'.\n", "G-2|3.0|-|-"},
         {"acres -1e308", "N1,AB,B-1,07/04/2019,-1e308,1,,,\n" + good2, 1,
-         "\tRecord Number 1, Invalid field: Total Acres '-1e308'.\n", "G-2|3.0|-|-"},
+         "\tRecord Number 1, Total Acres '-1e308' is outside 0 to 99999999.9 acres.\n",
+         "G-2|3.0|-|-"},
         {"acres 1e92", "N1,AB,B-1,07/04/2019,1e92,1,,,\n" + good2, 1,
-         "\tRecord Number 1, Invalid field: Total Acres '1e92'.\n", "G-2|3.0|-|-"},
+         "\tRecord Number 1, Total Acres '1e92' is outside 0 to 99999999.9 acres.\n",
+         "G-2|3.0|-|-"},
         {"acres -5", "N1,AB,B-1,07/04/2019,-5,1,,,\n" + good2, 1,
-         "\tRecord Number 1, Invalid field: Total Acres '-5'.\n", "G-2|3.0|-|-"},
+         "\tRecord Number 1, Total Acres '-5' is outside 0 to 99999999.9 acres.\n", "G-2|3.0|-|-"},
         {"control byte in the fire number",
          "N1,AB,B\x01"
          "1,07/04/2019,1,1,,,\n" +
@@ -341,7 +345,14 @@ TEST_F(FireImportTest, DuplicatesAreOverwrittenOrRejected)
                "N1,AB,,n-1,07/11/2019,0900,2,3,\n",
                Layout(0));
     EXPECT_EQ(2, r.appended);
-    EXPECT_EQ(1, r.updated);
+    // Totals count fires: the fire the file added is not counted again as updated.
+    EXPECT_EQ(0, r.updated);
+    EXPECT_EQ(1, r.merged);
+    EXPECT_NE(std::string::npos,
+              logText.find("\tAppended 2 records.\n\tUpdated 0 existing records.\n\tRejected 0 "
+                           "records for bad data.\n\tMerged 1 records into fires an earlier "
+                           "record of the import added or updated.\n"))
+        << logText;
     EXPECT_EQ("100|n-1|2019-07-11 09:00:00|2.0|3|New\n101|N-1|2019-07-10 08:00:00|5.0|1|Other",
               Rows(*db, "SELECT RegionID, FireNumber, Discovery, TotalAcres, StatisticalCause, "
                         "FireName FROM Fire WHERE FireNumber LIKE 'N-1' ORDER BY FireID"));

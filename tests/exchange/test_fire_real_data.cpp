@@ -151,7 +151,8 @@ TEST_F(RealFireDataTest, WfigsOregonFiresByYearAndCause)
     const GenericFireResult r = Import(lines, layout);
     EXPECT_EQ(884, r.records);
     EXPECT_EQ(0, r.rejected) << logText;
-    EXPECT_EQ(1, r.updated);
+    EXPECT_EQ(0, r.updated);
+    EXPECT_EQ(1, r.merged); // the fire the file gives twice
     EXPECT_EQ(static_cast<long>(fires.size()), r.appended);
     EXPECT_EQ(expected, Stored());
     EXPECT_EQ("Cougar Creek|2015-08-11 04:28:00|9",
@@ -185,7 +186,8 @@ TEST_F(RealFireDataTest, WfigsOregonFiresKeepTheirWholeIdentifiers)
     EXPECT_EQ(884, r.records);
     EXPECT_EQ(0, r.rejected) << logText;
     EXPECT_EQ(883, r.appended);
-    EXPECT_EQ(1, r.updated); // the identifier the file gives twice
+    EXPECT_EQ(0, r.updated);
+    EXPECT_EQ(1, r.merged); // the identifier the file gives twice
     std::string stored;
     for (const std::string& id : ids)
         stored += (stored.empty() ? "" : "\n") + id;

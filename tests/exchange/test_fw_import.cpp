@@ -148,11 +148,45 @@ TEST_F(FwImport, EachLineGivesItsLogLineAndRow)
          "humidity 40: not stored\n",
          "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|-|55|-|2|0.12|0|-|3|800|230|20|0|1",
          0},
-        {"forecast", With(kGood, 22, "F"), "Processed 0 weather records for 0 stations:\n", "", 0},
+        // Every line that stores nothing is named with its reason.
+        {"forecast", With(kGood, 22, "F"),
+         "\tLine Number 1, a forecast record (observation type F): not imported\n"
+         "Processed 0 weather records for 0 stations:\n\tDisregarded 1 forecast records.\n",
+         "", 0},
         {"other type (lower-case o)", With(kGood, 22, "o"),
-         "Processed 0 weather records for 0 stations:\n", "", 0},
+         "\tLine Number 1, a weather record of observation type 'o', neither O, R nor F: not "
+         "imported\n",
+         "", 0},
+        {"a fragment: the file cut after the station id", kGood.substr(0, 9),
+         "\tError: Line Number 1, the record ends at column 9, before its observation type in "
+         "column 22: a fragment of a record cut short, not read\n",
+         "", 1},
+        // An id written with a letter of two bytes, or decomposed, by a writer that counted its
+        // bytes or code points: read one character a column, its fields are shifted.
+        {"an id of five characters in six bytes", "W13caf\xC3\xA9 " + kGood.substr(9),
+         "\tError: Line Number 1, the station id 'caf\xC3\xA9' is written in 6 bytes for its 5 "
+         "characters (a letter in more than one byte or decomposed): read one character a "
+         "column, the record's fields after it are shifted: not read\n",
+         "", 1},
+        {"an id with a decomposed letter in six code points", "W13CAN\xCC\x83O1" + kGood.substr(9),
+         "\tError: Line Number 1, the station id 'CA\xC3\x91O1' is written in 6 code points for "
+         "its 5 characters",
+         "", 1},
+        // The same ids laid out one character a column are read: an id of four letters is no
+        // five-digit id (its length is its characters, not its bytes).
+        {"an id of four letters in UTF-8", "W13  caf\xC3\xA9" + kGood.substr(9),
+         "Added Station: caf\xC3\xA9\n",
+         "caf\xC3\xA9|2023-07-15 "
+         "13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1",
+         0},
+        {"an id with a decomposed letter, one character a column",
+         "W13 CAN\xCC\x83O1" + kGood.substr(9), "Added Station: 0ca\xC3\x91o1\n",
+         "0ca\xC3\x91o1|2023-07-15 "
+         "13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1",
+         0},
+        // A blank is missing, never 0: a blank duration and amount are no "no rain".
         {"blank data columns", kGood.substr(0, 22) + std::string(53, ' '), "",
-         "123456|2023-07-15 13:00:00|O|13|-|-|-|-|-|-|-|-|-|-|0|0.0|0|-|-|-|-|-|0|1", 0},
+         "123456|2023-07-15 13:00:00|O|13|-|-|-|-|-|-|-|-|-|-|-|-|0|-|-|-|-|-|0|1", 0},
         {"record cut short after its type: the rest is missing, not 0", kGood.substr(0, 22),
          "\tWarning: Line Number 1, the record ends before column 23: its fields from there on "
          "are stored as missing\n",
@@ -167,6 +201,24 @@ TEST_F(FwImport, EachLineGivesItsLogLineAndRow)
         {"precip blank with a duration", With(kGood, 52, "     "), "",
          "123456|2023-07-15 "
          "13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|2|0.005|0|-|3|800|230|20|0|1",
+         0},
+        {"daily amount blank with no duration is missing", With(kGood, 50, " 0     "), "",
+         "123456|2023-07-15 13:00:00|O|13|0|85|40|5|225|10|8.0|90|55|20|0|-|0|-|3|800|230|20|0|1",
+         0},
+        // An hourly record's amount is the gauge's running total: a blank one is no trace.
+        {"hourly amount blank with a duration is missing", With(With(kGood, 22, "R"), 52, "     "),
+         "",
+         "123456|2023-07-15 13:00:00|R|13|0|85|40|5|225|10|8.0|90|55|20|2|-|0|-|3|800|230|20|0|1",
+         0},
+        // Missing-value markers in any number field are missing values; the values beside them
+        // are kept (a temperature of -99 would have dropped the good minimum as above it).
+        {"-99 temperature keeps the daily minimum", With(kGood, 24, "-99"), "",
+         "123456|2023-07-15 13:00:00|O|13|0|-|40|5|225|10|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1",
+         0},
+        {"markers in the other number fields",
+         With(With(With(With(With(kGood, 23, "-"), 38, "-99"), 44, " **"), 50, "**"), 52, " -999"),
+         "",
+         "123456|2023-07-15 13:00:00|O|13|-|85|40|5|225|10|8.0|-|55|20|-|-|0|-|3|800|230|20|0|1",
          0},
         {"wind direction 400", With(kGood, 30, "400"), "",
          "123456|2023-07-15 13:00:00|O|13|0|85|40|-|-|-|8.0|90|55|20|2|0.12|0|-|3|800|230|20|0|1",
@@ -237,7 +289,7 @@ TEST_F(FwImport, MalformedNumbersRejectTheirRecord)
          "not a number in the precipitation amount field (columns 52-56): \"1.2.3\""},
         {With(kGood, 30, "NNE"),
          "not a number in the wind direction field (columns 30-32): \"NNE\""},
-        {With(kGood, 33, " - "), "not a number in the wind speed field (columns 33-35): \" - \""},
+        {With(kGood, 33, "--5"), "not a number in the wind speed field (columns 33-35): \"--5\""},
         {With(kGood, 18, "1a"),
          "Invalid Hour in RAWS record : not a number in the hour field (columns 18-19): \"1a\""},
         {With(kGood, 18, "  "),
@@ -616,6 +668,15 @@ TEST_F(FwImport, WrccMatchAsksWhereTheRowsGo)
                       std::string::npos);
         }
     }
+
+    // The WRCC id's rows sent to its station, and that station's own rows: one station.
+    db->ExecuteDirect("DELETE FROM WXObs; DELETE FROM WxStation WHERE StationID <> '123456'");
+    CWxImport imp(*db);
+    imp.SetWrccChoice([](const std::string&, const std::string&, const std::string&) { return 0; });
+    EXPECT_EQ(Import(line + With(kGood, 18, "14") + "\n", &imp), 0);
+    EXPECT_NE(log.find("Processed 2 weather records for 1 stations:\n"), std::string::npos) << log;
+    EXPECT_EQ(Rows(*db, "SELECT StationID, Hour FROM WXObs ORDER BY ObsDate"),
+              "123456|13\n123456|14");
 }
 
 TEST_F(FwImport, SixteenBitFilesAreReadInBlocks)
@@ -633,6 +694,70 @@ TEST_F(FwImport, SixteenBitFilesAreReadInBlocks)
     EXPECT_EQ(Import(bytes), 0);
     EXPECT_EQ(Rows(*db, "SELECT Hour, Temp, GustSpd, SnowFlag FROM WXObs ORDER BY ObsDate"),
               "13|85|20|0\n14|85|20|0");
+
+    // A file cut within its last block: a block of 102 bytes holds the record's first 49
+    // columns, stored as a record cut short with its line named, as a short line of 8-bit text
+    // is; one of 30 bytes holds 13 columns, no type: a fragment, named.
+    std::string cut(152, '\0');
+    cut[0] = 1;
+    const std::string rec = With(kGood, 18, "15");
+    for (std::size_t i = 0; i < 74; ++i)
+        cut[4 + 2 * i] = rec[i];
+    db->ExecuteDirect("DELETE FROM WXObs");
+    EXPECT_EQ(Import(bytes + cut.substr(0, 102)), 0);
+    EXPECT_NE(log.find("\tWarning: Line Number 3, the record ends before column 50: its fields "
+                       "from there on are stored as missing\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\tStored 1 records cut short with their missing fields left empty.\n"),
+              std::string::npos);
+    EXPECT_EQ(Rows(*db, "SELECT Hour, Temp, TmpMax, RHMin, PPTAMT FROM WXObs ORDER BY ObsDate"),
+              "13|85|90|20|0.12\n14|85|90|20|0.12\n15|85|90|20|-");
+    db->ExecuteDirect("DELETE FROM WXObs");
+    EXPECT_EQ(Import(bytes + cut.substr(0, 30)), 1);
+    EXPECT_NE(log.find("\tError: Line Number 3, the record ends at column 13, before its "
+                       "observation type in column 22: a fragment of a record cut short, not "
+                       "read\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs"), "2");
+}
+
+// Records of stored hours: one that gives other values than those stored is named with them
+// (they stay as stored), also when it fills a stored gap; one that gives what is stored is
+// counted only. A file imported again logs only what it stored: no warning of its records, no
+// hourly-precipitation notes, no "cut short" total.
+TEST_F(FwImport, RecordsOfStoredHoursThatDifferAreNamed)
+{
+    const std::string h14 = With(kGood, 18, "14");
+    const std::string first = kGood + "\n" + h14 + "\n" + With(kGood, 18, "15").substr(0, 60);
+    EXPECT_EQ(Import(first + "\n"), 0);
+    EXPECT_NE(log.find("the record ends before column 61"), std::string::npos) << log;
+
+    EXPECT_EQ(Import(first + "\n"), 0);
+    EXPECT_EQ(log.find("Warning"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Line Number"), std::string::npos) << log;
+    EXPECT_EQ(log.find("hourly precip"), std::string::npos) << log;
+    EXPECT_EQ(log.find("cut short"), std::string::npos) << log;
+    EXPECT_NE(log.find("\tRejected 3 duplicate records.\n"), std::string::npos) << log;
+
+    db->ExecuteDirect("UPDATE WXObs SET GreenHerb = NULL WHERE Hour = 14");
+    EXPECT_EQ(Import(With(kGood, 24, " 99") + "\n" + With(With(h14, 24, " 80"), 58, "12") + "\n" +
+                     With(kGood, 18, "15").substr(0, 60) + "\n"),
+              0);
+    EXPECT_NE(log.find("\tLine Number 1, StationID 123456 Date: 07/15/2023 13:00 duplicate record "
+                       "rejected (the station holds this hour with other values: temperature 85, "
+                       "not 99)\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\tLine Number 2, StationID 123456 Date: 07/15/2023 14:00 merged into the "
+                       "stored observation of this hour, which keeps its other values: "
+                       "temperature 85, not 80\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Line Number 3, StationID"), std::string::npos) << log;
+    EXPECT_EQ(Rows(*db, "SELECT Hour, Temp, GreenHerb FROM WXObs ORDER BY ObsDate"),
+              "13|85|-\n14|85|12\n15|85|-");
 }
 
 TEST_F(FwImport, UnreadableFileIsAnErrorAndChangesNothing)
@@ -878,20 +1003,29 @@ TEST_F(FwImport, DerivedColumnsOnlyOverTheTouchedDates)
     {
         char hh[3];
         std::snprintf(hh, sizeof hh, "%02d", h);
-        // a gauge reading of zero, then none
-        const std::string hourly = With(With(kGood, 22, "R"), 50, h == 0 ? " 0    0" : " 0     ");
+        // a gauge that rises by 0.010 in an hour
+        char total[8];
+        std::snprintf(total, sizeof total, "%5d", 10 * h);
+        const std::string hourly = With(With(With(kGood, 22, "R"), 50, " 0"), 52, total);
         first += With(With(hourly, 10, "20230701"), 18, hh) + "\n";
         second += With(With(hourly, 10, "20230720"), 18, hh) + "\n";
     }
     EXPECT_EQ(Import(first), 0);
-    EXPECT_NE(log.find("Station: 123456, skipped"), std::string::npos) << log;
-    EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs WHERE HourlyPrecip IS NULL"), "0");
+    EXPECT_NE(log.find("Station: 123456, hourly precip counted from the precipitation totals from "
+                       "07/01/2023 01:00 on; 1 records left missing\n\tStationID 123456 "
+                       "Date: 07/01/2023 00:00: its rain is left missing: there is no earlier "
+                       "precipitation total to count it from\n"),
+              std::string::npos)
+        << log;
+    // The first hour has nothing to count from.
+    EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs WHERE HourlyPrecip IS NULL"), "1");
+    EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs WHERE round(HourlyPrecip, 4) = 0.01"), "23");
     db->ExecuteDirect("UPDATE WXObs SET HourlyPrecip = 9.5");
     EXPECT_EQ(Import(second), 0);
     EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs WHERE HourlyPrecip = 9.5"), "24");
     EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs WHERE ObsDate >= '2023-07-20' AND "
                         "HourlyPrecip IS NOT NULL AND HourlyPrecip <> 9.5"),
-              "24");
+              "23");
 }
 
 } // namespace

@@ -128,9 +128,12 @@ TEST_F(FwsShortTest, MalformedFieldsAreLoggedAndCounted)
         {{{6, ""}}, "\tRecord Number 4, could not read DISCOVERYDATETIME\n"},
         {{{6, "13/45/2003 10:00"}}, "\tRecord Number 5, invalid date\n"},
         {{{6, "01/02/2024 08:00"}}, "\tRecord Number 6, Date is in the furure!\n"},
-        {{{7, "91"}}, "\tRecord Number 7, invalid LATITUDE: 91.000000\n"},
-        {{{8, "-361"}}, "\tRecord Number 8, invalid LONGITUDE: -361.000000\n"},
-        {{{9, "-1"}}, "\tRecord Number 9, invalid TOTALACRES: -1.000000\n"},
+        {{{7, "91"}},
+         "\tRecord Number 7, invalid LATITUDE: 91.000000 is outside -90 to 90 degrees\n"},
+        {{{8, "-361"}},
+         "\tRecord Number 8, invalid LONGITUDE: -361.000000 is outside -360 to 360 degrees\n"},
+        {{{9, "-1"}},
+         "\tRecord Number 9, invalid TOTALACRES: -1.000000 is outside 0 to 99999999.9 acres\n"},
         {{{0, "91234"}}, "\tRecord Number 10, Unrecognized Region ID: '90000'\n"},
         {{{5, "12"}}, "\tRecord Number 11, invalid statistical cause: 12\n"},
         {{{4, "12"}}, nullptr}, // not chosen
@@ -227,24 +230,26 @@ TEST_F(FwsShortTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
          "\tError: Line Number 2 is longer than 157 characters: it was not read.\n",
          "G1|12.5|34|-120"},
         {"latitude 1e308", header + Line({{7, "1e308"}}) + good, 1,
-         "\tRecord Number 1, invalid LATITUDE: 1e308\n", "G1|12.5|34|-120"},
+         "\tRecord Number 1, invalid LATITUDE: 1e308 is not a number\n", "G1|12.5|34|-120"},
         {"longitude 2147483648", header + Line({{8, "2147483648"}}) + good, 1,
-         "\tRecord Number 1, invalid LONGITUDE: 2147483648.000000\n", "G1|12.5|34|-120"},
+         "\tRecord Number 1, invalid LONGITUDE: 2147483648.000000 is outside -360 to 360 degrees\n",
+         "G1|12.5|34|-120"},
         {"latitude 1e999", header + Line({{7, "1e999"}}) + good, 1,
-         "\tRecord Number 1, invalid LATITUDE: 1e999\n", "G1|12.5|34|-120"},
+         "\tRecord Number 1, invalid LATITUDE: 1e999 is not a number\n", "G1|12.5|34|-120"},
         {"acres -1e308", header + Line({{9, "-1e308"}}) + good, 1,
-         "\tRecord Number 1, invalid TOTALACRES: -1e308\n", "G1|12.5|34|-120"},
+         "\tRecord Number 1, invalid TOTALACRES: -1e308 is not a number\n", "G1|12.5|34|-120"},
         {"acres 1e92", header + Line({{9, "1e92"}}) + good, 1,
          "\tRecord Number 1, invalid TOTALACRES: ", "G1|12.5|34|-120"},
         {"acres -5", header + Line({{9, "-5"}}) + good, 1,
-         "\tRecord Number 1, invalid TOTALACRES: -5.000000\n", "G1|12.5|34|-120"},
+         "\tRecord Number 1, invalid TOTALACRES: -5.000000 is outside 0 to 99999999.9 acres\n",
+         "G1|12.5|34|-120"},
         // A number is all its field's text: nothing is read by its leading digits or as 0.
         {"latitude 34N", header + Line({{7, "34N"}}) + good, 1,
-         "\tRecord Number 1, invalid LATITUDE: 34N\n", "G1|12.5|34|-120"},
+         "\tRecord Number 1, invalid LATITUDE: 34N is not a number\n", "G1|12.5|34|-120"},
         {"acres 12abc", header + Line({{9, "12abc"}}) + good, 1,
-         "\tRecord Number 1, invalid TOTALACRES: 12abc\n", "G1|12.5|34|-120"},
+         "\tRecord Number 1, invalid TOTALACRES: 12abc is not a number\n", "G1|12.5|34|-120"},
         {"acres n/a", header + Line({{9, "n/a"}}) + good, 1,
-         "\tRecord Number 1, invalid TOTALACRES: n/a\n", "G1|12.5|34|-120"},
+         "\tRecord Number 1, invalid TOTALACRES: n/a is not a number\n", "G1|12.5|34|-120"},
         {"cause 3x", header + Line({{5, "3x"}}) + good, 1,
          "\tRecord Number 1, invalid statistical cause: 3x\n", "G1|12.5|34|-120"},
         {"fire type 1x", header + Line({{4, "1x"}}) + good, 1,
@@ -289,7 +294,7 @@ TEST_F(FwsShortTest, WrongHeaderOrNoFireTypesReadsNothing)
     EXPECT_TRUE(headless.services.HasMessageContaining("Incorrect Header for FWS Short format."));
 
     confirm = false;
-    EXPECT_EQ(-1, Import(Line()));
+    EXPECT_EQ(kImportDeclined, Import(Line()));
     EXPECT_EQ("", logText);
     EXPECT_EQ("0", Rows(*db, "SELECT COUNT(*) FROM Fire"));
 }

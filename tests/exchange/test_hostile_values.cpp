@@ -339,8 +339,8 @@ const std::vector<Case>& Cases()
         // FWX records likewise.
         {"FWX", kAbove, "wdir", "9",
          "Line Number 1, wind direction code 9 is outside 0 to 8: not stored", "WDir"},
-        {"FWX", kBelow, "ws", "-99",
-         "Line Number 1, wind speed -99 is outside 0 to 999 mph: not "
+        {"FWX", kBelow, "ws", "-50",
+         "Line Number 1, wind speed -50 is outside 0 to 999 mph: not "
          "stored",
          "WS"},
         {"FWX", kAbove, "omc", "999",
@@ -415,9 +415,10 @@ const std::vector<Case>& Cases()
          "Error: Invalid Elevation in line:", "Elevation"},
         {"station catalog", kMark, "", "", ""},
         // Fire files refuse the record.
-        {"generic fire", kAbove, "lat", "95", "Record Number 1, Invalid field: Latitude '95'."},
+        {"generic fire", kAbove, "lat", "95",
+         "Record Number 1, Latitude '95' is outside -90 to 90 degrees."},
         {"generic fire", kBelow, "acres", "-5",
-         "Record Number 1, Invalid field: Total Acres '-5'."},
+         "Record Number 1, Total Acres '-5' is outside 0 to 99999999.9 acres."},
         {"generic fire", kDate, "date", "07/04/2019 abc",
          "Record Number 1, Discovery date is not valid."},
         {"generic fire", kTime, "time", "14.5",
@@ -429,7 +430,8 @@ const std::vector<Case>& Cases()
          "fields after the first 8 were not read.",
          "TotalAcres", "12.5"},
         {"generic fire", kMark, "", "", ""},
-        {"NASF", kAbove, "lat", "95", "Record Number 1, Invalid field: Latitude '95'."},
+        {"NASF", kAbove, "lat", "95",
+         "Record Number 1, Latitude '95' is outside -90 to 90 degrees."},
         {"NASF", kDate, "date", "07/04/2019 abc", "Record Number 1, Discovery date is not valid."},
         {"NASF", kTime, "time", "14 30",
          "Record Number 1, Discovery Date/Time is not valid: 7/4/2019"},
@@ -563,6 +565,96 @@ TEST_F(HostileValues, EveryReaderLogsEachCaseAndStoresNothingOfIt)
         // A value left out leaves its column empty in the record kept; a refused record leaves
         // no row.
         EXPECT_EQ(rows, c.kept ? c.kept : c.column ? "-" : "") << log;
+    }
+}
+
+// The agencies' missing-value markers ("-9999", "-9999.", "-999", "-99", "-", "**", blanks
+// around them aside) in a number field of every reader: read as a value the file does not give.
+// The record is stored without it, nothing is said of it, and every value beside it is kept as
+// the good record stores it (a temperature of -99 would have dropped a good daily minimum).
+TEST_F(HostileValues, MissingMarkersAreMissingValuesInEveryReader)
+{
+    std::map<std::string, Reader> readers;
+    for (Reader& r : Readers())
+        readers.emplace(r.name, std::move(r));
+    struct Marker
+    {
+        const char* reader;
+        const char* field;
+        const char* column;               // a latitude fills three: "LatDD", "LatMM", "LatSS"
+        std::vector<std::string> markers; // written into the field as they stand
+    };
+    const std::vector<std::string> delimited = {"-9999", "-9999.", "-999", "-99",
+                                                "-",     "**",     " -99 "};
+    const Marker cases[] = {
+        {"FW13", "temp", "Temp", {"-99", " **", "  -"}},
+        {"FWX", "ws", "WS", {"-99", " **", "  -"}},
+        {"FWX", "omc", "OMC10", {"-99"}},
+        {"FWX", "amt", "PPTAMT", {" -99", "-999", "  **"}},
+        {"WRCC", "ws", "WS", delimited},
+        {"WRCC", "gspd", "GustSpd", delimited},
+        {"WRCC", "solar", "SolarRadiation", delimited},
+        {"generic weather", "temp", "Temp", delimited},
+        {"generic weather", "rh", "RH", delimited},
+        {"generic weather", "ppt", "PPTAMT", delimited},
+        {"generic weather", "hppt", "HourlyPrecip", delimited},
+        {"user variables", "value", "1", delimited},
+        {"generic fire", "lat", "LatDD", delimited},
+        {"NASF", "lat", "LatDD", delimited},
+        {"WFMI", "lat", "LatDD", delimited},
+        {"FWS short", "lat", "LatDD", delimited},
+    };
+    for (const Marker& c : cases)
+    {
+        const Reader& reader = readers.at(c.reader);
+        std::vector<std::string> columns = {std::string("[") + c.column + "]"};
+        if (std::string(c.column) == "LatDD")
+            columns = {"[LatDD]", "[LatMM]", "[LatSS]"};
+        const std::string table = std::string("[") + reader.table + "]";
+        // The derived state of weather follows the values: it is left out of the comparison.
+        const std::string all = std::string(reader.table) == "WXObs"
+                                    ? "SELECT * FROM [WXObs] ORDER BY rowid"
+                                    : "SELECT * FROM " + table + " ORDER BY rowid";
+        std::string good;
+        std::vector<std::string> goodValues;
+        {
+            auto fresh = NewDatabase(folder, "Good.cvr");
+            reader.prepare(*fresh);
+            WriteText(folder / "input.txt", reader.file(reader.values));
+            std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
+            reader.run(*fresh, folder / "input.txt", log);
+            std::fclose(log);
+            fresh->ExecuteDirect("UPDATE [WXObs] SET [SR_SOW] = NULL, [SR_WetFlag] = NULL");
+            good = Rows(*fresh, all);
+            for (const std::string& column : columns)
+                goodValues.push_back(Rows(*fresh, "SELECT quote(" + column + ") FROM " + table));
+        }
+        ASSERT_NE(goodValues[0], "NULL") << c.reader << " " << c.field;
+        for (const std::string& marker : c.markers)
+        {
+            SCOPED_TRACE(std::string(c.reader) + " " + c.field + " '" + marker + "'");
+            Values values = reader.values;
+            values[c.field] = marker;
+            auto fresh = NewDatabase(folder, "Marker.cvr");
+            reader.prepare(*fresh);
+            WriteText(folder / "input.txt", reader.file(values));
+            std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
+            reader.run(*fresh, folder / "input.txt", log);
+            std::fclose(log);
+            const std::string text = ReadText(folder / "log.txt");
+            EXPECT_EQ(Rows(*fresh, "SELECT count(*) FROM " + table), "1") << text;
+            for (std::size_t k = 0; k < columns.size(); ++k)
+            {
+                EXPECT_EQ(Rows(*fresh, "SELECT " + columns[k] + " IS NULL FROM " + table), "1")
+                    << text;
+                fresh->ExecuteDirect("UPDATE " + table + " SET " + columns[k] + " = " +
+                                     goodValues[k]);
+            }
+            for (const char* said : {"not a number", "outside", "Invalid", "invalid"})
+                EXPECT_EQ(text.find(said), std::string::npos) << text;
+            fresh->ExecuteDirect("UPDATE [WXObs] SET [SR_SOW] = NULL, [SR_WetFlag] = NULL");
+            EXPECT_EQ(Rows(*fresh, all), good) << text;
+        }
     }
 }
 

@@ -175,10 +175,22 @@ TEST_F(RawImportTest, EachMalformedFieldIsRejectedOrStoredAsNull)
         {"cause letter", {{10, "X"}}, "\tRecord Number 1, invalid statistical cause: X\n", ""},
         {"quote in codes", {{1, "0'"}}, "\tRecord Number 1, Unrecognized Region ID: '0''\n", ""},
         // A number is all its field's text: nothing is read by its leading digits.
-        {"acres 12abc", {{16, "    12abc"}}, "\tRecord Number 1, invalid TOTALACRES: 12abc\n", ""},
-        {"acres 0x10", {{16, "     0x10"}}, "\tRecord Number 1, invalid TOTALACRES: 0x10\n", ""},
-        {"acres 9e9", {{16, "      9e9"}}, "\tRecord Number 1, invalid TOTALACRES: 9e9\n", ""},
-        {"latitude 4N", {{71, "4N"}}, "\tRecord Number 1, invalid LATITUDE: 4N4530\n", ""},
+        {"acres 12abc",
+         {{16, "    12abc"}},
+         "\tRecord Number 1, invalid TOTALACRES: 12abc is not a number\n",
+         ""},
+        {"acres 0x10",
+         {{16, "     0x10"}},
+         "\tRecord Number 1, invalid TOTALACRES: 0x10 is not a number\n",
+         ""},
+        {"acres 9e9",
+         {{16, "      9e9"}},
+         "\tRecord Number 1, invalid TOTALACRES: 9e9 is not a number\n",
+         ""},
+        {"latitude 4N",
+         {{71, "4N"}},
+         "\tRecord Number 1, invalid LATITUDE: 4N4530: degrees '4N' are not a number\n",
+         ""},
         {"specific cause 3x", {{12, "3x"}}, "\tRecord Number 1, invalid specific cause: 3x\n", ""},
         {"county 7z", {{113, "7z "}}, "\tRecord Number 1, invalid county: 7z\n", ""},
         {"wildfire number 0x7",
@@ -208,6 +220,23 @@ TEST_F(RawImportTest, EachMalformedFieldIsRejectedOrStoredAsNull)
         EXPECT_EQ(c.stored, Rows(*db, "SELECT FireNumber, Ignition, Discovery FROM Fire"))
             << c.what;
     }
+}
+
+// A date that contradicts the discovery is left out of its fire, named by the record; the rest of
+// the fire is stored. Days are compared: a containment earlier on the day of discovery stays.
+TEST_F(RawImportTest, DatesAgainstTheDiscoveryAreLeftOutByRecord)
+{
+    EXPECT_EQ(0, Import(ThreeLine({Record({{132, "201907051200"}, {192, "201907011200"}}),
+                                   Record({{5, "002"}, {192, "201907041000"}})})));
+    EXPECT_NE(std::string::npos,
+              logText.find("\tRecord Number 1, ignition date 07/05/2019 is after the discovery "
+                           "date 07/04/2019: not stored\n\tRecord Number 1, containment date "
+                           "07/01/2019 is before the discovery date 07/04/2019: not stored\n"))
+        << logText;
+    EXPECT_NE(std::string::npos, logText.find(Totals(2, 2, 0, 0))) << logText;
+    EXPECT_EQ("001|-|-|2019-07-05 18:00:00\n"
+              "002|2019-07-04 12:00:00|2019-07-04 10:00:00|2019-07-05 18:00:00",
+              Rows(*db, "SELECT FireNumber, Ignition, Contain, FireOut FROM Fire ORDER BY 1"));
 }
 
 // A byte that is not printable text refuses its record with its line and column, in either
@@ -310,15 +339,18 @@ TEST_F(RawImportTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
          "\tError: Line Number 1 is longer than 108 characters: it was not read.\n",
          "G01|12.5|45|-105"},
         {"acres -1e308", ThreeLine({Record({{16, "  -1e308 "}})}) + good, 1,
-         "\tRecord Number 1, invalid TOTALACRES: -1e308\n", "G01|12.5|45|-105"},
+         "\tRecord Number 1, invalid TOTALACRES: -1e308 is not a number\n", "G01|12.5|45|-105"},
         {"acres 1e92", ThreeLine({Record({{16, "     1e92"}})}) + good, 1,
-         "\tRecord Number 1, invalid TOTALACRES: 1e92\n", "G01|12.5|45|-105"},
+         "\tRecord Number 1, invalid TOTALACRES: 1e92 is not a number\n", "G01|12.5|45|-105"},
         {"acres -5", ThreeLine({Record({{16, "       -5"}})}) + good, 1,
-         "\tRecord Number 1, invalid TOTALACRES: -5\n", "G01|12.5|45|-105"},
+         "\tRecord Number 1, invalid TOTALACRES: -5 is outside 0 to 99999999.9 acres\n",
+         "G01|12.5|45|-105"},
         {"latitude 95", ThreeLine({Record({{71, "95"}})}) + good, 1,
-         "\tRecord Number 1, invalid LATITUDE: 954530\n", "G01|12.5|45|-105"},
+         "\tRecord Number 1, invalid LATITUDE: 954530: the position is outside 0 to 90 degrees\n",
+         "G01|12.5|45|-105"},
         {"longitude minutes 75", ThreeLine({Record({{80, "75"}})}) + good, 1,
-         "\tRecord Number 1, invalid LONGITUDE: 1057515\n", "G01|12.5|45|-105"},
+         "\tRecord Number 1, invalid LONGITUDE: 1057515: minutes 75 are 60 or more\n",
+         "G01|12.5|45|-105"},
         {"binary", Binary(), 0, "is not a RAW fire-record file: none of its", ""},
         // Every line twice as long as its form allows: each record is refused with its line.
         {"UTF-16", Utf16(good), 2,

@@ -453,6 +453,43 @@ const std::vector<FileCase>& Cases()
          {"\tRejected 0 records for bad data.\n"},
          {"Contain date"},
          FireRegion},
+        // A containment before the discovery is left out of the fire with its line, as in every
+        // fire reader.
+        {"generic fire: a containment before the discovery",
+         Text("F1,07/04/2019,12.5,1,07/01/2019\nF2,07/04/2019,3,1,07/04/2019\n"),
+         GenericFireContained,
+         0,
+         "SELECT [FireNumber],[Discovery],[Contain] FROM [Fire] ORDER BY 1",
+         "F1|2019-07-04 13:00:00|-\nF2|2019-07-04 13:00:00|2019-07-04 13:00:00",
+         {"\tRecord Number 1, containment date 07/01/2019 is before the discovery date "
+          "07/04/2019: not stored\n",
+          "\tAppended 2 records.\n"},
+         {"Record Number 2"},
+         FireRegion},
+        {"NASF: a containment before the discovery",
+         Text("Local Incident ID,Fire Discovery Date,Fire Discovery Time,State,County FIPS,"
+              "Statistical Cause Code,Total Acres Burned,Fire Containment Date\n"
+              "OR-1,07/04/2019,1430,OR,003,1,12.5,07/01/2019\n"),
+         Nasf,
+         0,
+         "SELECT [FireNumber],[Discovery],[Contain] FROM [Fire]",
+         "OR-1|2019-07-04 14:30:00|-",
+         {"\tRecord Number 1, containment date 07/01/2019 is before the discovery date "
+          "07/04/2019: not stored\n",
+          "\tAppended 1 records.\n"}},
+        // The template names the FWS regions by their number ("Region 2 Southwest"): a unit
+        // code's region is found there, and its unit added.
+        {"FWS short: a file on a database made from the template",
+         Text(std::string(kFwsShortHeader) +
+              "\r\n21234~NM-BDR~Bosque Fire~FN001~11~1~07/04/2003 14:30~34.5~-120.25~12.5\r\n"
+              "91234~XX~Far Fire~FN002~11~1~07/04/2003 14:30~34.5~-120.25~1\r\n"),
+         FwsShort,
+         1,
+         "SELECT f.[FireNumber],r.[Name],u.[Name] FROM [Fire] f JOIN [FireRegions] r ON "
+         "r.[RegionID] = f.[RegionID] JOIN [FireUnits] u ON u.[UnitID] = f.[UnitID]",
+         "FN001|Region 2 Southwest|21234 Unknown",
+         {"\tRecord Number 1, Added New Unit: '21234 Unknown'\n",
+          "\tRecord Number 2, Unrecognized Region ID: '90000'\n"}},
         {"FWS short: a header with blanks after it",
          Text(std::string(kFwsShortHeader) +
               "  \r\n21234~NM-BDR~Bosque Fire~FN001~11~1~07/04/2003 14:30~34.5~-120.25~12.5\t\r\n"),

@@ -109,6 +109,32 @@ TEST_F(UserValsImport, MergesOnlyTheImportedColumnAndUpdatesDatesInPlace)
     EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM cvrUserVals"), "7");
 }
 
+// The totals count rows as stored: a day given twice is one row, appended or updated once (the
+// second line merged into it), and one station written in other letters is one station.
+TEST_F(UserValsImport, TotalsCountEachRowAndStationOnce)
+{
+    const auto result = Import("100001, 07/03/1999, 33\n100001, 07/03/1999, 34\n"
+                               "300003, 07/09/1999, 1\n300003, 07/09/1999, 2\n"
+                               "Ab1234, 07/10/1999, 1\nAB1234, 07/11/1999, 2\n",
+                               StationDateVar2());
+    EXPECT_EQ(result.updated, 1);
+    EXPECT_EQ(result.appended, 3);
+    EXPECT_EQ(result.merged, 2);
+    EXPECT_EQ(result.stations, 3);
+    EXPECT_EQ(result.newStations, 2);
+    EXPECT_NE(log.str().find("Processed 6 user records for 3 stations:\n\tUpdated 1 records.\n"
+                             "\tAppended 3 records.\n\tRejected 0 records.\n\tMerged 2 records "
+                             "into rows an earlier record of the file appended or updated.\n"
+                             "\tAdded 2 new stations.\n"),
+              std::string::npos)
+        << log.str();
+    EXPECT_EQ(Rows(*db, "SELECT StationID, date(ObsDate), [2] FROM cvrUserVals WHERE [2] < 40 AND "
+                        "ObsDate >= '1999-07-03' "
+                        "ORDER BY ObsDate"),
+              "100001|1999-07-03|34.0\n300003|1999-07-09|2.0\nAb1234|1999-07-10|1.0\n"
+              "AB1234|1999-07-11|2.0");
+}
+
 TEST_F(UserValsImport, CreatesMissingStationsAndReadsOneStationMode)
 {
     const auto created = Import("STATIO;20010102;7\nSTATIO;20010103;8\n",

@@ -550,14 +550,29 @@ TEST(StreamsRealStation, SaddleMountainRainIsCountedOnce)
             hours.emplace_back(since, std::lround(row[6] * 100.0));
         }
         ASSERT_GT(hours.size(), 8000u);
+        // The 24 hours of an observation whose rain has missing hours (-9999) cannot add up:
+        // those of the first day of the file, whose first reading has nothing before it to
+        // count from, and of 1 January 2021, whose first reading comes more than 24 hours
+        // after the last one.
+        std::vector<double> withMissingHours;
         for (const auto& [when, amount] : observations)
         {
             long sum = 0;
+            bool missing = false;
             for (const auto& [time, hundredths] : hours)
                 if (time > when - 1.0 + 1e-6 && time <= when + 1e-6)
+                {
+                    missing = missing || hundredths == -999900;
                     sum += hundredths;
-            EXPECT_EQ(sum, amount) << "observation " << when;
+                }
+            if (missing)
+                withMissingHours.push_back(when);
+            else
+                EXPECT_EQ(sum, amount) << "observation " << when;
         }
+        ASSERT_EQ(withMissingHours.size(), 2u);
+        EXPECT_NEAR(withMissingHours[0], 13.0 / 24.0, 1e-6);
+        EXPECT_NEAR(withMissingHours[1], 366.0 + 13.0 / 24.0, 1e-6);
     }
     std::filesystem::remove_all(folder);
 }

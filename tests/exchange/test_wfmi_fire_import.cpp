@@ -119,6 +119,34 @@ TEST_F(WfmiImportTest, RecordsAreStoredFieldByField)
     EXPECT_EQ("3002|23", Rows(*db, "SELECT UnitID, RegionID FROM Fire WHERE UnitID = 3002"));
 }
 
+// A first attack or strategy met on a day before the start is left out of its fire, named by the
+// record; the fire is stored.
+TEST_F(WfmiImportTest, DatesBeforeTheStartAreLeftOutByRecord)
+{
+    EXPECT_EQ(0, Import(kHeader + Line({{11, "07/01/2003 15:05"}, {12, "06/30/2003 10:00"}})));
+    EXPECT_TRUE(Logged("\tRecord Number 1, first attack date 07/01/2003 is before the discovery "
+                       "date 07/04/2003: not stored\n\tRecord Number 1, strategy met date "
+                       "06/30/2003 is before the discovery date 07/04/2003: not stored\n"))
+        << logText;
+    EXPECT_TRUE(Logged(Totals(1, 0, 1, 0))) << logText;
+    EXPECT_EQ("F0101|2003-07-04 14:30:00|-|-",
+              Rows(*db, "SELECT FireNumber, Discovery, FirstAttack, StrategyMet FROM Fire"));
+}
+
+// A unit code that the table gives to two units (as a unit-code file of an earlier release
+// could store it) is not resolved by picking one: the fire is refused by its record.
+TEST_F(WfmiImportTest, ACodeOfTwoUnitsRefusesItsFire)
+{
+    db->ExecuteDirect("INSERT INTO refDOIUnits (WFMIcode, AgencyID, RegionID, UnitID, SubunitID) "
+                      "VALUES ('CAPSD', 3, 23, 3002, 0), ('AZPHD', 3, 23, 3002, 0)");
+    EXPECT_EQ(1, Import(kHeader + Line() + Line({{1, "102"}, {4, "AZPHD"}, {6, "F02"}})));
+    EXPECT_TRUE(Logged("\tRecord Number 1, UnitCode: CAPSD stands for more than one unit in "
+                       "refDOIUnits, not imported:  7/4/2003\n"))
+        << logText;
+    // A code given twice for the same unit is that unit.
+    EXPECT_EQ("F02|3002", Rows(*db, "SELECT FireNumber, UnitID FROM Fire"));
+}
+
 TEST_F(WfmiImportTest, MalformedFieldsAreLoggedAndCounted)
 {
     struct Case
@@ -147,9 +175,11 @@ TEST_F(WfmiImportTest, MalformedFieldsAreLoggedAndCounted)
         {{{8, "1x"}}, "\tRecord Number 15, Invalid FireType  or ProtectionType (1x 1)\n"},
         {{{10, "07/0x/2003 14:30"}}, "\tRecord Number 16, Invalid date: '07/0x/2003 14:30'\n"},
         {{{14, "3x"}, {6, "F03"}}, "\tRecord Number 17, invalid statistical cause: 3x\n"},
-        {{{13, "12abc"}, {6, "F04"}}, "\tRecord Number 18, invalid TOTALACRES: 12abc\n"},
-        {{{13, "0x10"}, {6, "F05"}}, "\tRecord Number 19, invalid TOTALACRES: 0x10\n"},
-        {{{16, "45N"}, {6, "F06"}}, "\tRecord Number 20, invalid LATITUDE: 45N\n"},
+        {{{13, "12abc"}, {6, "F04"}},
+         "\tRecord Number 18, invalid TOTALACRES: 12abc is not a number\n"},
+        {{{13, "0x10"}, {6, "F05"}},
+         "\tRecord Number 19, invalid TOTALACRES: 0x10 is not a number\n"},
+        {{{16, "45N"}, {6, "F06"}}, "\tRecord Number 20, invalid LATITUDE: 45N is not a number\n"},
         {{{11, "07/04/2003 1x:05"}, {6, "F07"}},
          "\tRecord Number 21, invalid first attack date: '07/04/2003 1x:05'\n"},
     };
@@ -189,14 +219,16 @@ TEST_F(WfmiImportTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
          "\tError: Line Number 2 is longer than 4095 characters: it was not read.\n",
          "G1|12.5|45|-120"},
         {"latitude 1e308", with(Line({{16, "1e308"}})), 1,
-         "\tRecord Number 1, invalid LATITUDE: 1e308\n", "G1|12.5|45|-120"},
+         "\tRecord Number 1, invalid LATITUDE: 1e308 is not a number\n", "G1|12.5|45|-120"},
         {"longitude 2147483648", with(Line({{17, "2147483648"}})), 1,
-         "\tRecord Number 1, invalid LONGITUDE: 2147483648\n", "G1|12.5|45|-120"},
+         "\tRecord Number 1, invalid LONGITUDE: 2147483648 is outside -180 to 180 degrees\n",
+         "G1|12.5|45|-120"},
         {"acres -1e308", with(Line({{13, "-1e308"}})), 1,
-         "\tRecord Number 1, invalid TOTALACRES: -1e308\n", "G1|12.5|45|-120"},
+         "\tRecord Number 1, invalid TOTALACRES: -1e308 is not a number\n", "G1|12.5|45|-120"},
         {"acres 1e92", with(Line({{13, "1e92"}})), 1,
-         "\tRecord Number 1, invalid TOTALACRES: 1e92\n", "G1|12.5|45|-120"},
-        {"acres -5", with(Line({{13, "-5"}})), 1, "\tRecord Number 1, invalid TOTALACRES: -5\n",
+         "\tRecord Number 1, invalid TOTALACRES: 1e92 is not a number\n", "G1|12.5|45|-120"},
+        {"acres -5", with(Line({{13, "-5"}})), 1,
+         "\tRecord Number 1, invalid TOTALACRES: -5 is outside 0 to 99999999.9 acres\n",
          "G1|12.5|45|-120"},
         {"NUL in the fire number", with(Line({{6, std::string("F\0", 2)}})), 1,
          "\tRecord Number 1, field 6 holds the control byte NUL.\n", "G1|12.5|45|-120"},

@@ -59,16 +59,16 @@ TEST_F(WxExport, LinesOfHandMadeRows)
         "WetFlag, SnowFlag) VALUES ('123456', '2023-07-15 14:00:00', 'R', 3, 0.126, 1, 0, 15, 1, 0);"
         "INSERT INTO WXObs (StationID, ObsDate, ObsType, WDir) VALUES ('123456', '2023-07-15 15:00:00', 'O', 3);");
     EXPECT_EQ(Export(wxexport::Format::Fw13),
-              // every data column null
-              "W13123456202307151300O                            0    0     21            \n"
+              // every data column null: a missing duration and amount are written blank
+              "W13123456202307151300O                                       21            \n"
               // wind code 3 of an hourly row as the centre of its sector; a north gust as 360
               "W13123456202307151400R       135                  1  126Y    21     360 15N\n"
               // the code of a daily row stays as it is
-              "W13123456202307151500O         3                  0    0     21            \n");
+              "W13123456202307151500O         3                             21            \n");
     EXPECT_EQ(count, 3);
     const std::string fw9 = Export(wxexport::Format::Fw9);
     EXPECT_EQ(fw9.substr(0, fw9.find('\n')),
-              "W98123456202307151300O                            0    0     21     ");
+              "W98123456202307151300O                                       21     ");
     EXPECT_EQ(fw9.find('\n'), 68u);
 }
 
@@ -81,8 +81,8 @@ TEST_F(WxExport, ShortStationIdsKeepTheLayout)
         "('abcd', '2023-07-15 13:00:00', 'O', 85), ('a', '2023-07-15 14:00:00', 'O', 85)");
     const std::string fw13 = Export(wxexport::Format::Fw13);
     EXPECT_EQ(fw13,
-              "W13     a202307151400O  85                        0    0     21            \n"
-              "W13  abcd202307151300O  85                        0    0     21            \n");
+              "W13     a202307151400O  85                                   21            \n"
+              "W13  abcd202307151300O  85                                   21            \n");
     const std::string fw9 = Export(wxexport::Format::Fw9);
     EXPECT_EQ(fw9.find('\n'), 68u);
 
@@ -99,12 +99,14 @@ TEST_F(WxExport, IdsBeyondAsciiKeepTheirSixColumns)
     db->ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, ObsType, Temp) VALUES "
                       "('aaaa\xC3\x91', '2023-07-15 13:00:00', 'O', 85)");
     const std::string fw13 = Export(wxexport::Format::Fw13);
-    EXPECT_EQ(fw13, "W13 aaaa\xC3\x91" "202307151300O  85                        0    0     21"
+    EXPECT_EQ(fw13, "W13 aaaa\xC3\x91"
+                    "202307151300O  85                                   21"
                     "            \n");
     WriteText(folder / "wide.fw13", fw13);
     auto empty = NewDatabase(folder, "Wide.cvr");
     EXPECT_EQ(Import(*empty, folder / "wide.fw13"), 0);
-    EXPECT_EQ(Rows(*empty, "SELECT StationID, Hour, Temp FROM WXObs"), "aaaa\xC3\x91|13|85");
+    // Read back in its six columns; an id of five characters gets its 0 in front, as any does.
+    EXPECT_EQ(Rows(*empty, "SELECT StationID, Hour, Temp FROM WXObs"), "0aaaa\xC3\x91|13|85");
 }
 
 TEST_F(WxExport, DelimitedLayout)

@@ -61,16 +61,18 @@ TEST_F(WxReaders, WrccValuesPrecipitationAndDirections)
                              "0701010300,0.00,5,338,60,40,9,80,10,100\n"
                              "0701010400,0.10,5,361,60,40,9,80,10,100\n"
                              "0701010500,2.60,5,90,60,40,9,80,10,1600\n"
-                             "0701010500,2.70,5,90,60,40,9,80,10,100\n";
+                             "0701010530,2.70,5,90,60,40,9,80,10,100\n";
     EXPECT_EQ(Wrcc(std::string(kWrccHeader) + body), 0);
+    // The first total has nothing to count from; a fall is a reset; a rise above 2 inches is
+    // refused.
     EXPECT_EQ(Rows(*db, "SELECT [Hour],[ObsType],round([HourlyPrecip],3),[WDir],[CORCT2],[Temp],"
                         "[OMC10],[SolarRadiation] FROM [WXObs] ORDER BY [ObsDate]"),
-              "0|R|0.0|8|22|60|10.0|100\n"
+              "0|R|-|8|22|60|10.0|100\n"
               "1|R|0.0|1|23|-|-|100\n"
               "2|R|0.05|7|337|60|10.0|100\n"
               "3|R|0.0|8|338|60|10.0|100\n"
               "4|R|0.1|-|-|60|10.0|100\n"
-              "5|R|0.1|2|90|60|10.0|1600");
+              "5|R|0.0|2|90|60|10.0|1600");
     const std::string log = Log();
     EXPECT_NE(log.find("\tWARNING: Record Number 6, 0701010500 - Current Precip (  2.5000) is "
                        "invalid. Recip counter reset.\n"),
@@ -79,11 +81,11 @@ TEST_F(WxReaders, WrccValuesPrecipitationAndDirections)
     EXPECT_NE(log.find("\tWARNING: Record Number 6, 0701010500 - SolarRadiation (1600) appears to "
                        "be invalid\n"),
               std::string::npos);
-    // The second line at 05:00 is within that hour: its rain goes to it, the rest is the
-    // first line's.
-    EXPECT_NE(log.find("\tRecord Number 7, 0701010500 - a reading within the hour of record 6: "
-                       "its precipitation (0.100 in) is added to that hour, its other values are "
-                       "not stored\n"),
+    // The line at 05:30 is within that hour: its rain goes to the hour after it, which the
+    // file does not give.
+    EXPECT_NE(log.find("\tRecord Number 7, 0701010530 - a reading within the hour of record 6: "
+                       "its other values are not stored, nor is its rain (0.100 in): no later "
+                       "hour of the file counts it\n"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("Processed 7 weather records for stations 452701:\n\tAppended 6 "
@@ -94,9 +96,10 @@ TEST_F(WxReaders, WrccValuesPrecipitationAndDirections)
         << log;
 }
 
-// A reading half-way through an hour (01:30 between 01:00 and 02:00) is read at its hour: its
-// rain goes to that hour, and the listing's rain is stored whole, whether the station's rows are
-// written at once or merged into stored ones.
+// A reading half-way through an hour (01:30 between 01:00 and 02:00) is read at its hour, but
+// its rain goes to the hour that ends after it, as the whole-hour rows are hour-ending: 02:00
+// takes 1.25 - 1.05. The listing's rain is stored whole after its first total, whether the
+// station's rows are new or merged into stored ones.
 TEST_F(WxReaders, WrccReadingsWithinAnHourKeepTheirRain)
 {
     const std::string listing = std::string(kWrccHeader) +
@@ -105,7 +108,7 @@ TEST_F(WxReaders, WrccReadingsWithinAnHourKeepTheirRain)
                                 "0701010130,1.20,5,90,99,40,9,80,10,100\n"
                                 "0701010200,1.25,5,90,62,40,9,80,10,100\n";
     const char* rows = "SELECT [Hour],[Temp],round([HourlyPrecip],3) FROM [WXObs] ORDER BY [ObsDate]";
-    const char* stored = "0|60|0.0\n1|61|0.2\n2|62|0.05";
+    const char* stored = "0|60|-\n1|61|0.05\n2|62|0.2";
     EXPECT_EQ(Wrcc(listing), 0);
     EXPECT_EQ(Rows(*db, rows), stored);
     EXPECT_EQ(Rows(*db, "SELECT round(sum([HourlyPrecip]),3) FROM [WXObs]"), "0.25");
@@ -120,8 +123,7 @@ TEST_F(WxReaders, WrccReadingsWithinAnHourKeepTheirRain)
     db->ExecuteDirect("UPDATE [WXObs] SET [HourlyPrecip] = NULL");
     EXPECT_EQ(Wrcc(listing), 0);
     EXPECT_EQ(Rows(*db, rows), stored);
-    EXPECT_NE(Log().find("\tAppended 0 records.\n\tUpdated 3 existing records."),
-              std::string::npos)
+    EXPECT_NE(Log().find("\tAppended 0 records.\n\tUpdated 2 existing records."), std::string::npos)
         << Log();
 }
 
@@ -169,6 +171,11 @@ TEST_F(WxReaders, WrccLinesOutOfOrderAndCancel)
     EXPECT_EQ(Wrcc(backAndForth), 1);
     EXPECT_EQ(Rows(*db, "SELECT [Hour],[Temp] FROM [WXObs] ORDER BY [ObsDate]"),
               "3|63\n4|64\n5|65");
+    // Read as it comes until the listing goes back in time, then again in time order: the log
+    // tells each line once.
+    const std::string once = Log();
+    EXPECT_EQ(once.find("Record Number 3,"), once.rfind("Record Number 3,")) << once;
+    EXPECT_EQ(once.find("Processed"), once.rfind("Processed")) << once;
     EXPECT_NE(Log().find("\tRecord Number 3, 0701010500 - duplicate record rejected (time "
                          "duplicate)\n"),
               std::string::npos)
@@ -177,7 +184,7 @@ TEST_F(WxReaders, WrccLinesOutOfOrderAndCancel)
     // The same through the staging, into a station that holds observations: the stored rows
     // hold every value the file gives, so the lines are duplicates too.
     EXPECT_EQ(Wrcc(backAndForth), 1);
-    EXPECT_NE(Log().find("\tRecord Number 3, 01/01/2007 05:00 - duplicate record rejected (time "
+    EXPECT_NE(Log().find("\tRecord Number 3, 0701010500 - duplicate record rejected (time "
                          "duplicate)\n"),
               std::string::npos)
         << Log();
@@ -204,6 +211,18 @@ TEST_F(WxReaders, WrccRowsOnlyFillWhatIsStored)
     EXPECT_EQ(Rows(*db, "SELECT [ObsType],[Temp],[RH],[SOW],[WS],[DailyObs] FROM [WXObs]"),
               "O|75|40|1|5|1");
     EXPECT_NE(Log().find("Appended 0 records.\n\tUpdated 1 existing records."), std::string::npos);
+    // The temperature the stored row holds otherwise stays as stored; the record is named with
+    // it, also when it stores nothing at all.
+    EXPECT_NE(Log().find("\tRecord Number 1, 01/01/2007 13:00 - merged into the stored "
+                         "observation of this hour, which keeps its other values: temperature 75, "
+                         "not 60\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Wrcc(std::string(kWrccHeader) + "0701011300,0,5,90,61,40,9,80,10,100\n"), 0);
+    EXPECT_NE(Log().find("\tRecord Number 1, 01/01/2007 13:00 - duplicate record rejected (the "
+                         "station holds this hour with other values: temperature 75, not 61)\n"),
+              std::string::npos)
+        << Log();
 }
 
 // ---- User-defined delimited layouts ----
@@ -318,8 +337,8 @@ TEST_F(WxReaders, GenericWindDirectionsAsPointsOrDegrees)
 
 TEST_F(WxReaders, GenericRainGaugeStartsPerStationAndSurvivesResets)
 {
-    // Record 1 is rejected; the first accepted reading counts 0; the reset gives 0; the second
-    // station starts again from its own first reading.
+    // Record 1 is rejected; the first accepted reading has no total before it to count from;
+    // the reset gives 0; the second station starts again from its own first reading.
     EXPECT_EQ(Generic("aaaaaa,07/04/1899,09:00,70,,4.00\n"
                       "aaaaaa,07/04/2019,10:00,70,,5.00\n"
                       "aaaaaa,07/04/2019,11:00,70,,5.10\n"
@@ -330,7 +349,7 @@ TEST_F(WxReaders, GenericRainGaugeStartsPerStationAndSurvivesResets)
               1);
     EXPECT_EQ(Rows(*db, "SELECT [StationID],[Hour],round([HourlyPrecip],2) FROM [WXObs] ORDER BY "
                         "[StationID],[ObsDate]"),
-              "aaaaaa|10|0.0\naaaaaa|11|0.1\naaaaaa|12|0.0\naaaaaa|13|0.2\nbbbbbb|11|0.0");
+              "aaaaaa|10|-\naaaaaa|11|0.1\naaaaaa|12|0.0\naaaaaa|13|0.2\nbbbbbb|11|-");
 }
 
 // Hourly amounts with the gauge column of the layout empty: every line keeps its own amount. A
@@ -350,9 +369,10 @@ TEST_F(WxReaders, GenericHourlyPrecipWhereTheGaugeCellIsEmpty)
               "1|0.02\n2|0.0\n3|0.15");
 
     db->ExecuteDirect("DELETE FROM [WXObs]");
-    // Gauge 1.00 (first reading, 0); an empty gauge cell with 0.10 of its own; the gauge at 1.15
-    // adds 0.05 over the 1.10 the two lines account for; a line with both takes the gauge; a line
-    // with neither stores no amount; the next reading counts from the last one.
+    // Gauge 1.00 (first reading, nothing to count from); an empty gauge cell with 0.10 of its
+    // own; the gauge at 1.15 adds 0.05 over the 1.10 the two lines account for; a line with both
+    // takes the gauge; a line with neither stores no amount; the next reading counts from the
+    // last good one.
     EXPECT_EQ(Generic("bbbbbb,07/05/2019,01:00,70,,1.00\n"
                       "bbbbbb,07/05/2019,02:00,70,0.10,\n"
                       "bbbbbb,07/05/2019,03:00,70,,1.15\n"
@@ -362,11 +382,13 @@ TEST_F(WxReaders, GenericHourlyPrecipWhereTheGaugeCellIsEmpty)
                       layout),
               0);
     EXPECT_EQ(Rows(*db, "SELECT [Hour],round([HourlyPrecip],2) FROM [WXObs] ORDER BY [ObsDate]"),
-              "1|0.0\n2|0.1\n3|0.05\n4|0.05\n5|-\n6|0.1");
+              "1|-\n2|0.1\n3|0.05\n4|0.05\n5|-\n6|0.1");
 }
 
-// Lines within one hour (07:30 after 07:00: the minutes are dropped) are one record: the later
-// line's rain, from its gauge or its own amount, goes to the hour; each such line is named.
+// Lines within one hour (08:30 after 08:00: the minutes are dropped) are one record, its values
+// the first line's; the later line's rain, from its gauge or its own amount, goes to the hour
+// that ends after it, as the whole-hour rows are hour-ending; each such line is named with the
+// hour its rain went to. The hours hold the gauge's whole rise, 0.35 in.
 TEST_F(WxReaders, GenericLinesWithinAnHourKeepTheirRain)
 {
     using namespace genericwx;
@@ -381,10 +403,15 @@ TEST_F(WxReaders, GenericLinesWithinAnHourKeepTheirRain)
               0);
     EXPECT_EQ(Rows(*db, "SELECT [Hour],[Temp],round([HourlyPrecip],2) FROM [WXObs] ORDER BY "
                         "[ObsDate]"),
-              "7|70|0.0\n8|71|0.3\n9|72|0.05");
-    EXPECT_NE(Log().find("\tRecord Number 3, StationID aaaaaa Date: 07/04/2019 08:00: a line "
-                         "within the hour of record 2: its precipitation (0.150 in) is added to "
-                         "that hour, its other values are not stored\n"),
+              "7|70|-\n8|71|0.1\n9|72|0.25");
+    EXPECT_NE(Log().find("\tRecord Number 3, StationID aaaaaa Date: 07/04/2019 08:30: a line "
+                         "within the hour of record 2: its other values are not stored; its rain "
+                         "(0.150 in) is counted in the hour of 07/04/2019 09:00\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_NE(Log().find("\tRecord Number 4, StationID aaaaaa Date: 07/04/2019 08:45: a line "
+                         "within the hour of record 2: its other values are not stored; its rain "
+                         "(0.050 in) is counted in the hour of 07/04/2019 09:00\n"),
               std::string::npos)
         << Log();
     EXPECT_NE(Log().find("Processed 5 weather records for 1 stations:\n\tAppended 3 "
@@ -422,14 +449,17 @@ TEST_F(WxReaders, GenericDuplicatesAreOverwrittenOrRejected)
     EXPECT_EQ(Rows(*db, "SELECT [Temp],[RH],[WDir] FROM [WXObs]"), "50|20|-");
 
     // Overwrite: the file's values replace the stored ones, a blank field keeps what is stored.
-    // The second line of the hour is merged into the first: its values are not stored.
+    // A second line at the same time adds nothing: it is refused as a time duplicate.
     layout.dupHandling = 0;
-    EXPECT_EQ(Generic("aaaaaa,07/04/2019,10:00,  ,2,\naaaaaa,07/04/2019,10:00,99,3,\n", layout), 0);
+    EXPECT_EQ(Generic("aaaaaa,07/04/2019,10:00,  ,2,\naaaaaa,07/04/2019,10:00,99,3,\n", layout), 1);
     EXPECT_EQ(Rows(*db, "SELECT [Temp],[RH],[WDir],[CORCT2] FROM [WXObs]"), "50|20|2|90");
+    EXPECT_NE(Log().find("\tRecord Number 2, StationID aaaaaa Date: 07/04/2019 10:00 duplicate "
+                         "record rejected (time duplicate)\n"),
+              std::string::npos)
+        << Log();
     EXPECT_NE(Log().find("Processed 2 weather records for 1 stations:\n\tAppended 0 "
-                         "records.\n\tUpdated 1 existing records.\n\tRejected 0 records for bad "
-                         "data.\n\tAdded 0 new stations.\n\tMerged 1 lines within an hour into "
-                         "the record of that hour.\n"),
+                         "records.\n\tUpdated 1 existing records.\n\tRejected 1 records for bad "
+                         "data.\n\tAdded 0 new stations.\n"),
               std::string::npos)
         << Log();
 
@@ -461,6 +491,16 @@ TEST_F(WxReaders, GenericDefaultStationAndNewStations)
     EXPECT_EQ(log.find("Date: 07/05/2019 Precip"), std::string::npos);
     EXPECT_NE(log.find("\tAdded Station: bbbbbb\n"), std::string::npos);
     EXPECT_EQ(Rows(*db, "SELECT count(*) FROM [WxStation] WHERE [StationID]='bbbbbb'"), "1");
+
+    // One station written in other letters on two lines is one station of the totals.
+    EXPECT_EQ(Generic("CC1234,07/04/2019,13:00,70\ncc1234,07/05/2019,13:00,71\n", BasicLayout()),
+              0);
+    EXPECT_NE(Log().find("Processed 2 weather records for 1 stations:\n\tAppended 2 records.\n"
+                         "\tUpdated 0 existing records.\n\tRejected 0 records for bad data.\n"
+                         "\tAdded 1 new stations.\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Rows(*db, "SELECT count(*) FROM [WxStation] WHERE [StationID] LIKE 'cc1234'"), "1");
 }
 
 // Like the other imports, the layout's daily observations get their calculated state of weather
@@ -518,16 +558,17 @@ TEST_F(WxReaders, FwxLineFields)
         FwxLine({{0, "abc123"}, {6, "050716"}, {53, "    "}}, 60);
     EXPECT_EQ(Fwx(text), 0);
     // 45 F dew point at 70 F: saturation pressures 0.3004 and 0.7392 inHg (psychrometric
-    // tables) give 40.6 %, stored as 41; the third line has a dew point but no temperature.
+    // tables) give 40.6 %, stored as 41; the third line has a dew point but no temperature. A
+    // blank duration is missing, not 0 hours; a blank amount is a trace only with a duration.
     EXPECT_EQ(Rows(*db, "SELECT [StationID],[ObsDate],[ObsType],[SOW],[Temp],[RH],[GreenHerb],"
                         "[WDir],[WS],[OMC10],[GreenShrub],[TmpMax],[TmpMin],[RHMax],[RHMin],"
                         "[Season],[PPTDUR],[PPTAMT],[WetFlag],[DailyObs] FROM [WXObs] ORDER BY "
                         "[ObsDate]"),
               "abc123|2005-07-12 13:00:00|O|1|70|41|12|3|10|15.0|18|85|-|90|20|-|2|0.25|1|1\n"
-              "abc123|2005-07-13 13:00:00|O|-|70|45|-|-|-|-|-|-|-|-|-|-|0|0.25|-|1\n"
+              "abc123|2005-07-13 13:00:00|O|-|70|45|-|-|-|-|-|-|-|-|-|-|-|0.25|-|1\n"
               "abc123|2005-07-14 13:00:00|O|-|-|-|-|-|-|-|-|-|-|-|-|-|1|0.005|-|1\n"
               "abc123|2005-07-15 13:00:00|O|-|-|-|-|-|-|-|-|-|-|-|-|-|2|0.005|-|1\n"
-              "abc123|2005-07-16 13:00:00|O|-|-|-|-|-|-|-|-|-|-|-|-|-|0|-|-|1");
+              "abc123|2005-07-16 13:00:00|O|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|1");
     EXPECT_NE(Log().find("Added Station: abc123\n"), std::string::npos);
     EXPECT_NE(Log().find("\tProcessed 5 weather records.\n\tAppended 5 records."),
               std::string::npos);
@@ -699,6 +740,50 @@ TEST_F(WxReaders, CatalogCountsOnlyTheStationsItStored)
 
     EXPECT_EQ(Catalog(CatalogBlock("12'345", true, true)), 1);
     EXPECT_NE(Log().find("Imported 0 stations from "), std::string::npos) << Log();
+
+    // One station given twice (its second block under another header, with another climate
+    // class) is written twice and is one station.
+    std::string again = CatalogBlock("888888", true, true,
+                                     "   1 7B F 21-nov-19 15-mar-99 _ 3 A 2  BI 5  90 125  97 164");
+    again.replace(0, again.find('\n'), "WLSTINV1-Weather Station Inventory, page 2");
+    EXPECT_EQ(Catalog(CatalogBlock("888888", true, true) + again), 0) << Log();
+    EXPECT_NE(Log().find("\tUpdated station 888888\n"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("Imported 1 stations from "), std::string::npos) << Log();
+    EXPECT_EQ(Rows(*db, "SELECT [ClimateCls] FROM [WxStation] WHERE [StationID]='888888'"), "2");
+}
+
+// Minutes and seconds of a catalog's position run below 60: a position with a part of 60 or more
+// is refused by its line and neither coordinate is stored (the station keeps what it had).
+TEST_F(WxReaders, CatalogPositionMinutesAndSecondsBelowSixty)
+{
+    struct Case
+    {
+        const char* position;
+        const char* logged; // empty: stored
+        const char* stored; // LatDegrees|LonDegrees
+    };
+    const Case cases[] = {
+        {"34 12 95, 117 75 38",
+         "\tError: Invalid Lat/Lon (latitude seconds 95 is 60 or more) in line:\n\tState: ", "-|-"},
+        {"34 60 0, 117 10 0", "(latitude minutes 60 is 60 or more)", "-|-"},
+        {"34 12 25, 117 45 60", "(longitude seconds 60 is 60 or more)", "-|-"},
+        {"34 12 25, 117 75 38", "(longitude minutes 75 is 60 or more)", "-|-"},
+        {"45 30 0, 110 15 0", "", "45.5|-110.25"},
+        {"34 59 24, 117 0 0", "", "34.99|-117.0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.position);
+        db->ExecuteDirect("DELETE FROM [WxStation]");
+        std::string block = CatalogBlock("121212", true, true);
+        block.replace(block.find("45 30 0, 110 15 0"), 17, c.position);
+        EXPECT_EQ(Catalog(block), *c.logged ? 1 : 0) << Log();
+        if (*c.logged)
+        {
+            EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
+        }
+        EXPECT_EQ(Rows(*db, "SELECT [LatDegrees],[LonDegrees] FROM [WxStation]"), c.stored);
+    }
 }
 
 TEST_F(WxReaders, CatalogHeadersIdsAndGreenUpDates)
@@ -853,6 +938,18 @@ TEST_F(WxReaders, FwxTotalsNameTheLinesRefusedForTheirIds)
         << log;
     EXPECT_NE(log.find("\tAppended 1 records.\n"), std::string::npos) << log;
     EXPECT_NE(log.find("\tRejected 1 lines for their station id.\n"), std::string::npos) << log;
+
+    // An id with a letter of two bytes in a line laid out one byte a column: its date is not
+    // where it belongs read one character a column, and the line is named. The same id laid
+    // out one character a column is read, as the four letters it is.
+    const std::string bytewise = FwxLine({{0, "caf\xC3\xA9 050714"}, {14, " 72"}});
+    EXPECT_EQ(Fwx(bytewise + FwxLine({{0, "caf\xC3\xA9  050715"}, {14, " 73"}})), 1);
+    EXPECT_NE(Log().find("\tError: Line Number 1, the station id 'caf\xC3\xA9' is written in 6 "
+                         "bytes for its 5 characters"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Rows(*db, "SELECT [StationID],[Temp] FROM [WXObs] WHERE [ObsDate] >= '2005-07-14'"),
+              "caf\xC3\xA9|73");
 }
 
 // A block's total and the catalog's count every error line they wrote: a control byte in a

@@ -4,6 +4,7 @@
 // real station inventory blocks of tests/exchange/data/catalog imported field by field.
 #include "ExchangeFixture.h"
 
+#include "db/OleDateTime.h"
 #include "engine/ClimAnalysis.h"
 #include "exchange/GenericWxImport.h"
 #include "exchange/StationCatalog.h"
@@ -183,11 +184,23 @@ TEST_F(WxRealData, WrccListingsOfTwoStationsImportWithHandWorkedValues)
     EXPECT_EQ(Row("452701", "2020-01-18 13:00:00"), "R|35|86|3|7|302|5|327|292|22.8|0.079|1");
     EXPECT_EQ(Row("452918", "2020-01-03 08:00:00"), "R|38|92|4|3|138|10|137|2|-|0.039|0");
 
-    // The year's rain: the sum of the hourly amounts is the file's total (mm to inches).
+    // The year's rain: the sum of the hourly amounts is the file's total (mm to inches), but for
+    // the rain of an hour whose running total has no total within the 24 hours before it to
+    // count from: the first, and the first after the 19 days without rows in December (its
+    // rise holds the rain of those days, which no hour can be given).
     double mm = 0.0;
+    bool counted = false;
+    double last = 0.0;
     for (const Hour& h : saddle)
-        if (!h.cells[7].empty())
+    {
+        if (h.cells[7].empty())
+            continue;
+        const double when = COleDateTime(h.year, h.month, h.day, h.hour, 0, 0).m_dt;
+        if (counted && when - last <= 1.0)
             mm += std::stod(h.cells[7]);
+        counted = true;
+        last = when;
+    }
     const double stored =
         std::stod(Rows(*db, "SELECT sum([HourlyPrecip]) FROM [WXObs] WHERE [StationID]='452701'"));
     EXPECT_NEAR(stored, mm / 25.4, 0.0006);

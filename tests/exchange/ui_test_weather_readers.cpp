@@ -2,16 +2,22 @@
 // dialog from its layout to the stored rows and back, the WRCC RAWS, FWX and station catalog
 // commands to their "Import Complete" summaries, and the WRCC station question (398).
 #include "ExchangeFixture.h"
+#include "tests/support/control_events.h"
 #include "tests/support/wx_test_app.h"
 
+#include "exchange/FwsShortImport.h"
 #include "exchange/GenericWxImport.h"
+#include "exchange/ui/FireFilterDialog.h"
+#include "exchange/ui/GenericFireImportDialog.h"
 #include "exchange/ui/GenericWxImportDialog.h"
 #include "exchange/ui/ImportDialog.h"
 #include "exchange/ui/ImportWrccDialog.h"
 
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
+#include <wx/uiaction.h>
 
 using namespace exchange_test;
 
@@ -177,6 +183,82 @@ TEST_F(WeatherCommands, WrccFwxAndCatalogCommands)
               std::string::npos);
     EXPECT_EQ(Rows(*db, "SELECT [Temp] FROM [WXObs] WHERE [StationID]='452701' AND [ObsType]='O'"),
               "70");
+}
+
+// The file names in the folder that the import logs are written into.
+std::vector<std::string> Logs(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("CVR", 0) == 0)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// A command whose file dialog (the generic weather and fire layouts, the FWS fire types) is left
+// without importing reads nothing: no log is left that claims an import, and no summary shows.
+// Escape is pressed on the generic weather dialog; the generic fire dialog is closed from its
+// title bar, the fire types with their Cancel button.
+TEST_F(WeatherCommands, ImportDialogsLeftUnusedLeaveNoLog)
+{
+    db->ExecuteDirect("INSERT INTO FireAgency (AgencyID, Name, Permanent) VALUES (7, 'Fires', 0)");
+    WriteText(folder / "wx.txt", "ab1234;20190704;1400;71\n");
+    WriteText(folder / "fires.txt", std::string(kFwsShortHeader) + "\n");
+    CImportDialog dialog(nullptr, *db, folder);
+    dialog.Show();
+    dialog.m_chooseFiles = [this](const std::string& ext, const std::string&)
+    {
+        return std::vector<std::filesystem::path>{folder /
+                                                  (ext == "GenericWx" ? "wx.txt" : "fires.txt")};
+    };
+    int summaries = 0;
+    dialog.m_showDone = [&summaries](CImportDoneDialog& done)
+    {
+        ++summaries;
+        done.OnOK();
+    };
+
+    bool escaped = false;
+    wxtest::WhenShown<CGenericWxImportDialog>(
+        [&](CGenericWxImportDialog& wx)
+        {
+            if (!wxtest::TakeKeyboard(wx))
+            {
+                ADD_FAILURE() << "the virtual display gave the dialog no focus";
+                wx.EndModal(wxID_ABORT);
+                return;
+            }
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+            escaped = wxtest::PumpUntil([&] { return !wx.IsShown(); }, 5000);
+            if (!escaped)
+                wx.EndModal(wxID_ABORT); // Escape did nothing
+        });
+    ASSERT_TRUE(wxtest::Click(&dialog, CImportDialog::IDC_GENERIC_WX));
+    EXPECT_TRUE(escaped);
+
+    ASSERT_TRUE(wxtest::ChooseEntry(dialog.m_agency, "Fires"));
+    bool closed = false;
+    wxtest::WhenShown<CGenericFireImportDialog>(
+        [&closed](CGenericFireImportDialog& fire)
+        {
+            closed = fire.Close();
+            if (fire.IsModal())
+                fire.EndModal(wxID_ABORT);
+        });
+    ASSERT_TRUE(wxtest::Click(&dialog, CImportDialog::IDC_GENERIC_FIRE));
+    EXPECT_TRUE(closed);
+
+    ASSERT_TRUE(wxtest::ChooseEntry(dialog.m_agency, "DOI Agencies"));
+    bool cancelled = false;
+    wxtest::WhenShown<CFireFilterDialog>([&cancelled](CFireFilterDialog& types)
+                                         { cancelled = wxtest::Click(&types, wxID_CANCEL); });
+    ASSERT_TRUE(wxtest::Click(&dialog, CImportDialog::IDC_FWS_SHORT));
+    EXPECT_TRUE(cancelled);
+
+    EXPECT_EQ(summaries, 0);
+    EXPECT_EQ(Logs(folder), std::vector<std::string>{});
+    EXPECT_EQ(Rows(*db, "SELECT (SELECT count(*) FROM WXObs) + (SELECT count(*) FROM Fire)"), "0");
+    dialog.Hide();
 }
 
 TEST_F(WeatherCommands, WrccQuestionKeepsTheChosenId)

@@ -33,7 +33,7 @@ protected:
         ws->m_EndMonth = "November";
         ws->m_StartDay = 1;
         ws->m_EndDay = 30;
-        stats = std::make_unique<CFireStats>("ERC", 100, 10, 2, 3, true, 13);
+        stats = std::make_unique<CFireStats>("ERC", 100, 10, 2, 3, 13);
         stats->modelText = "7G";
         stats->lfdAcres = 10;
         stats->mfdFires = 5;

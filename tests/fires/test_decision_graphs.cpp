@@ -28,7 +28,7 @@ CFireStats Stats(int varId, std::vector<double> all, std::vector<double> fire = 
                  std::vector<double> large = {})
 {
     CFireStats s("ERC", static_cast<int>(all.size()), static_cast<int>(fire.size()),
-                 static_cast<int>(large.size()), 0, false, varId);
+                 static_cast<int>(large.size()), 0, varId);
     s.allValues = std::move(all);
     s.fireDayValues = std::move(fire);
     s.lfdValues = std::move(large);

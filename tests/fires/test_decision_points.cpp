@@ -18,7 +18,7 @@ CFireStats Stats(int varId, std::vector<double> all, std::vector<double> fire = 
                  std::vector<double> large = {}, std::vector<double> multi = {})
 {
     CFireStats s("ERC", static_cast<int>(all.size()), static_cast<int>(fire.size()),
-                 static_cast<int>(large.size()), static_cast<int>(multi.size()), false, varId);
+                 static_cast<int>(large.size()), static_cast<int>(multi.size()), varId);
     s.allValues = std::move(all);
     s.fireDayValues = std::move(fire);
     s.lfdValues = std::move(large);

@@ -99,7 +99,7 @@ TEST_F(DemoFireAnalysis, TanbarkErcWithAngelesFires)
     EXPECT_EQ(again.m_PeriodLength, "7 (Weekly)");
     EXPECT_EQ(workingSet->m_PeriodLength, "7 (Weekly)");
 
-    const std::string report = s.AnalysisReportText(false, false, 5);
+    const std::string report = s.AnalysisReportText(false, false);
     EXPECT_NE(report.find("Variable: ERC\n"), std::string::npos);
     EXPECT_NE(report.find("Chi-Squared Goodness of Fit Tests for Fire-Day\n"), std::string::npos);
     EXPECT_NE(report.find("Large-Fire-Day: (Conditional on Fire-Day)"), std::string::npos);
@@ -120,7 +120,7 @@ TEST_F(DemoFireAnalysis, AnUnfittedModelIsNamedInTheReportAndDrawsNoCurve)
     EXPECT_TRUE(s.ModelFitted(1));
     EXPECT_TRUE(s.ModelFitted(2));
     EXPECT_FALSE(s.ModelFitted(3));
-    const std::string report = s.AnalysisReportText(false, false, 5);
+    const std::string report = s.AnalysisReportText(false, false);
     EXPECT_NE(report.find("\nMultiple-Fire-Day: (Conditional on Fire-Day)\n    The model could not "
                           "be fitted: no Multiple-Fire-Days among the " +
                           std::to_string(r.counts.nFireDays) + " Fire-Days.\n"),

@@ -20,7 +20,7 @@ namespace
 
 CFireStats Stats(std::vector<double> values, int varId = 18)
 {
-    CFireStats s("ERC", static_cast<int>(values.size()), 0, 0, 0, false, varId);
+    CFireStats s("ERC", static_cast<int>(values.size()), 0, 0, 0, varId);
     std::sort(values.begin(), values.end());
     s.allValues = values;
     s.siteName = "241513-TANBARK";

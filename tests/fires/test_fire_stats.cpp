@@ -64,7 +64,7 @@ TEST(FireStats, BuildSortsValuesFitsGroupsAndWritesSections)
     mfd.Fit();
     ASSERT_EQ(fd.m_nStatus, 0);
 
-    CFireStats s("ERC", a.Days(), Count(a.fireFlags), Count(a.lfdFlags), 0, false, 18);
+    CFireStats s("ERC", a.Days(), Count(a.fireFlags), Count(a.lfdFlags), 0, 18);
     s.varLabel = "ERC";
     s.Build(nullptr, true, false, a, &fd, &lfd, &mfd);
     EXPECT_EQ(s.allValues.size(), 200u);
@@ -108,7 +108,7 @@ TEST(FireStats, FewGroupsPrintNotApplicable)
     // A model that was not fitted (coefficients 0) predicts 0.5 everywhere: one group, no
     // degrees of freedom; the section names no equation.
     FireDayArrays a = SyntheticDays();
-    CFireStats s("ERC", a.Days(), Count(a.fireFlags), 0, 0, false, 18);
+    CFireStats s("ERC", a.Days(), Count(a.fireFlags), 0, 0, 18);
     s.varLabel = "ERC";
     s.Build(nullptr, true, false, a, nullptr, nullptr, nullptr);
     EXPECT_EQ(s.fdGroupCount, 1);
@@ -124,7 +124,7 @@ TEST(FireStats, FewGroupsPrintNotApplicable)
 // without both kinds of day is never taken as fitted, whatever its fit's status.
 TEST(FireStats, ModelsThatCouldNotBeFittedSayWhyInsteadOfAnEquation)
 {
-    CFireStats s("ERC", 200, 40, 5, 0, false, 18);
+    CFireStats s("ERC", 200, 40, 5, 0, 18);
     s.varLabel = "ERC";
     const std::pair<int, std::string> statuses[] = {
         {CLogisticRegression::kFitted, ""},
@@ -203,17 +203,17 @@ TEST(FireStats, CauseLines)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mask);
-        CFireStats s("T", 0, 0, 0, 0, false, 1);
+        CFireStats s("T", 0, 0, 0, 0, 1);
         s.causeClass = c.causeClass;
         s.causeMask = c.mask;
-        EXPECT_NE(s.AnalysisReportText(false, false, 5).find(c.report), std::string::npos);
+        EXPECT_NE(s.AnalysisReportText(false, false).find(c.report), std::string::npos);
         EXPECT_EQ(s.GraphCauseText(), c.graph);
     }
 }
 
 TEST(FireStats, AnalysisReportHeading)
 {
-    CFireStats s("ERC-G", 0, 0, 0, 0, false, 18);
+    CFireStats s("ERC-G", 0, 0, 0, 0, 18);
     s.siteName = "241513-TANBARK";
     s.stationLines = {"TANBARK              Model: 7G2PE3\n"};
     s.modelText = "7G2PE3";
@@ -223,7 +223,7 @@ TEST(FireStats, AnalysisReportHeading)
     s.mfdFires = 3;
     s.nFilled = 7;
     s.firesDiscarded = 4;
-    const std::string text = s.AnalysisReportText(true, true, 5);
+    const std::string text = s.AnalysisReportText(true, true);
     EXPECT_EQ(text.rfind("Corvath Fires Analysis\n241513-TANBARK\nVariable: ERC-G\n"
                          "\tUsing 1hr and 10hr Nelson Moistures\n\nModel: 7G2PE3\n"
                          " Time Frame: 6/1 - 9/30\n Data Years: 1970 - 2003\n Cause = All\n"
@@ -239,7 +239,7 @@ TEST(FireStats, AnalysisReportHeading)
 
 TEST(FireStats, PercentileTable)
 {
-    CFireStats s("ERC", 8, 4, 2, 2, false, 18);
+    CFireStats s("ERC", 8, 4, 2, 2, 18);
     s.allValues = {0, 0.5, 1, 1, 2, 2.9, 3, 3};
     s.fireDayValues = {1, 2, 3, 3};
     s.lfdValues = {3, 3};
@@ -254,13 +254,13 @@ TEST(FireStats, PercentileTable)
               "          Percentiles\n   ERC,All Days,Fire-Day,Multi,Large\n     0, 25.00,");
     EXPECT_EQ(s.PercentilesTableText(5), "");
 
-    CFireStats empty("PPT", 0, 0, 0, 0, false, 9);
+    CFireStats empty("PPT", 0, 0, 0, 0, 9);
     EXPECT_EQ(empty.PercentilesTableText(1),
               "          Percentiles\n   PPT\tAll Days\tFire-Day\tMulti\tLarge\n"
               "     0\t  0.00\t  0.00\t  0.00\t  0.00\n");
 
     // A huge range lists only the whole numbers that hold a value.
-    CFireStats wide("X", 2, 0, 0, 0, false, 1);
+    CFireStats wide("X", 2, 0, 0, 0, 1);
     wide.allValues = {-5, 4e9};
     EXPECT_EQ(CountOf(wide.PercentilesTableText(0), "\n"), 4);
 }

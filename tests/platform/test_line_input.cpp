@@ -141,5 +141,9 @@ TEST(LineInput, FirstUnitAndBlocksReadTheSameBytes)
     ASSERT_TRUE(input.NextBlock(block, 4));
     EXPECT_EQ(block[3], 'b');
     EXPECT_FALSE(input.NextBlock(block, 4)); // one byte left
+    // The shorter last block is taken apart.
+    EXPECT_EQ(input.TakeRest(block, 4), 1u);
+    EXPECT_EQ(block[0], 'c');
+    EXPECT_EQ(input.TakeRest(block, 4), 0u);
     std::fclose(f);
 }

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -550,3 +551,123 @@ TEST_F(OutputFileTest, AnOwnerMarkIsNeverWrittenIntoAnotherFile)
 }
 
 } // namespace
+
+namespace
+{
+
+// Killed while writing `target` (its partial file left) or owning it (its mark left).
+void KilledWhile(const std::function<void()>& work)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
+} // namespace
+
+// Every name the system allows can be written, up to its 255 bytes (a name of many-byte
+// characters too): the partial file and the owner mark carry a long name shortened, the clean-ups
+// still find exactly what a killed write or owner of that very file left, and a name too long for
+// the system is refused by its real cause.
+TEST_F(OutputFileTest, EveryNameTheSystemAllowsCanBeWritten)
+{
+    std::string accented;
+    while (accented.size() + 2 <= 250)
+        accented += "\xc3\xa9"; // é
+    const std::vector<std::string> names = {std::string(226, 'r') + ".txt",
+                                            std::string(236, 'b') + ".txt",
+                                            std::string(255, 'n'), accented + ".txt"};
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name.size());
+        const fs::path target = dir / name;
+        ASSERT_EQ(platform::WriteWholeFile(target, "first\n"), 0);
+        ASSERT_EQ(platform::WriteWholeFile(target, "second\n"), 0);
+        EXPECT_EQ(Read(target), "second\n");
+        for (const std::string& left : Names())
+            EXPECT_LE(left.size(), 255u);
+
+        // A killed write of it: the next write of it removes what it left; a killed write of
+        // another long name of the same beginning is no left-over of this one.
+        const fs::path sibling = dir / (name.substr(0, name.size() - 6) + "zz.txt");
+        KilledWhile(
+            [&]
+            {
+                platform::OutputFile out(target);
+                out.Write("half");
+                std::fflush(out.Stream());
+                platform::OutputFile other(sibling);
+                other.Write("half");
+                std::fflush(other.Stream());
+                ::_exit(0);
+            });
+        ASSERT_EQ(Names().size(), 3u);
+        EXPECT_EQ(platform::RemoveAbandonedPartials(target), 1);
+        EXPECT_EQ(Names().size(), 2u);
+        EXPECT_EQ(platform::RemoveAbandonedWrites(dir), 1);
+        EXPECT_EQ(Names(), std::set<std::string>{name});
+
+        // Owned by a window of a session that was killed: the next session removes it, and only
+        // it; the same for a new owned file of that name.
+        KilledWhile([&] { platform::MarkOwned(target); });
+        const fs::path kept = dir / (name.substr(0, name.size() - 6) + "yy.txt");
+        Put(kept, "the user's, of almost the same name");
+        EXPECT_EQ(platform::RemoveFilesOfEndedOwners(dir), 1);
+        EXPECT_EQ(Names(), std::set<std::string>{kept.filename().string()});
+        KilledWhile([&] { platform::WriteOwnedFile(target, "report"); });
+        EXPECT_EQ(Read(target), "report");
+        EXPECT_EQ(platform::RemoveFilesOfEndedOwners(dir), 1);
+        EXPECT_EQ(Names(), std::set<std::string>{kept.filename().string()});
+        fs::remove(kept);
+    }
+    // One byte more than the system takes: refused as too long, said as such.
+    const fs::path tooLong = dir / std::string(256, 'x');
+    EXPECT_EQ(platform::WriteWholeFile(tooLong, "x"), ENAMETOOLONG);
+    const std::string said = platform::FileErrorMessage(ENAMETOOLONG, true, tooLong.string());
+    EXPECT_NE(said.find("longer than the system allows"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Cannot find this file"), std::string::npos) << said;
+}
+
+// Every error number a write or a read may end with has a message of its own cause: none is taken
+// for a missing file, and an unforeseen one is said in the system's words.
+TEST_F(OutputFileTest, EveryErrorIsToldByItsCause)
+{
+    const std::string path = "/r/CVR00000.txt";
+    const struct
+    {
+        int error;
+        const char* says;
+    } cases[] = {
+        {ENOENT, "Cannot find this file"},
+        {ENOTDIR, "Cannot find this file"},
+        {ENAMETOOLONG, "longer than the system allows"},
+        {ELOOP, "too many links"},
+        {EISDIR, "is a folder"},
+        {ENOSPC, "Destination disk drive is full."},
+        {EDQUOT, "Destination disk drive is full."},
+        {EFBIG, "Destination disk drive is full."},
+        {EACCES, "read-only or opened by someone else"},
+        {EROFS, "disk it is on is read-only"},
+        {ETXTBSY, "program that is running"},
+        {EMFILE, "too many files are open"},
+        {ENOMEM, "not enough memory"},
+        {EXDEV, "refused to give the new file its name"},
+        {ENXIO, "no device"},
+        {EINVAL, "does not take this name"},
+        {EAGAIN, "locked by another program"},
+        {ESTALE, "network folder cannot be reached"},
+        {platform::kNameChanged, "given to another file"},
+        {EIO, "unexpected error while writing"},
+        {ECHILD, "Unable to write to /r/CVR00000.txt: No child processes."},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string said = platform::FileErrorMessage(c.error, true, path);
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.error << ": " << said;
+    }
+}

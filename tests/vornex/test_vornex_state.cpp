@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 using vornex_test::Day;
@@ -223,4 +227,44 @@ TEST_F(StateFiles, SavingReplacesOnlyAStateFile)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_dir))
         ++files;
     EXPECT_EQ(files, 5u);
+}
+
+// Another program swaps the state file's name with the database's (and with a link to it), over
+// and over, while states are saved: the database is never replaced, whichever moment a swap falls
+// on; only a state file is.
+TEST_F(StateFiles, ANameSwappedMeanwhileIsNeverReplaced)
+{
+    const Vornex run = Station(88);
+    const std::string database = std::string("SQLite format 3") + '\0' + "pages of a database";
+    WriteAll(Path("demo.cvr"), database);
+    ASSERT_EQ(run.SaveState(Path("state.nfd")), Vornex::kOk);
+    std::atomic<bool> stop{false};
+    std::filesystem::create_symlink(Path("demo.cvr"), Path("link"));
+    // Each swap an exchange of two names, so that the swapper itself loses nothing.
+    const auto exchange = [&](const char* a, const char* b)
+    { ::renameat2(AT_FDCWD, Path(a).c_str(), AT_FDCWD, Path(b).c_str(), RENAME_EXCHANGE); };
+    std::thread swapper(
+        [&]
+        {
+            for (long i = 0; !stop; ++i)
+            {
+                const char* other = i % 2 == 0 ? "demo.cvr" : "link";
+                exchange(other, "state.nfd");
+                exchange(other, "state.nfd");
+            }
+        });
+    for (int i = 0; i < 2000; ++i)
+        run.SaveState(Path("state.nfd"));
+    stop = true;
+    swapper.join();
+    // Wherever the swaps stopped, the database is whole under a name that no clean-up removes
+    // (its own, the state file's, or one set aside).
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+        if (!entry.is_symlink() && ReadAll(entry.path().string()) == database)
+        {
+            ++found;
+            EXPECT_EQ(entry.path().filename().string().find("corvath-partial"), std::string::npos);
+        }
+    EXPECT_EQ(found, 1);
 }

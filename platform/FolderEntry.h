@@ -1,0 +1,128 @@
+// A name in a folder that is held open: every step of one write (the check of what the name
+// holds, the new file made beside it, the rename onto the name, the removal of what was replaced)
+// is done relative to the folder's descriptor, so that a folder of the path renamed or swapped
+// for a link while the write goes on cannot send any step elsewhere. A link at the name is
+// followed by the program itself, one link at a time, each in the folder it names, so that what
+// the link leads to is checked as the name itself is, and nothing is reached by a path that was
+// read earlier and may lead somewhere else by now.
+//
+// Names beside a file (a write's partial file, an owner mark) stay within the system's limit of
+// a file name however long the file's own name is: ShortNamePart gives the part of the name
+// they carry.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform
+{
+
+// The longest file name the file systems take (bytes of one name in a folder).
+constexpr std::size_t kNameMax = 255;
+
+// What identifies one file: its device and inode.
+struct FileKey
+{
+    std::uint64_t device = 0, inode = 0;
+    bool operator==(const FileKey&) const = default;
+};
+inline FileKey KeyOf(const struct stat& st)
+{
+    return FileKey{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+class FolderEntry
+{
+public:
+    FolderEntry() = default;
+    ~FolderEntry();
+    FolderEntry(FolderEntry&& other) noexcept;
+    FolderEntry& operator=(FolderEntry&& other) noexcept;
+    FolderEntry(const FolderEntry&) = delete;
+    FolderEntry& operator=(const FolderEntry&) = delete;
+
+    // Opens the folder of `path` (links on the way to it are followed now, once) and takes the
+    // last name of the path as the entry. 0, or the error number: that of the folder's open
+    // (ENOENT when it is not there), EISDIR for a path that names no entry ("/", "x/.", "x/.."),
+    // ENAMETOOLONG for a name longer than the system takes.
+    int Open(const std::filesystem::path& path);
+    // The entry `name` in the same folder (the folder's descriptor duplicated).
+    int OpenBeside(const FolderEntry& other, const std::string& name);
+
+    // Follows a link at the entry to what it names, link by link, each in the folder it names,
+    // reading every link once. Afterwards the entry is not a link (or there is nothing at it).
+    // 0, or the error number (ELOOP past 40 links, EISDIR for a link to a folder's own name).
+    int FollowLinks();
+    // Whether FollowLinks went through at least one link.
+    bool Followed() const { return m_followed; }
+
+    bool IsOpen() const { return m_dir >= 0; }
+    int Dir() const { return m_dir; }
+    const std::string& Name() const { return m_name; }
+    // The path as shown in messages: absolute, the link's target once one was followed.
+    const std::filesystem::path& Path() const { return m_path; }
+    // The status of what the entry holds, no link followed: false (errno set) when it holds
+    // nothing or cannot be asked.
+    bool Status(struct stat& st) const;
+    // A path that reaches the entry through the folder's descriptor, for calls that take a path
+    // (a library's file writer): a folder renamed meanwhile does not redirect it.
+    std::filesystem::path Pinned() const;
+    // Whether the folder's descriptor can list and lock (a folder that may not be read is held
+    // by its place only).
+    bool Readable() const { return m_readable; }
+
+private:
+    void Close();
+    int m_dir = -1;
+    bool m_readable = false;
+    bool m_followed = false;
+    std::string m_name;
+    std::filesystem::path m_path;
+};
+
+// The part of a file's name that the names the program gives beside it carry: the name itself
+// when it leaves room for what is added to it (`room` bytes within the system's limit); else its
+// first bytes (whole characters) and "~" with sixteen hex digits that stand for the whole name,
+// so that two long names never share a part and the part tells the name it was made from.
+std::string ShortNamePart(std::string_view name, std::size_t room);
+// Whether `part` is a part that ShortNamePart shortened (its length and form).
+bool IsShortenedPart(std::string_view part, std::size_t room);
+
+// Renames `from` onto `to` in the folder `dir` only when nothing has that name (a link to
+// nothing included): 0, or the error number (EEXIST when the name is taken). Where the file
+// system cannot rename without replacing, a second name is made (never over anything) and the
+// first goes.
+int RenameNoReplaceAt(int dir, const std::string& from, const std::string& to);
+
+// Puts the file named `from` in the place of `to` in the folder `dir`, where `to` held the file
+// `expected` when it was checked: the two names are exchanged, and what came out of `to` is
+// checked to be that file (or one that `accept` takes, given the folder, the name it now has and
+// its status), so that a name swapped meanwhile (for a link, for another file) is never
+// replaced: it is put back, `from` goes, and the error is ECANCELED. `mine` is the file at
+// `from` (so that only that is removed when it comes back). A `to` that holds nothing takes the
+// new file only while it stays free (else, as a swap, ECANCELED when `accept` refuses what came).
+// 0 when `to` holds the new file.
+using AcceptReplaced = std::function<bool(int dir, const std::string& name, const struct stat&)>;
+int ReplaceCheckedAt(int dir, const std::string& from, const std::string& to,
+                     const FileKey& expected, const FileKey& mine,
+                     const AcceptReplaced& accept = {});
+
+// Gives the file `from` the name `to`, which held nothing when it was checked: only while it
+// stays free, or, when it was taken meanwhile, in place of what took it if `accept` takes that
+// (as ReplaceCheckedAt); else ECANCELED and nothing is replaced.
+int PlaceNewAt(int dir, const std::string& from, const std::string& to, const FileKey& mine,
+               const AcceptReplaced& accept = {});
+
+// Removes the entry `name` of folder `dir` only when it is the file `expected` (and, when
+// `stamp` is given, still that content: size and time of its last change): it is first moved to
+// a name of its own beside, checked there, and only then removed (else it takes its name back),
+// so that a name swapped meanwhile never costs another file its name. True when removed.
+bool RemoveCheckedAt(int dir, const std::string& name, const FileKey& expected,
+                     const struct stat* stamp = nullptr);
+
+} // namespace platform

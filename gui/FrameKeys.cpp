@@ -8,6 +8,7 @@ namespace gui
 
 std::vector<wxAcceleratorEntry> FrameKeyEntries(int newCommand)
 {
+    // clang-format off
     return {
         {wxACCEL_CTRL, 'N', newCommand},
         {wxACCEL_CTRL, 'O', wxID_OPEN},
@@ -24,6 +25,7 @@ std::vector<wxAcceleratorEntry> FrameKeyEntries(int newCommand)
         {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE},
         {wxACCEL_SHIFT, WXK_F6, ID_PREV_PANE},
     };
+    // clang-format on
 }
 
 void AnswerFrameCommand(wxWindow& frame, int frameCommand, std::function<int()> own)

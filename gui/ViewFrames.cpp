@@ -52,7 +52,8 @@ public:
             const wxSize size = frame->GetSize();
             const wxSize area = parent->GetClientSize();
             if (size.x < area.x || size.y < area.y)
-                frame->SetSize(size.x < area.x ? area.x : size.x, size.y < area.y ? area.y : size.y);
+                frame->SetSize(size.x < area.x ? area.x : size.x,
+                               size.y < area.y ? area.y : size.y);
         }
         frame->Layout();
         return Event_Skip;

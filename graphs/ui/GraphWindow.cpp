@@ -379,8 +379,7 @@ CSplitterFrame::CSplitterFrame(wxDocument* doc, CGraphView* view, wxMDIParentFra
     Bind(wxEVT_MENU, &CSplitterFrame::OnPreviewPercentiles, this, ID_PREVIEW_PERCENTILES);
     // The main window's Print (Ctrl+P) prints the pane in use, as File > Print does.
     gui::AnswerFrameCommand(*this, wxID_PRINT,
-                            [this]
-                            {
+                            [this] {
                                 return m_activePane == m_percentilePane ? ID_PRINT_PERCENTILES
                                                                         : ID_PRINT_GRAPH;
                             });

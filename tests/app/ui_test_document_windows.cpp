@@ -93,7 +93,8 @@ protected:
             return wxID_NONE;
         m_entered.push_back(dialog);
         wxWeakRef<wxDialog> weak(dialog);
-        wxtest::WhenFound([weak]() -> wxWindow* { return weak && weak->IsShown() ? weak.get() : nullptr; },
+        wxtest::WhenFound([weak]() -> wxWindow*
+                          { return weak && weak->IsShown() ? weak.get() : nullptr; },
                           [seen = m_seen, answer = m_answer](wxWindow& window)
                           {
                               auto& shown = dynamic_cast<wxDialog&>(window);

@@ -497,7 +497,10 @@ protected:
     }
 
     // The weather observations window of TANBARK in 2008.
-    wxWindow* TanbarkObservations2008() { return apptest::OpenTanbarkObservations2008(Manager(), db); }
+    wxWindow* TanbarkObservations2008()
+    {
+        return apptest::OpenTanbarkObservations2008(Manager(), db);
+    }
 
     // Brings a window to the front, as a click on its tab does, and lets the window left store
     // what it holds (on the focus and activation the display moves).

@@ -40,8 +40,8 @@ private:
                 g_idle_add(
                     [](gpointer d) -> gboolean
                     {
-                        const auto answer = static_cast<GtkResponseType>(GPOINTER_TO_INT(
-                            g_object_get_data(G_OBJECT(d), "corvath-test-answer")));
+                        const auto answer = static_cast<GtkResponseType>(
+                            GPOINTER_TO_INT(g_object_get_data(G_OBJECT(d), "corvath-test-answer")));
                         // The button of the answer clicked, or the answer given straight.
                         GtkWidget* button =
                             gtk_dialog_get_widget_for_response(GTK_DIALOG(d), answer);

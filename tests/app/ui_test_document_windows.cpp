@@ -4,6 +4,7 @@
 // window in front (a report's, a statistics graph's pane, the batch output's, an observation
 // window's Data > Print), Ctrl+S the batch output's own Save, and F6 moves to the next pane. Each
 // dialog a key opens is answered with Cancel once it shows.
+#include "tests/app/demo_workbench.h"
 #include "tests/app/support_printed_text.h"
 #include "tests/app/window_makers.h"
 #include "tests/support/control_events.h"
@@ -120,27 +121,16 @@ private:
     std::shared_ptr<std::vector<Opened>> m_seen = std::make_shared<std::vector<Opened>>();
 };
 
-class DocumentWindows : public ::testing::Test
+class DocumentWindows : public apptest::DemoWorkbenchTest
 {
 protected:
+    DocumentWindows() : DemoWorkbenchTest("corvath_document_windows_") {}
+
     void SetUp() override
     {
-        app = dynamic_cast<CCorvathApp*>(wxTheApp);
-        if (!app || !CMainFrame::Get())
-            GTEST_SKIP() << "needs the workbench";
-        const fs::path demo = fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr";
-        if (!fs::exists(demo))
-            GTEST_SKIP() << "the demo database has not been built";
-        folder = fs::temp_directory_path() / ("corvath_frame_keys_" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::copy_file(demo, folder / "Keys Demo.cvr");
-        database = dynamic_cast<CDatabaseDocument*>(app->OpenDatabase(folder / "Keys Demo.cvr"));
-        wxtest::Flush();
-        ASSERT_NE(database, nullptr);
-        workingSet = database->WorkingSet();
-        ASSERT_NE(workingSet, nullptr);
-        db = workingSet->m_pDatabase;
+        DemoWorkbenchTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // The toolkit's own print dialog in place of the desktop's, which the test answers as it
         // answers every dialog.
         if (!dynamic_cast<wxNativePrintFactory*>(wxPrintFactory::GetFactory()))
@@ -151,13 +141,9 @@ protected:
 
     void TearDown() override
     {
-        if (!app || !database)
-            return;
-        CMainFrame::Get()->CloseAllWindows();
-        wxtest::Flush();
-        ApplicationPrintData() = saved;
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
+        if (database)
+            ApplicationPrintData() = saved;
+        DemoWorkbenchTest::TearDown();
     }
 
     // Gives the keyboard to the workbench with the focus in `focus`, a control of the window in
@@ -258,11 +244,6 @@ protected:
     }
 
     platform::ScopedHeadless headless;
-    CCorvathApp* app = nullptr;
-    CDatabaseDocument* database = nullptr;
-    CCorvathSet* workingSet = nullptr;
-    CDatabase* db = nullptr;
-    fs::path folder;
     wxPrintData saved;
 };
 

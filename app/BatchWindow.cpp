@@ -1,5 +1,6 @@
 #include "app/BatchWindow.h"
 #include "db/Filters.h"
+#include "gui/FrameKeys.h"
 #include "gui/ReplaceQuestion.h"
 #include "gui/WindowCommands.h"
 
@@ -342,6 +343,9 @@ CBatchOutputFrame::CBatchOutputFrame(wxMDIParentFrame* parent, std::unique_ptr<C
         wxEVT_MENU, [this](wxCommandEvent&) { OnSave(); }, ID_BATCH_SAVE);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnPrint(); }, ID_BATCH_PRINT);
+    // The main window's Save and Print (Ctrl+S, Ctrl+P) are this window's own.
+    gui::AnswerFrameCommand(*this, wxID_SAVE, ID_BATCH_SAVE);
+    gui::AnswerFrameCommand(*this, wxID_PRINT, ID_BATCH_PRINT);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { gui::CloseChildWindow(this); }, ID_BATCH_CLOSE);
     Bind(

@@ -12,10 +12,11 @@ namespace cmd
 {
 
 // The toolkit takes command identifiers below 32768; the historical numbers above that are
-// kept less 20000 (32771 becomes 12771), clear of the toolkit's own range.
+// kept less 20000 (32771 becomes 12771), and those of the standard window commands less 40000
+// (57650 becomes 17650), clear of the toolkit's own range.
 constexpr int Historical(int number)
 {
-    return number > 32767 ? number - 20000 : number;
+    return number > 52767 ? number - 40000 : number > 32767 ? number - 20000 : number;
 }
 
 // Application object.

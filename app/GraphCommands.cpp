@@ -87,9 +87,10 @@ CGraphPropSheet* OpenGraphOptionsOn(CMainFrame* frame, CDatabase* database, wxWi
 
 void BindGraphOptionsCommand(CMainFrame* frame)
 {
-    for (int id : {cmd::ID_GRAPH_OPTIONS, graphcmd::ID_GRAPH_OPTIONS})
-        frame->Bind(
-            wxEVT_MENU, [frame](wxCommandEvent&) { OpenGraphOptions(frame); }, id);
+    // The graph window's Options > Graph Options is the same command.
+    static_assert(cmd::ID_GRAPH_OPTIONS == graphcmd::ID_GRAPH_OPTIONS);
+    frame->Bind(
+        wxEVT_MENU, [frame](wxCommandEvent&) { OpenGraphOptions(frame); }, cmd::ID_GRAPH_OPTIONS);
     // A window that handles its own graph options (a merged graph) enables the command itself.
     frame->Bind(
         wxEVT_UPDATE_UI, [frame](wxUpdateUIEvent& event) { EnableForOptionSheets(frame, event); },

@@ -16,9 +16,11 @@
 #include "RichDoc.h"
 #include "RichFrame.h"
 #include "TermWindows.h"
+#include "gui/FrameKeys.h"
 #include "gui/FramePlacement.h"
 #include "gui/TabCloseButtons.h"
 #include "gui/ToolArt.h"
+#include "gui/ViewFrames.h"
 #include "gui/WindowCommands.h"
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
@@ -65,7 +67,20 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnLockTimer, this);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
-    Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
+    // The frame's keys act in every document window (gui/FrameKeys.h): Next Pane and Previous
+    // Pane move among the split panes of the window in front.
+    const std::vector<wxAcceleratorEntry> keys = gui::FrameKeyEntries(ID_FILE_NEW_DB);
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
+    for (const int id : {gui::ID_NEXT_PANE, gui::ID_PREV_PANE})
+        Bind(
+            wxEVT_MENU,
+            [this](wxCommandEvent& event)
+            {
+                if (wxMDIChildFrame* active = GetActiveChild(); active && !active->IsBeingDeleted())
+                    gui::MoveToPane(*active, event.GetId() == gui::ID_NEXT_PANE);
+            },
+            id);
+    gui::LayOutDocumentWindowsAsShown();
     BindPendingCommands(this);
     BindDatabaseFileCommands(this);
     BindGraphOptionsCommand(this);
@@ -186,28 +201,6 @@ void CMainFrame::CreateMainToolBar()
         bar->SetToolLongHelp(tool.id, CommandPrompt(tool.id));
     }
     bar->Realize();
-}
-
-void CMainFrame::OnCharHook(wxKeyEvent& event)
-{
-    event.Skip();
-    // A window's own keys (a report's Ctrl+S and Ctrl+P) work wherever the focus is in the main
-    // window, also on the window's tab after a click there: the toolkit asks only the windows
-    // from the focus up, and the menu in force need not hold the command.
-    wxMDIChildFrame* active = GetActiveChild();
-    if (!active || active->IsBeingDeleted())
-        return;
-    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-        if (w == active)
-            return; // inside the window, its keys reach it the usual way
-    const wxAcceleratorTable* keys = active->GetAcceleratorTable();
-    const int command = keys && keys->IsOk() ? keys->GetCommand(event) : -1;
-    if (command == -1)
-        return;
-    wxCommandEvent menu(wxEVT_MENU, command);
-    menu.SetEventObject(active);
-    if (active->HandleWindowEvent(menu))
-        event.Skip(false);
 }
 
 void CMainFrame::RegisterWindowMenu(const wxString& frameClassName, wxMenuBar* menuBar)

@@ -95,7 +95,6 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnLockTimer(wxTimerEvent& event);
     void OnIdle(wxIdleEvent& event);
-    void OnCharHook(wxKeyEvent& event);
 
     void UpdateWindowList(wxMenuBar* bar);
     void OnWindowListItem(wxCommandEvent& event);

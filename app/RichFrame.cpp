@@ -4,7 +4,6 @@
 #include "CommandIds.h"
 #include "Menus.h"
 
-#include <wx/accel.h>
 #include <wx/menu.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CRichFrame, wxDocMDIChildFrame);
@@ -13,12 +12,7 @@ CRichFrame::CRichFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent,
                        const wxString& title)
     : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, title, wxDefaultPosition, wxSize(760, 520))
 {
-    // Save (Ctrl+S) comes from the application's accelerators.
-    wxAcceleratorEntry entries[] = {
-        wxAcceleratorEntry(wxACCEL_CTRL, 'S', wxID_SAVE),
-        wxAcceleratorEntry(wxACCEL_CTRL, 'P', wxID_PRINT),
-    };
-    SetAcceleratorTable(wxAcceleratorTable(2, entries));
+    // Save (Ctrl+S) and Print (Ctrl+P) come from the main window's keys (gui/FrameKeys.h).
 }
 
 wxMenuBar* CreateTextReportMenuBar()

@@ -1082,8 +1082,6 @@ CTermFrame::CTermFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent,
          {ID_SAVE_GRAPH, ID_PRINT_GRAPH, ID_TERM_NEW, ID_TERM_EDIT, ID_TERM_COPY, ID_TERM_EXPORT})
         Bind(
             wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
-    wxAcceleratorEntry entries[] = {wxAcceleratorEntry(wxACCEL_CTRL, 'P', wxID_PRINT)};
-    SetAcceleratorTable(wxAcceleratorTable(1, entries));
 }
 
 void CTermFrame::AdoptText(wxTextCtrl* text)

@@ -3,6 +3,10 @@
 // such a window is open the toolkit disables the windows below it, and a disabled window loses
 // the focus for good; a dialog left without a focused window gets no keys, and Escape no longer
 // cancels it until the user clicks into it.
+//
+// For the same reason a control that is disabled or hidden while it holds the focus (a Delete
+// button that deleted the last row it could, an Apply button once everything is applied) hands
+// the focus on to the control after it in its window, as Tab would take it there.
 #pragma once
 
 #include <functional>
@@ -12,8 +16,9 @@ class wxWindow;
 namespace gui
 {
 
-// Watches every modal dialog of the program from now on (once; later calls do nothing). Every
-// dialog base and the programs' start call it.
+// Watches every modal dialog of the program, and every control that loses the focus by being
+// disabled or hidden, from now on (once; later calls do nothing). Every dialog base and the
+// programs' start call it.
 void KeepFocusOverModals();
 
 // Notes the window holding the focus now (without one, the window `over` which a window opens);

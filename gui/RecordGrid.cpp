@@ -1,4 +1,5 @@
 #include "gui/RecordGrid.h"
+#include "gui/FrameKeys.h"
 #include "gui/WindowCommands.h"
 
 #include <wx/artprov.h>
@@ -103,6 +104,11 @@ void BindRecordCommand(wxEvtHandler& frame, int id, std::function<void()> run,
         frame.Bind(
             wxEVT_UPDATE_UI,
             [enabled = std::move(enabled)](wxUpdateUIEvent& e) { e.Enable(enabled()); }, id);
+}
+
+void AnswerFramePrint(wxWindow& frame, const RecordCommandIds& ids)
+{
+    AnswerFrameCommand(frame, wxID_PRINT, ids.printId);
 }
 
 wxMenuBar* CreateRecordMenuBar(const RecordCommandIds& ids, const wxString& dataCaption)

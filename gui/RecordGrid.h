@@ -90,6 +90,10 @@ void LayOutRecordFrame(wxWindow& frame, wxToolBar* bar, wxWindow* grid, wxSizer*
 void BindRecordCommand(wxEvtHandler& frame, int id, std::function<void()> run,
                        std::function<bool()> enabled = {});
 
+// The main window's Print (Ctrl+P, the main toolbar's Print) in a record window: the window's
+// Data > Print, and nothing in a window without one.
+void AnswerFramePrint(wxWindow& frame, const RecordCommandIds& ids);
+
 // File (Close, Exit) and the Data menu (Export, Print, a separator, Delete Records; without Print
 // no separator) under the caption given; the workbench adds its Window and Help menus.
 wxMenuBar* CreateRecordMenuBar(const RecordCommandIds& ids, const wxString& dataCaption = "&Data");

@@ -63,20 +63,21 @@ struct BoxRule
     double low;
     double high;
     const char* rangeText; // the range as the change message words it
+    bool whole;            // the box takes whole numbers
 };
 
 const BoxRule& Rule(CheckedBox box)
 {
     static const BoxRule rules[] = {
-        {"1 - Hr FM", 2, 1.0, 65.0, "1.0 and 65.0"},
-        {"10 - Hr FM", 2, 1.0, 65.0, "1.0 and 65.0"},
-        {"100 - Hr FM", 2, 1.0, 65.0, "1.0 and 65.0"},
-        {"1000 - Hr FM", 2, 1.0, 65.0, "1.0 and 65.0"},
-        {"Herb FM", 3, 30.0, 250.0, "30.0 and 250.0"},
-        {"Woody FM", 3, 50.0, 200.0, "50.0 and 200.0"},
-        {"Temperature", 2, -20.0, 120.0, "-20 and 120.0"},
-        {"20' Wind", 2, 0.0, 99.0, "0 and 99.0"},
-        {"Woody Greenness", 2, 0.0, 20.0, "0.0 and 20.0"},
+        {"1 - Hr FM", 2, 1.0, 65.0, "1.0 and 65.0", false},
+        {"10 - Hr FM", 2, 1.0, 65.0, "1.0 and 65.0", false},
+        {"100 - Hr FM", 2, 1.0, 65.0, "1.0 and 65.0", false},
+        {"1000 - Hr FM", 2, 1.0, 65.0, "1.0 and 65.0", false},
+        {"Herb FM", 3, 30.0, 250.0, "30.0 and 250.0", false},
+        {"Woody FM", 3, 50.0, 200.0, "50.0 and 200.0", false},
+        {kTemperatureBox.name, 2, kTemperatureBox.low, kTemperatureBox.high, "-20 and 120.0", true},
+        {kWindSpeedBox.name, 2, kWindSpeedBox.low, kWindSpeedBox.high, "0 and 99.0", true},
+        {kGreennessBox.name, 2, kGreennessBox.low, kGreennessBox.high, "0.0 and 20.0", true},
     };
     return rules[static_cast<int>(box)];
 }
@@ -290,10 +291,20 @@ std::optional<std::string> ChangeCheckMessage(CheckedBox box, const std::string&
     const BoxRule& rule = Rule(box);
     if (text.size() < rule.checkedFrom)
         return std::nullopt;
-    // The text read whole: a text that is no number is outside every range.
+    // The text read whole. A text that is no number is named as such, by the rule and in the
+    // words of every number typed into a field of the workbench ("Temperature: \"abc\" is not a
+    // number. Enter a whole number from -20 to 120."), never refused with a range.
     const double value = BoxNumber(text);
     if (Within(value, rule.low, rule.high))
         return std::nullopt;
+    if (std::isnan(value))
+    {
+        double unused = 0;
+        std::string message =
+            rules::ReadTypedField(rule.name, rule.low, rule.high, rule.whole, text, unused);
+        if (!message.empty())
+            return message;
+    }
     return std::string("Error: ") + rule.name + " must be between " + rule.rangeText;
 }
 

@@ -161,8 +161,9 @@ enum class CheckedBox
     Greenness,
 };
 
-// The message when a box's new text is long enough to be checked and its number is outside the
-// box's range; none otherwise.
+// The message when a box's new text is long enough to be checked and is no number (named as such
+// by the rule of every typed number: rules::ReadTypedField) or a number outside the box's range;
+// none otherwise.
 std::optional<std::string> ChangeCheckMessage(CheckedBox box, const std::string& text);
 // The message when the box is left empty.
 std::string BlankMessage(CheckedBox box);

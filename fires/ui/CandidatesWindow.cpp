@@ -390,6 +390,7 @@ CCandidatesFrame::CCandidatesFrame(wxDocument* doc, CCandidatesView* view, wxMDI
     gui::BindRecordCommand(
         *this, firesui::ID_CANDIDATES_DELETE, [view] { view->OnDeleteRecords(); },
         [this] { return m_grid && m_grid->DataSource().Rows() > 0; });
+    gui::AnswerFramePrint(*this, kCommands);
     for (int id : {firesui::ID_VIEW_FIRE_DAY, firesui::ID_VIEW_LARGE_FIRE_DAY,
                    firesui::ID_VIEW_MULTI_FIRE_DAY})
     {

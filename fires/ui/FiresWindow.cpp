@@ -274,6 +274,7 @@ CFiresFrame::CFiresFrame(wxDocument* doc, CFiresView* view, wxMDIParentFrame* pa
         *this, firecmd::ID_FIRES_DELETE, [view] { view->OnDeleteRecords(); }, hasRows);
     gui::BindRecordCommand(
         *this, firecmd::ID_FIRES_PRINT, [view] { view->OnPrint(); }, hasRows);
+    gui::AnswerFramePrint(*this, kCommands);
     Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, wxID_SAVEAS);
 }

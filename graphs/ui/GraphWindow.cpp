@@ -10,6 +10,7 @@
 #include "graphs/ui/OverlayDialog.h"
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
+#include "gui/FrameKeys.h"
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
 #include "reports/SeasonReport.h"
@@ -372,6 +373,12 @@ CSplitterFrame::CSplitterFrame(wxDocument* doc, CGraphView* view, wxMDIParentFra
     Bind(wxEVT_MENU, &CSplitterFrame::OnPrintPercentiles, this, ID_PRINT_PERCENTILES);
     Bind(wxEVT_MENU, &CSplitterFrame::OnPreviewGraph, this, ID_PREVIEW_GRAPH);
     Bind(wxEVT_MENU, &CSplitterFrame::OnPreviewPercentiles, this, ID_PREVIEW_PERCENTILES);
+    // The main window's Print (Ctrl+P) prints the pane in use, as File > Print does.
+    gui::AnswerFrameCommand(*this, wxID_PRINT,
+                            [this] {
+                                return m_activePane == m_percentilePane ? ID_PRINT_PERCENTILES
+                                                                        : ID_PRINT_GRAPH;
+                            });
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { m_view->SetStatisticalBars(true); },
         ID_STATISTICAL_BARS);

@@ -19,22 +19,24 @@ class wxStatusBar;
 class wxMenuBar;
 class CSplitterFrame;
 
-// Command ids of the window's menu.
+// Command ids of the window's menu: the historical numbers less 20000, as the toolkit takes
+// command identifiers below 32768 (32915 is 12915).
 namespace graphcmd
 {
-inline constexpr int ID_SAVE_GRAPH = 32915;
-inline constexpr int ID_SAVE_PERCENTILES = 32916;
-inline constexpr int ID_EXPORT_GRAPH_DATA = 32896;
-inline constexpr int ID_PRINT_GRAPH = 32825;
-inline constexpr int ID_PRINT_PERCENTILES = 32829;
-inline constexpr int ID_PREVIEW_GRAPH = 32830;
-inline constexpr int ID_PREVIEW_PERCENTILES = 32831;
-inline constexpr int ID_STATISTICAL_BARS = 32787;
-inline constexpr int ID_LINE_AT_AVERAGE = 32788;
-inline constexpr int ID_OVERLAYS = 32789;
-inline constexpr int ID_GRAPH_OPTIONS = 32819;
-inline constexpr int ID_MERGE = 32883;
-inline constexpr int ID_VIEW_HEADER_INFO = 32894;
+inline constexpr int ID_SAVE_GRAPH = 12915;
+inline constexpr int ID_SAVE_PERCENTILES = 12916;
+inline constexpr int ID_EXPORT_GRAPH_DATA = 12896;
+inline constexpr int ID_PRINT_GRAPH = 12825;
+inline constexpr int ID_PRINT_PERCENTILES = 12829;
+// Print Preview is no historical command: numbers of its own, clear of the others.
+inline constexpr int ID_PREVIEW_GRAPH = 13810;
+inline constexpr int ID_PREVIEW_PERCENTILES = 13811;
+inline constexpr int ID_STATISTICAL_BARS = 12787;
+inline constexpr int ID_LINE_AT_AVERAGE = 12788;
+inline constexpr int ID_OVERLAYS = 12789;
+inline constexpr int ID_GRAPH_OPTIONS = 12819;
+inline constexpr int ID_MERGE = 12883;
+inline constexpr int ID_VIEW_HEADER_INFO = 12894;
 } // namespace graphcmd
 
 // The document of a run's graph windows: it holds the run for as long as one of its windows is

@@ -8,6 +8,7 @@
 #include "graphs/ui/LineGrid.h"
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
+#include "gui/FrameKeys.h"
 #include "gui/core/AppState.h"
 #include "platform/Platform.h"
 
@@ -185,6 +186,8 @@ CMergedFrame::CMergedFrame(wxDocument* doc, CMergedView* view, wxMDIParentFrame*
                 graphs::PrintDrawing(this, GetTitle(), DrawingOf(m_view->Graph()), false);
         },
         mergecmd::ID_PRINT);
+    // The main window's Print (Ctrl+P) is File > Print of this window.
+    gui::AnswerFrameCommand(*this, wxID_PRINT, mergecmd::ID_PRINT);
 }
 
 void CMergedFrame::OnGraphOptions(wxCommandEvent&)

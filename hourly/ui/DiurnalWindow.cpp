@@ -16,7 +16,6 @@
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
-#include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
@@ -367,8 +366,6 @@ CDiurnalFrame::CDiurnalFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* pa
                              const wxString& title)
     : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, title)
 {
-    wxAcceleratorEntry entries[] = {wxAcceleratorEntry(wxACCEL_CTRL, 'P', wxID_PRINT)};
-    SetAcceleratorTable(wxAcceleratorTable(1, entries));
 }
 
 wxMenuBar* CreateDiurnalMenuBar()

@@ -49,12 +49,13 @@ DiurnalGraphInput MakeGraphInput(const CDiurnalDoc& doc, int varId, const std::s
 // The graph as a 640 x 480 image file (format by extension); false after a message.
 bool SaveDiurnalGraphImage(const DiurnalGraphInput& input, const wxString& path);
 
-// Command ids of the window's File menu (Print > Report is the toolkit's print command).
+// Command ids of the window's File menu (Print > Report is the toolkit's print command): the
+// historical numbers less 20000, as the toolkit takes command identifiers below 32768.
 namespace diurnalcmd
 {
-inline constexpr int ID_PRINT_GRAPH = 32860;
-inline constexpr int ID_SAVE_GRAPH = 32827;
-inline constexpr int ID_SAVE_REPORT = 32889;
+inline constexpr int ID_PRINT_GRAPH = 12860;
+inline constexpr int ID_SAVE_GRAPH = 12827;
+inline constexpr int ID_SAVE_REPORT = 12889;
 } // namespace diurnalcmd
 
 class CDiurnalView : public wxView

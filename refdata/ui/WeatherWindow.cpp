@@ -327,6 +327,7 @@ CWeatherFrame::CWeatherFrame(wxDocument* doc, CWeatherView* view, wxMDIParentFra
         *this, wxobscmd::ID_PRINT, [view] { view->OnPrint(); }, hasRows);
     gui::BindRecordCommand(
         *this, wxobscmd::ID_DELETE, [view] { view->OnDeleteRecords(); }, hasRows);
+    gui::AnswerFramePrint(*this, kCommands);
     for (int id : {int(wxID_SAVE), int(wxID_SAVEAS)})
         Bind(
             wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, id);

@@ -10,6 +10,7 @@
 //
 // Also on the demo database: grid columns wide enough for their texts, and the Window menu
 // beyond nine windows.
+#include "tests/app/demo_workbench.h"
 #include "tests/app/stored_value.h"
 #include "tests/app/support_printed_text.h"
 #include "tests/app/window_makers.h"
@@ -265,29 +266,17 @@ struct Kind
 };
 
 // A copy of the demo database open in the workbench, the dialogs answered, printing into files.
-class DemoWindows : public ::testing::Test
+class DemoWindows : public apptest::DemoWorkbenchTest
 {
 protected:
+    DemoWindows() : DemoWorkbenchTest("corvath_file_commands_") {}
+
     void SetUp() override
     {
-        app = dynamic_cast<CCorvathApp*>(wxTheApp);
-        if (!app || !CMainFrame::Get())
-            GTEST_SKIP() << "needs the workbench";
-        if (!fs::exists(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr"))
-            GTEST_SKIP() << "the demo database has not been built";
-        folder =
-            fs::temp_directory_path() / ("corvath_file_commands_" + std::to_string(::getpid()));
-        fs::remove_all(folder);
+        DemoWorkbenchTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         fs::create_directories(folder / "out");
-        fs::copy_file(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr",
-                      folder / "Commands Demo.cvr");
-        database =
-            dynamic_cast<CDatabaseDocument*>(app->OpenDatabase(folder / "Commands Demo.cvr"));
-        wxtest::Flush();
-        ASSERT_NE(database, nullptr);
-        workingSet = database->WorkingSet();
-        ASSERT_NE(workingSet, nullptr);
-        db = workingSet->m_pDatabase;
         // The toolkit's PostScript printer in place of the desktop's, printing into a file (for
         // the rest of the program: no other window test may meet the desktop's print dialog).
         saved = ApplicationPrintData();
@@ -306,13 +295,11 @@ protected:
         for (wxWindow* w : wxTopLevelWindows)
             if (dynamic_cast<wxPreviewFrame*>(w))
                 w->Destroy();
-        CMainFrame::Get()->CloseAllWindows();
-        wxtest::Flush();
         ApplicationPrintData() = saved;
-        std::error_code ignored;
         // The commands leave the database folder the current directory; it goes now.
+        std::error_code ignored;
         fs::current_path(fs::temp_directory_path(), ignored);
-        fs::remove_all(folder, ignored);
+        DemoWorkbenchTest::TearDown();
     }
 
     // Sends each command of the window as its menu does and checks what it gives.
@@ -499,12 +486,7 @@ protected:
     // The weather observations window of TANBARK in 2008.
     wxWindow* TanbarkObservations2008()
     {
-        auto set = std::make_unique<CWxSet>(db);
-        set->m_strFilter = "[StationID] = '045421' AND Year([ObsDate]) = 2008";
-        set->m_strSort = "[ObsDate]";
-        set->Open();
-        CWeatherView* view = wxobsui::OpenWeatherWindow(Manager(), std::move(set));
-        return view ? view->GetFrame() : nullptr;
+        return apptest::OpenTanbarkObservations2008(Manager(), db);
     }
 
     // Brings a window to the front, as a click on its tab does, and lets the window left store
@@ -632,16 +614,7 @@ protected:
     }
 
     // The diurnal window of the temperature at LOS PRIETOS in July 2020.
-    wxWindow* DiurnalWindow()
-    {
-        const ClimWorkingSet ws = apptest::LosPrietosJuly2020(ClimWorkingSet::FromRow(*workingSet));
-        auto analysis = std::make_shared<hourly::CDiurnalAnalysis>();
-        if (analysis->Run(*db, ws, {0}) != 0)
-            return nullptr;
-        const auto views =
-            hourlyui::OpenDiurnalWindows(Manager(), analysis, {{0, "Temperature"}}, db);
-        return views.empty() ? nullptr : views.front()->GetFrame();
-    }
+    wxWindow* DiurnalWindow() { return apptest::OpenLosPrietosDiurnal(Manager(), db, *workingSet); }
 
     // The interactive batch window of TANBARK (1986-2015) on its energy release component.
     void OpenBatch(CBatchOutputFrame*& frame)
@@ -661,11 +634,6 @@ protected:
 
     platform::ScopedHeadless headless;
     DialogAnswers answers;
-    CCorvathApp* app = nullptr;
-    CDatabaseDocument* database = nullptr;
-    CCorvathSet* workingSet = nullptr;
-    CDatabase* db = nullptr;
-    fs::path folder;
     wxPrintData saved;
     int step = 0;
     bool desktopPrinter = false; // the desktop's printer and its dialog print (answered)
@@ -2079,7 +2047,7 @@ TEST_F(FileCommands, ClimatologyRunOnAFullDiskSaysTheOutputsCouldNotBeStored)
 TEST_F(FileCommands, ClimatologyRunWithRunSavingOnAFullDiskSaysSoAndRunsNothing)
 {
     CMainFrame* main = CMainFrame::Get();
-    const fs::path file = folder / "Commands Demo.cvr";
+    const fs::path file = folder / "Demo.cvr";
     if (apptest::Stored(file, "SELECT RunSaveOn FROM cvrOpts") != "1")
     {
         ASSERT_TRUE(wxtest::SendMenu(main, cmd::ID_ENABLE_RUN_SAVING));

@@ -1,7 +1,7 @@
 // Windows of the workbench made on the demo database for the window tests, each as its command
 // makes it: the statistics graphs of a run and their merged graph, a term report of fall rains,
-// the diurnal run of LOS PRIETOS, a fire analysis, TANBARK's wind rose and pocket card, and an
-// interactive batch of TANBARK.
+// the diurnal window of LOS PRIETOS, a fire analysis, TANBARK's wind rose and pocket card, its
+// observations of 2008, and an interactive batch of TANBARK.
 #pragma once
 
 #include "tests/support/wx_test_app.h"
@@ -11,15 +11,19 @@
 #include "app/TermWindows.h"
 #include "db/Database.h"
 #include "db/WorkingSet.h"
+#include "db/WxSet.h"
 #include "engine/ClimAnalysis.h"
 #include "fires/ui/FireAnalysisDialog.h"
 #include "graphs/Winds.h"
 #include "graphs/ui/GraphWindow.h"
 #include "graphs/ui/MergedGraphWindow.h"
 #include "graphs/ui/WindRoseWindow.h"
+#include "hourly/DiurnalAnalysis.h"
+#include "hourly/ui/DiurnalWindow.h"
 #include "projections/PocketCardOptions.h"
 #include "projections/PocketCardSet.h"
 #include "projections/ui/PocketCardWindow.h"
+#include "refdata/ui/WeatherWindow.h"
 #include "reports/SeasonReports.h"
 #include "reports/TermAnalysis.h"
 #include "runs/QuickBatch.h"
@@ -169,6 +173,30 @@ ShowTanbarkPocketCard(std::shared_ptr<CClimAnalysis> analysis, CDatabase* db,
     if (adjust)
         adjust(*options);
     return pocketcard::ShowPocketCard(std::move(analysis), std::move(options));
+}
+
+// The observations window of TANBARK in 2008 (its frame), or null.
+inline wxWindow* OpenTanbarkObservations2008(wxDocManager* manager, CDatabase* db)
+{
+    auto set = std::make_unique<CWxSet>(db);
+    set->m_strFilter = "[StationID] = '045421' AND Year([ObsDate]) = 2008";
+    set->m_strSort = "[ObsDate]";
+    set->Open();
+    CWeatherView* view = wxobsui::OpenWeatherWindow(manager, std::move(set));
+    return view ? view->GetFrame() : nullptr;
+}
+
+// The diurnal window of the temperature at LOS PRIETOS in July 2020, the rest of the working set
+// as `workingSet` (its frame), or null.
+inline wxWindow* OpenLosPrietosDiurnal(wxDocManager* manager, CDatabase* db,
+                                       const CCorvathSet& workingSet)
+{
+    const ClimWorkingSet ws = LosPrietosJuly2020(ClimWorkingSet::FromRow(workingSet));
+    auto analysis = std::make_shared<hourly::CDiurnalAnalysis>();
+    if (analysis->Run(*db, ws, {0}) != 0)
+        return nullptr;
+    const auto views = hourlyui::OpenDiurnalWindows(manager, analysis, {{0, "Temperature"}}, db);
+    return views.empty() ? nullptr : views.front()->GetFrame();
 }
 
 // The interactive batch window of TANBARK alone over the years from `startYear` to `endYear`,

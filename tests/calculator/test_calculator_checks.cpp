@@ -310,20 +310,30 @@ TEST(ChangeChecks, CheckedOnlyOnceLongEnough)
         {CheckedBox::FmHerb, "300", "Error: Herb FM must be between 30.0 and 250.0"},
         {CheckedBox::FmHerb, "250", nullptr},
         {CheckedBox::FmWoody, "201", "Error: Woody FM must be between 50.0 and 200.0"},
-        {CheckedBox::FmWoody, "abc", "Error: Woody FM must be between 50.0 and 200.0"},
         {CheckedBox::Temperature, "-5", nullptr},
         {CheckedBox::Temperature, "-30", "Error: Temperature must be between -20 and 120.0"},
         {CheckedBox::Temperature, "121", "Error: Temperature must be between -20 and 120.0"},
         {CheckedBox::WindSpeed, "99", nullptr},
         {CheckedBox::WindSpeed, "100", "Error: 20' Wind must be between 0 and 99.0"},
-        // Read whole: a text that is no number is outside every range, also one whose leading
-        // digits lie within it.
-        {CheckedBox::WindSpeed, "ab", "Error: 20' Wind must be between 0 and 99.0"},
-        {CheckedBox::Temperature, "1,5", "Error: Temperature must be between -20 and 120.0"},
-        {CheckedBox::Fm10, "12abc", "Error: 10 - Hr FM must be between 1.0 and 65.0"},
         {CheckedBox::Greenness, "21", "Error: Woody Greenness must be between 0.0 and 20.0"},
         {CheckedBox::Greenness, "-1", "Error: Woody Greenness must be between 0.0 and 20.0"},
-        {CheckedBox::Greenness, "nan", "Error: Woody Greenness must be between 0.0 and 20.0"},
+        // Read whole: a text that is no number, also one whose leading digits lie within the
+        // range, is named as such in the words of every typed number, never refused by range.
+        {CheckedBox::Temperature, "abc",
+         "Temperature: \"abc\" is not a number. Enter a whole number from -20 to 120."},
+        {CheckedBox::WindSpeed, "1,000",
+         "20' Wind: \"1,000\" is not a number. Enter a whole number from 0 to 99."},
+        {CheckedBox::Temperature, "1,5",
+         "Temperature: \"1,5\" is not a number. Enter a whole number from -20 to 120."},
+        {CheckedBox::Fm10, "12abc",
+         "10 - Hr FM: \"12abc\" is not a number. Enter a number from 1 to 65."},
+        {CheckedBox::FmWoody, "abc",
+         "Woody FM: \"abc\" is not a number. Enter a number from 50 to 200."},
+        {CheckedBox::Greenness, "nan",
+         "Woody Greenness: \"nan\" is not a number. Enter a whole number from 0 to 20."},
+        // A number too large for any double is a number, outside the range.
+        {CheckedBox::Temperature, "1e999",
+         "Temperature: 1e999 is outside -20 to 120. Enter a whole number from -20 to 120."},
     };
     for (const Case& c : cases)
     {

@@ -329,6 +329,11 @@ TEST_F(CalculatorDialogTest, TypingOutOfRangeWarnsOnceLongEnough)
     EXPECT_EQ(type(InputField::FmHerb, "25"), "");
     EXPECT_EQ(type(InputField::FmHerb, "300"), "Error: Herb FM must be between 30.0 and 250.0");
     EXPECT_EQ(type(InputField::WindSpeed, "100"), "Error: 20' Wind must be between 0 and 99.0");
+    // A text that is no number is named as such, never refused with the box's range.
+    EXPECT_EQ(type(InputField::Temperature, "abc"),
+              "Temperature: \"abc\" is not a number. Enter a whole number from -20 to 120.");
+    EXPECT_EQ(type(InputField::WindSpeed, "1,000"),
+              "20' Wind: \"1,000\" is not a number. Enter a whole number from 0 to 99.");
     // The drought index box has no change check.
     headless.services.ClearMessages();
     dlg->KbdiSpin()->GetBuddy()->SetValue("99999");

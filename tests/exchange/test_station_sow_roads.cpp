@@ -97,7 +97,9 @@ protected:
         RecalcSowWetFlag(db, kStation, "[ObsDate]");
         EXPECT_EQ(stored, StoredSow(db));
         if (latitudeChanged)
+        {
             EXPECT_NE(stored, atLatitudeZero);
+        }
     }
 
     std::string ThresholdsRow()

@@ -2,6 +2,7 @@
 // the associations sheet's lists, the cause-code editor and the fire export dialog.
 #include "FiresFixture.h"
 #include "tests/support/control_events.h"
+#include "tests/support/desktop_message_boxes.h"
 #include "tests/support/wx_test_app.h"
 
 #include "db/RefSets.h"
@@ -12,6 +13,7 @@
 #include "fires/ui/FireSummaryWindow.h"
 #include "fires/ui/FiresWindow.h"
 #include "gui/DrawingOutput.h"
+#include "gui/WxServices.h"
 
 #include <wx/docmdi.h>
 #include <wx/grid.h>
@@ -157,9 +159,12 @@ TEST_F(FireWindows, ExportDialogListsAndShapefile)
 
 // After New, Delete and Yes the Delete button that had the focus is disabled (the row it stands
 // on is a standard one): the focus goes on within the dialog, and Escape pressed on the keyboard
-// still closes it, in both editors.
+// still closes it, in both editors. Delete is clicked through the display and the question is the
+// desktop's own message box, answered with a click on Yes, as the user does it.
 TEST_F(FireWindows, EscapeClosesACauseCodeEditorAfterNewAndDelete)
 {
+    WxServices desktop;
+    platform::Services* const before = platform::Install(&desktop);
     for (const bool orva : {true, false})
     {
         SCOPED_TRACE(orva ? "ORVA" : "DOI");
@@ -177,7 +182,8 @@ TEST_F(FireWindows, EscapeClosesACauseCodeEditorAfterNewAndDelete)
             doiSet.Open();
             dialog = std::make_unique<CDOICauseDialog>(nullptr, &doiSet);
         }
-        bool focusKept = false;
+        int asked = 0;
+        bool disabled = false;
         bool closed = false;
         wxTheApp->CallAfter(
             [&]
@@ -191,19 +197,26 @@ TEST_F(FireWindows, EscapeClosesACauseCodeEditorAfterNewAndDelete)
                 }
                 wxtest::Click(&d, CCauseCodeDialog::IDC_NEW);
                 wxWindow* remove = d.FindWindow(CCauseCodeDialog::IDC_DELETE);
-                remove->SetFocus(); // as the click on it gives it
-                wxtest::PumpUntil([&] { return wxWindow::FindFocus() == remove; }, 3000);
-                headless.services.QueueAnswer(platform::Answer::Yes);
-                wxtest::Click(&d, CCauseCodeDialog::IDC_DELETE);
-                focusKept = wxtest::PumpUntil([&] { return wxtest::FocusIn(d); }, 3000);
+                wxtest::Flush();
+                {
+                    wxtest::DesktopMessageBoxes yes(GTK_RESPONSE_YES);
+                    wxtest::ClickOnScreen(remove);
+                    wxtest::PumpUntil([&] { return yes.Answered() == 1 && !remove->IsEnabled(); },
+                                      5000);
+                    asked = yes.Answered();
+                }
+                disabled = !remove->IsEnabled();
+                wxtest::PumpUntil([&] { return wxtest::FocusIn(d); }, 3000);
                 wxUIActionSimulator().Char(WXK_ESCAPE);
                 closed = wxtest::PumpUntil([&] { return !d.IsShown(); }, 3000);
                 if (!closed)
                     d.EndModal(wxID_ABORT); // Escape did nothing
             });
         EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
-        EXPECT_TRUE(focusKept);
-        EXPECT_TRUE(closed);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(disabled) << "Delete stayed enabled on a standard code";
+        EXPECT_TRUE(closed) << "Escape did not close the editor";
         dialog.reset();
     }
+    platform::Install(before);
 }

@@ -4,10 +4,13 @@
 // open the toolkit disables the dialog below it, which loses its focus; without a focused window
 // the dialog got no keys until the user clicked into it.
 #include "tests/support/control_events.h"
+#include "tests/support/desktop_message_boxes.h"
 #include "tests/support/wx_test_app.h"
 
 #include "gui/BaseDialog.h"
 #include "gui/PrintJob.h"
+#include "gui/WxServices.h"
+#include "platform/Platform.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>
@@ -118,6 +121,57 @@ TEST_F(FocusReturnTest, EscapeCancelsADialogAfterADialogOverItCloses)
             inner.ShowModal();
         });
     EXPECT_EQ(ended, wxID_CANCEL);
+}
+
+// A button that disables or hides itself when pressed (Delete on the last row it could delete,
+// Apply once all is applied) had the focus: Escape still cancels the dialog, also when the button
+// asked a question first (the desktop's own message box, answered Yes).
+TEST_F(FocusReturnTest, EscapeCancelsADialogAfterAButtonTurnedItselfOff)
+{
+    enum class Off
+    {
+        Disabled,
+        DisabledAfterAQuestion,
+        Hidden,
+    };
+    const struct
+    {
+        Off off;
+        const char* what;
+    } cases[] = {{Off::Disabled, "disabled"},
+                 {Off::DisabledAfterAQuestion, "disabled after a question"},
+                 {Off::Hidden, "hidden"}};
+    for (const auto& [off, what] : cases)
+    {
+        SCOPED_TRACE(what);
+        WxServices desktop;
+        platform::Services* const before = platform::Install(&desktop);
+        bool turnedOff = false;
+        const int ended = EscapeAfter(
+            [&](wxDialog& dialog)
+            {
+                auto* remove = new wxButton(&dialog, wxID_DELETE, "Delete");
+                dialog.GetSizer()->Insert(0, remove);
+                dialog.Layout();
+                remove->Bind(wxEVT_BUTTON,
+                             [&, remove](wxCommandEvent&)
+                             {
+                                 if (off == Off::Hidden)
+                                     remove->Hide();
+                                 else if (off == Off::Disabled ||
+                                          platform::AskYesNoDefaultNo("Delete it?"))
+                                     remove->Enable(false);
+                             });
+                wxtest::Flush();
+                wxtest::DesktopMessageBoxes yes(GTK_RESPONSE_YES);
+                wxtest::ClickOnScreen(remove);
+                turnedOff = wxtest::PumpUntil(
+                    [&] { return !remove->IsEnabled() || !remove->IsShown(); }, 5000);
+            });
+        platform::Install(before);
+        EXPECT_TRUE(turnedOff);
+        EXPECT_EQ(ended, wxID_CANCEL);
+    }
 }
 
 } // namespace

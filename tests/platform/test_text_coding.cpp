@@ -97,7 +97,7 @@ TEST(TextCoding, CutsKeepWholeCharacters)
     EXPECT_EQ(OneByteColumns("\xE2\x82\xAC" "1"), "\x80" "1"); // the euro sign is 0x80
     EXPECT_EQ(OneByteColumns("W13452701 2019"), "W13452701 2019");
     EXPECT_EQ(OneByteColumns("CA\xD1ON"), "CA\xD1ON");                   // not UTF-8: as it stands
-    EXPECT_EQ(OneByteColumns("A\xC5\x91B"), "A\xC5\x91B");             // no byte in the page
+    EXPECT_EQ(OneByteColumns("A\xC5\x91" "B"), "A\xC5\x91" "B"); // no byte in the page
     EXPECT_EQ(Utf8Text(OneByteColumns("04542\xC3\x91")), "04542\xC3\x91");
 
     // A character the page lacks has no column of its own: named by its column.

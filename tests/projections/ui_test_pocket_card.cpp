@@ -397,8 +397,10 @@ TEST_F(PocketCardWindows, FireNamesWeeksApartNeverRunTogether)
         canvas.SetFont(scout->font);
         const int blank = canvas.GetTextExtent(" ").width;
         if (sameLine)
+        {
             EXPECT_GE(between, blank) << "SCOUT " << a.left << ".." << a.right << ", HEATON "
                                       << b.left << ".." << b.right;
+        }
     }
 }
 

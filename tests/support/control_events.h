@@ -432,6 +432,25 @@ inline bool MouseClickListItem(wxListBox* list, const wxString& item, bool ctrl)
     return true;
 }
 
+// Clicks the middle of a window through the display, as the user's click does (a button takes
+// the focus and is pressed, a control takes the focus); the click's events are delivered before
+// this returns. False, with a failure, when the window is not on the screen.
+inline bool ClickOnScreen(wxWindow* window)
+{
+    if (!window || !window->IsShownOnScreen())
+    {
+        ADD_FAILURE() << "the window to click is not on the screen";
+        return false;
+    }
+    const wxRect rect = window->GetScreenRect();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+    SyncDisplay();
+    mouse.MouseClick();
+    SyncDisplay();
+    return true;
+}
+
 // Whether the keyboard focus is in the top-level window.
 inline bool FocusIn(const wxWindow& top)
 {

@@ -1,6 +1,7 @@
 // The desktop's own message boxes answered while an object of this class lives: every message box
-// that shows is answered with OK from the toolkit's main loop, as a click on its OK button does
-// (the box runs its own loop, which a test cannot step through).
+// that shows is answered from the toolkit's main loop with a click on its button of the answer
+// given (OK unless another is asked for: Yes, No ...); the box runs its own loop, which a test
+// cannot step through.
 #pragma once
 
 #include <glib.h>
@@ -12,7 +13,10 @@ namespace wxtest
 class DesktopMessageBoxes
 {
 public:
-    DesktopMessageBoxes() { m_watch = g_timeout_add(50, &DesktopMessageBoxes::Answer, this); }
+    explicit DesktopMessageBoxes(GtkResponseType answer = GTK_RESPONSE_OK) : m_answer(answer)
+    {
+        m_watch = g_timeout_add(50, &DesktopMessageBoxes::Answer, this);
+    }
     ~DesktopMessageBoxes() { g_source_remove(m_watch); }
     DesktopMessageBoxes(const DesktopMessageBoxes&) = delete;
     DesktopMessageBoxes& operator=(const DesktopMessageBoxes&) = delete;
@@ -30,11 +34,21 @@ private:
                 !g_object_get_data(G_OBJECT(w->data), "corvath-test-answered"))
             {
                 g_object_set_data(G_OBJECT(w->data), "corvath-test-answered", w->data);
+                g_object_set_data(G_OBJECT(w->data), "corvath-test-answer",
+                                  GINT_TO_POINTER(me->m_answer));
                 ++me->m_answered;
                 g_idle_add(
                     [](gpointer d) -> gboolean
                     {
-                        gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
+                        const auto answer = static_cast<GtkResponseType>(
+                            GPOINTER_TO_INT(g_object_get_data(G_OBJECT(d), "corvath-test-answer")));
+                        // The button of the answer clicked, or the answer given straight.
+                        GtkWidget* button =
+                            gtk_dialog_get_widget_for_response(GTK_DIALOG(d), answer);
+                        if (button && GTK_IS_BUTTON(button))
+                            gtk_button_clicked(GTK_BUTTON(button));
+                        else
+                            gtk_dialog_response(GTK_DIALOG(d), answer);
                         return G_SOURCE_REMOVE;
                     },
                     w->data);
@@ -43,6 +57,7 @@ private:
         return G_SOURCE_CONTINUE;
     }
 
+    GtkResponseType m_answer;
     guint m_watch = 0;
     int m_answered = 0;
 };

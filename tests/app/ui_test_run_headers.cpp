@@ -4,7 +4,8 @@
 // reports: its fires analysis report is the fire analysis window's report of the same working
 // set and fire options, its text tabs the climatology's reports and its pocket card the pocket
 // card window's, under options other than the defaults; and it describes its data sets as they
-// were compiled. On copies of the demo database, through the menus.
+// were compiled. A fire analysis of chosen human causes names them in every window that tells
+// its causes. On copies of the demo database, through the menus.
 #include "tests/app/report_lines.h"
 #include "tests/app/stored_value.h"
 #include "tests/app/view_steps.h"
@@ -23,6 +24,7 @@
 #include "app/RichDoc.h"
 #include "db/Database.h"
 #include "engine/ui/ClimateView.h"
+#include "fires/ui/DecisionPointsWindow.h"
 #include "fires/ui/FireAnalysisDialog.h"
 #include "fires/ui/FireAnalysisWindows.h"
 #include "graphs/RecordingCanvas.h"
@@ -39,6 +41,7 @@
 #include <wx/grid.h>
 #include <wx/mdi.h>
 #include <wx/notebook.h>
+#include <wx/textctrl.h>
 
 #include <filesystem>
 #include <functional>
@@ -609,4 +612,66 @@ TEST_F(RunHeaders, BatchPocketCardIsTheWindowsWhateverItsPeriodLength)
     wxtest::Flush();
     ASSERT_TRUE(batch->PaneDrawing());
     EXPECT_EQ(CardOps(batch->PaneDrawing()), window);
+}
+
+// A Human fire analysis of two chosen causes, Equipment and Campfire (codes 2 and 4), stored
+// as the fire analysis window stores them. Every window that tells the analysis's causes names
+// those two: the report and its graph, the cumulative window's two graphs, the row Add to
+// Candidates List makes, and the decision points the analysis is handed to (report and three
+// graphs). The decision points and the candidates row said "Human", every human cause.
+TEST_F(RunHeaders, ChosenHumanCausesAreNamedWhereverTheAnalysisTellsItsCauses)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        Open({"UPDATE [cvrDescription] SET [StartYear] = 1990, [EndYear] = 2019",
+              "INSERT INTO [cvrFireOptions] ([SIG/Station],[Lightning],[Human],[All],[Cumulative],"
+              "[Probability],[Both],[LFAcres],[MFDFires],[VarID],[Conditional],[CauseFlag]) "
+              "VALUES ('045421',0,1,0,0,0,1,10,3,13,1,10)"}));
+    wxtest::WhenShown<fireui::CFireAnalysisDialog>([](fireui::CFireAnalysisDialog& dialog)
+                                                   { wxtest::Click(&dialog, wxID_OK); });
+    ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_FIRE_ANALYSIS));
+    wxtest::Flush();
+    fireui::CRichFireDoc* fire = Last<fireui::CRichFireDoc>();
+    fireui::CFireStatDoc* cumulative = Last<fireui::CFireStatDoc>();
+    ASSERT_NE(fire, nullptr);
+    ASSERT_NE(cumulative, nullptr);
+    const std::string reportLine = " Cause = Equipment Campfire \n";
+    const std::string graphLine = "Cause = 2 4 ";
+    const auto drawn = [](const auto* pane)
+    {
+        graphs::RecordingCanvas canvas({640, 480});
+        pane->DrawGraph(canvas, {0, 0, 640, 480});
+        std::vector<std::string> causes;
+        for (const graphs::DrawOp& op : canvas.Ops())
+            if (op.kind == graphs::DrawOp::Kind::Text && op.text.rfind("Cause = ", 0) == 0)
+                causes.push_back(op.text);
+        return causes;
+    };
+    const std::vector<std::string> named = {graphLine};
+
+    EXPECT_NE(fire->ReportText().utf8_string().find(reportLine), std::string::npos);
+    auto* fireFrame = dynamic_cast<fireui::CFireStatFrame*>(fire->GetFirstView()->GetFrame());
+    ASSERT_NE(fireFrame, nullptr);
+    EXPECT_EQ(drawn(fireFrame->GraphPane()), named);
+    auto* cumulativeFrame =
+        dynamic_cast<fireui::CCumulativeFrame*>(cumulative->GetFirstView()->GetFrame());
+    ASSERT_NE(cumulativeFrame, nullptr);
+    EXPECT_EQ(drawn(cumulativeFrame->Bars()), named);
+    EXPECT_EQ(drawn(cumulativeFrame->Percentiles()), named);
+
+    ASSERT_TRUE(wxtest::SendMenu(fireFrame, fireui::ID_ADD_TO_CANDIDATES));
+    wxtest::Flush();
+    EXPECT_EQ(Stored(file, "SELECT [FD_Type] FROM [cvrCandidates]"), "Human 2 4");
+
+    ASSERT_TRUE(wxtest::SendMenu(fireFrame, fireui::ID_DECISION_POINTS));
+    wxtest::Flush();
+    fireui::CDPDoc* points = Last<fireui::CDPDoc>();
+    ASSERT_NE(points, nullptr);
+    auto* pointsView = dynamic_cast<fireui::CDPReportView*>(points->GetFirstView());
+    ASSERT_TRUE(pointsView && pointsView->Frame());
+    fireui::CDPFrame* pointsFrame = pointsView->Frame();
+    const std::string pointsReport = pointsFrame->ReportPane()->GetValue().utf8_string();
+    EXPECT_NE(pointsReport.find(reportLine), std::string::npos) << pointsReport.substr(0, 400);
+    for (const fireui::CDPGraphPane* pane :
+         {pointsFrame->Bars(), pointsFrame->Percentiles(), pointsFrame->Probabilities()})
+        EXPECT_EQ(drawn(pane), named) << pane->GraphKind();
 }

@@ -277,7 +277,8 @@ void CReportOptionsSet::AppendWorkingSet(std::string* text, CCorvathSet* working
     }
     *text += Format("   Data years:  %d - %d\n", static_cast<int>(workingSet->m_StartYear),
                     static_cast<int>(workingSet->m_EndYear));
-    *text += Format("   Analysis Period Length: %s days\n", workingSet->m_PeriodLength.c_str());
+    *text += Format("   Analysis Period Length: %s %s\n", workingSet->m_PeriodLength.c_str(),
+                    workingSet->m_PeriodUnit.c_str());
 }
 
 void CReportOptionsSet::AppendAnnualFilter(std::string* text, CCorvathSet* workingSet)

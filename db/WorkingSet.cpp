@@ -111,6 +111,7 @@ std::shared_ptr<CCorvathSet> CopyOfRun(const CCorvathSet& row,
     copy->m_StartDay = row.m_StartDay;
     copy->m_EndDay = row.m_EndDay;
     copy->m_PeriodLength = row.m_PeriodLength;
+    copy->m_PeriodUnit = row.m_PeriodUnit;
     copy->m_Use78 = row.m_Use78;
     copy->m_Use88 = row.m_Use88;
     copy->m_UseCanadian = row.m_UseCanadian;

@@ -45,6 +45,10 @@ public:
     long m_StartDay = 0;
     long m_EndDay = 0;
     std::string m_PeriodLength;
+    // What the period length counts, as the report header names it: "days", the working set's
+    // periods; "hours" in a run that works hour by hour (CRunWorkingSet::HourByHour). Not a
+    // column: a row read from the table counts days.
+    std::string m_PeriodUnit = "days";
     bool m_Use78 = false;
     bool m_Use88 = false;
     bool m_UseCanadian = false;
@@ -99,13 +103,14 @@ class CRunWorkingSet
 {
 public:
     explicit CRunWorkingSet(CCorvathSet& ws)
-        : m_ws(ws), m_periodLength(ws.m_PeriodLength), m_startYear(ws.m_StartYear),
-          m_endYear(ws.m_EndYear)
+        : m_ws(ws), m_periodLength(ws.m_PeriodLength), m_periodUnit(ws.m_PeriodUnit),
+          m_startYear(ws.m_StartYear), m_endYear(ws.m_EndYear)
     {
     }
     ~CRunWorkingSet()
     {
         m_ws.m_PeriodLength = m_periodLength;
+        m_ws.m_PeriodUnit = m_periodUnit;
         m_ws.m_StartYear = m_startYear;
         m_ws.m_EndYear = m_endYear;
     }
@@ -116,6 +121,15 @@ public:
     CRunWorkingSet& OneDayPeriods()
     {
         m_ws.m_PeriodLength.assign(1, '1'); // (assigning "1" trips a false -Wrestrict of GCC 12)
+        m_ws.m_PeriodUnit = "days";
+        return *this;
+    }
+    // No periods of days: the run takes the records hour by hour (the hourly listing, the
+    // stick model's hourly report), and its header says so ("1 hours").
+    CRunWorkingSet& HourByHour()
+    {
+        m_ws.m_PeriodLength.assign(1, '1');
+        m_ws.m_PeriodUnit = "hours";
         return *this;
     }
     CRunWorkingSet& Years(long first, long last)
@@ -129,12 +143,14 @@ public:
     CRunWorkingSet& PeriodLength(const std::string& length)
     {
         m_ws.m_PeriodLength = length;
+        m_ws.m_PeriodUnit = "days";
         return *this;
     }
 
 private:
     CCorvathSet& m_ws;
     std::string m_periodLength;
+    std::string m_periodUnit;
     long m_startYear;
     long m_endYear;
 };

@@ -199,15 +199,24 @@ bool CreateHLOutput(CDatabase& db, const HourlyListingRequest& request)
 }
 } // namespace
 
-std::string ReportOptionsHeader(CDatabase& db, CCorvathSet* row)
+std::string ReportOptionsHeader(CDatabase& db, CCorvathSet* row, HeaderPeriods periods)
 {
     std::string text;
     if (!row)
         return "\n";
+    std::shared_ptr<CCorvathSet> asRun;
+    {
+        CRunWorkingSet run(*row);
+        if (periods == HeaderPeriods::Hours)
+            run.HourByHour();
+        else
+            run.OneDayPeriods();
+        asRun = CopyOfRun(*row);
+    }
     CReportOptionsSet options(&db);
     options.Open();
     if (!options.IsEOF())
-        options.AppendHeader(&text, row);
+        options.AppendHeader(&text, asRun.get());
     else
         text += "\n";
     options.Close();
@@ -336,7 +345,8 @@ int WriteHourlyListing(CDatabase& db, Vornex& library, const HourlyListingReques
         const std::string stamp = reports::FormatVersionStamp();
         const std::string printedOn =
             platform::FormatTime(platform::Get().Now(), "%m/%d/%Y   at  %I:%M:%S %p");
-        const std::string header = ReportOptionsHeader(db, request.workingSetRow);
+        const std::string header =
+            ReportOptionsHeader(db, request.workingSetRow, HeaderPeriods::Hours);
         if (o.reportHeader)
         {
             text += "Corvath Hourly Listing Report\n";

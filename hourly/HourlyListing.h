@@ -42,8 +42,18 @@ enum HourlyListingResult
     kListingDatabaseError = 5,
 };
 
-// The report-options header block of the working set's row ("\n" without a row or options).
-std::string ReportOptionsHeader(CDatabase& db, CCorvathSet* row);
+// How a report works through the records, as its header names the period length: hour by hour
+// (the hourly listing, the stick model's hourly report: "1 hours") or day by day (the stick
+// model's comparison of the daily observations: "1 days").
+enum class HeaderPeriods
+{
+    Hours,
+    Days,
+};
+// The report-options header block of the working set's row as the report takes it: the period
+// line names the report's own periods, whatever period length the working set holds ("\n"
+// without a row or options).
+std::string ReportOptionsHeader(CDatabase& db, CCorvathSet* row, HeaderPeriods periods);
 
 // The delimiter text of a report-options delimiter code: 1 tab, 2 ",", 3 and 4 "|", else " ".
 std::string ListingDelimiter(long code);

@@ -329,6 +329,21 @@ void CReportOptionsSet::AppendStationDetails(std::string* text, std::string key,
     *text += kRule;
 }
 
+std::string ReportHeaderText(CDatabase& db, CCorvathSet* workingSet)
+{
+    if (!workingSet)
+        return "\n";
+    std::string text;
+    CReportOptionsSet options(&db);
+    options.Open();
+    if (!options.IsEOF())
+        options.AppendHeader(&text, workingSet);
+    else
+        text += "\n";
+    options.Close();
+    return text;
+}
+
 // ---- CReportsSet ----
 
 CReportsSet::CReportsSet(CDatabase* pDatabase) : CRecordset(pDatabase)

@@ -142,3 +142,13 @@ std::shared_ptr<CCorvathSet> CopyOfRun(const CCorvathSet& row,
     }
     return copy;
 }
+
+std::shared_ptr<CCorvathSet> CopyOfRun(CCorvathSet& row, RunPeriods periods)
+{
+    CRunWorkingSet run(row);
+    if (periods == RunPeriods::Hours)
+        run.HourByHour();
+    else
+        run.OneDayPeriods();
+    return CopyOfRun(row);
+}

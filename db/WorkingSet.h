@@ -96,6 +96,19 @@ std::vector<RunStation> RunStationsOf(const CCorvathSet& workingSet);
 std::shared_ptr<CCorvathSet> CopyOfRun(const CCorvathSet& row,
                                        const CCorvathSet::HeldHeader* stationsAsOf = nullptr);
 
+// How a run that uses no period of the working set goes through its records, as the header's
+// period line names them: day by day ("1 days": the fire analysis and the other one-day runs,
+// the fire summary and the fire browser's fires) or hour by hour ("1 hours": the hourly
+// listing, the stick model's hourly values).
+enum class RunPeriods
+{
+    Days,
+    Hours,
+};
+// The copy of a run (CopyOfRun) that works day by day or hour by hour, whatever period length
+// the row holds; the row keeps its own.
+std::shared_ptr<CCorvathSet> CopyOfRun(CCorvathSet& row, RunPeriods periods);
+
 // Values of the working set that one run takes in place of the analyst's, in memory only: the
 // engine reads the record set's members, so the stored row (and the form) keep the analyst's
 // values at every instant, a kill included. The members go back when the object ends.

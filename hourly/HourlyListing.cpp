@@ -199,30 +199,10 @@ bool CreateHLOutput(CDatabase& db, const HourlyListingRequest& request)
 }
 } // namespace
 
-std::string ReportOptionsHeader(CDatabase& db, CCorvathSet* row, HeaderPeriods periods)
+std::string ReportOptionsHeader(CDatabase& db, CCorvathSet* row, RunPeriods periods)
 {
-    std::string text;
-    if (!row)
-        return "\n";
-    std::shared_ptr<CCorvathSet> asRun;
-    {
-        CRunWorkingSet run(*row);
-        if (periods == HeaderPeriods::Hours)
-            run.HourByHour();
-        else
-            run.OneDayPeriods();
-        asRun = CopyOfRun(*row);
-    }
-    CReportOptionsSet options(&db);
-    options.Open();
-    if (!options.IsEOF())
-        options.AppendHeader(&text, asRun.get());
-    else
-        text += "\n";
-    options.Close();
-    return text;
+    return ReportHeaderText(db, row ? CopyOfRun(*row, periods).get() : nullptr);
 }
-
 
 std::string ListingDelimiter(long code)
 {
@@ -346,7 +326,7 @@ int WriteHourlyListing(CDatabase& db, Vornex& library, const HourlyListingReques
         const std::string printedOn =
             platform::FormatTime(platform::Get().Now(), "%m/%d/%Y   at  %I:%M:%S %p");
         const std::string header =
-            ReportOptionsHeader(db, request.workingSetRow, HeaderPeriods::Hours);
+            ReportOptionsHeader(db, request.workingSetRow, RunPeriods::Hours);
         if (o.reportHeader)
         {
             text += "Corvath Hourly Listing Report\n";

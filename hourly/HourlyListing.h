@@ -4,6 +4,7 @@
 // the work table HL_Output (rebuilt by every exporting listing).
 #pragma once
 
+#include "db/WorkingSet.h"
 #include "engine/ClimAnalysis.h"
 
 #include <filesystem>
@@ -42,18 +43,10 @@ enum HourlyListingResult
     kListingDatabaseError = 5,
 };
 
-// How a report works through the records, as its header names the period length: hour by hour
-// (the hourly listing, the stick model's hourly report: "1 hours") or day by day (the stick
-// model's comparison of the daily observations: "1 days").
-enum class HeaderPeriods
-{
-    Hours,
-    Days,
-};
-// The report-options header block of the working set's row as the report takes it: the period
-// line names the report's own periods, whatever period length the working set holds ("\n"
-// without a row or options).
-std::string ReportOptionsHeader(CDatabase& db, CCorvathSet* row, HeaderPeriods periods);
+// The report-options header of a report of the working set's row that goes through the records
+// day by day or hour by hour: its period line names those, whatever period length the working
+// set holds ("\n" without a row or options).
+std::string ReportOptionsHeader(CDatabase& db, CCorvathSet* row, RunPeriods periods);
 
 // The delimiter text of a report-options delimiter code: 1 tab, 2 ",", 3 and 4 "|", else " ".
 std::string ListingDelimiter(long code);

@@ -249,7 +249,7 @@ bool CNelsonDFM::Prepare(CDatabase& db, const ClimWorkingSet& ws, NelsonRun run,
     m_databaseName = db.GetDatabaseName();
     // The hourly report lists the hourly records; the comparison the daily observations.
     m_optionsHeader = ReportOptionsHeader(
-        db, row, run == NelsonRun::Comparison ? HeaderPeriods::Days : HeaderPeriods::Hours);
+        db, row, run == NelsonRun::Comparison ? RunPeriods::Days : RunPeriods::Hours);
     return true;
 }
 

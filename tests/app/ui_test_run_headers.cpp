@@ -5,7 +5,8 @@
 // set and fire options, its text tabs the climatology's reports and its pocket card the pocket
 // card window's, under options other than the defaults; and it describes its data sets as they
 // were compiled. A fire analysis of chosen human causes names them in every window that tells
-// its causes. On copies of the demo database, through the menus.
+// its causes, and the headers of fire records give the days they are counted by. On copies of
+// the demo database, through the menus.
 #include "tests/app/report_lines.h"
 #include "tests/app/stored_value.h"
 #include "tests/app/view_steps.h"
@@ -24,9 +25,14 @@
 #include "app/RichDoc.h"
 #include "db/Database.h"
 #include "engine/ui/ClimateView.h"
+#include "exchange/ui/FireExportDialog.h"
 #include "fires/ui/DecisionPointsWindow.h"
 #include "fires/ui/FireAnalysisDialog.h"
 #include "fires/ui/FireAnalysisWindows.h"
+#include "fires/ui/FireCommands.h"
+#include "fires/ui/FireQuerySheet.h"
+#include "fires/ui/FireSummaryWindow.h"
+#include "fires/ui/FiresWindow.h"
 #include "graphs/RecordingCanvas.h"
 #include "graphs/ui/GraphWindow.h"
 #include "gui/core/AppState.h"
@@ -44,6 +50,7 @@
 #include <wx/textctrl.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -674,4 +681,75 @@ TEST_F(RunHeaders, ChosenHumanCausesAreNamedWhereverTheAnalysisTellsItsCauses)
     for (const fireui::CDPGraphPane* pane :
          {pointsFrame->Bars(), pointsFrame->Percentiles(), pointsFrame->Probabilities()})
         EXPECT_EQ(drawn(pane), named) << pane->GraphKind();
+}
+
+// What is counted or listed fire by fire, by the day, never in the working set's periods. With
+// the working set in weekly periods, the working-set fire summary (Options > View Graph Data)
+// and the text export of the fires browser (Fires > Associations, View Fires) name one-day
+// periods; they gave "7 days". The browser of the general summary's fires (chosen by the years
+// page, in no working set) exports them under "General Fire Associations"; the export gave the
+// working set's station, years and associations.
+TEST_F(RunHeaders, FireRecordHeadersNameTheirDays)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        Open({"UPDATE [cvrDescription] SET [PeriodLength] = '7'",
+              "INSERT INTO [cvrFireAssociations] ([SIG/Station],[AgencyID],[RegionID],[UnitID]) "
+              "VALUES ('######',7,1079,172154)"}));
+    const auto front = [this]()
+    {
+        if (auto* frame = dynamic_cast<wxMDIChildFrame*>(view->GetFrame()))
+            frame->Activate();
+        wxtest::Flush();
+    };
+    wxtest::WhenShown<CFireQuerySheet>([](CFireQuerySheet& sheet)
+                                       { wxtest::Click(&sheet, wxID_OK); });
+    ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_FIRE_SUMMARY_WORKING_SET));
+    wxtest::Flush();
+    CFireSumDoc* summary = Last<CFireSumDoc>();
+    ASSERT_NE(summary, nullptr);
+    const std::string summaryText =
+        ReportText(summary->GetFirstView()->GetFrame(), firecmd::ID_VIEW_GRAPH_DATA);
+
+    // Fires > Associations or Summary > General, View Fires, then Data > Export, "Export text
+    // file": the file it wrote.
+    int exports = 0;
+    const auto exported = [&](int command)
+    {
+        front();
+        wxtest::WhenShown<CFireQuerySheet>(
+            [](CFireQuerySheet& sheet) { wxtest::Click(&sheet, CFireQuerySheet::IDC_VIEW_FIRES); });
+        EXPECT_TRUE(wxtest::SendMenu(CMainFrame::Get(), command));
+        wxtest::Flush();
+        CFiresDoc* fires = Last<CFiresDoc>();
+        if (!fires)
+            return std::string();
+        const fs::path out = file.parent_path() / ("fires" + std::to_string(++exports) + ".txt");
+        wxtest::WhenShown<CFireShapeFileExportDialog>(
+            [&out](CFireShapeFileExportDialog& dialog)
+            {
+                dialog.m_chooseFile = [&out](const std::string&, const std::string&)
+                { return out; };
+                wxtest::Click(&dialog, CFireShapeFileExportDialog::IDC_EXPORT_TEXT);
+                wxtest::Click(&dialog, wxID_CANCEL);
+            });
+        EXPECT_TRUE(wxtest::SendMenu(fires->GetFirstView()->GetFrame(), firecmd::ID_FIRES_EXPORT));
+        wxtest::Flush();
+        fires->GetFirstView()->GetFrame()->Close(true);
+        wxtest::Flush();
+        std::ifstream in(out);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string browsed = exported(cmd::ID_FIRE_ASSOCIATIONS);
+    for (const std::string* text : {&summaryText, &browsed})
+    {
+        SCOPED_TRACE(*text);
+        EXPECT_NE(text->find("   Station: 045421  - TANBARK"), std::string::npos);
+        EXPECT_NE(text->find("   Analysis Period Length: 1 days\n"), std::string::npos);
+        EXPECT_EQ(text->find("7 days"), std::string::npos);
+    }
+
+    const std::string general = exported(cmd::ID_FIRE_SUMMARY_GENERAL);
+    EXPECT_NE(general.find("\nGeneral Fire Associations\n"), std::string::npos) << general;
+    EXPECT_EQ(general.find("Active Working Set"), std::string::npos) << general;
+    EXPECT_EQ(general.find("045421"), std::string::npos) << general;
 }

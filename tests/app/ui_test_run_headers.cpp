@@ -132,6 +132,29 @@ protected:
         return opened.empty() ? std::string() : opened.front()->Text();
     }
 
+    // The statement that stores TANBARK's fire options: the values of [Lightning] to [CauseFlag].
+    static std::string TanbarkFireOptions(const std::string& values)
+    {
+        return "INSERT INTO [cvrFireOptions] ([SIG/Station],[Lightning],[Human],[All],"
+               "[Cumulative],[Probability],[Both],[LFAcres],[MFDFires],[VarID],[Conditional],"
+               "[CauseFlag]) VALUES ('045421'," +
+               values + ")";
+    }
+
+    // Fires > Fire Analysis, OK on the stored options: the fire analysis window's document and
+    // the cumulative window's.
+    void RunFireAnalysis(fireui::CRichFireDoc*& fire, fireui::CFireStatDoc*& cumulative)
+    {
+        wxtest::WhenShown<fireui::CFireAnalysisDialog>([](fireui::CFireAnalysisDialog& dialog)
+                                                       { wxtest::Click(&dialog, wxID_OK); });
+        ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_FIRE_ANALYSIS));
+        wxtest::Flush();
+        fire = Last<fireui::CRichFireDoc>();
+        cumulative = Last<fireui::CFireStatDoc>();
+        ASSERT_NE(fire, nullptr);
+        ASSERT_NE(cumulative, nullptr);
+    }
+
     // Chooses Saddle Mountain in the working-set window (its data years come with it) and saves
     // the working set as a command of the window does.
     void SwitchToSaddleMountain()
@@ -336,19 +359,10 @@ TEST_F(RunHeaders, BatchFiresAnalysisFollowsTheStoredFireOptions)
              "'January', [StartDay] = 1, [EndMonth] = 'December', [EndDay] = 31, [PeriodLength] = "
              "'7'",
              "UPDATE [cvrOpts] SET [MaxMissWx] = 3",
-             "UPDATE [cvrReportOptions] SET [Delimiter] = 2",
-             "INSERT INTO [cvrFireOptions] ([SIG/Station],[Lightning],[Human],[All],[Cumulative],"
-             "[Probability],[Both],[LFAcres],[MFDFires],[VarID],[Conditional],[CauseFlag]) VALUES "
-             "('045421'," +
-                 row + ")"}));
-        wxtest::WhenShown<fireui::CFireAnalysisDialog>([](fireui::CFireAnalysisDialog& dialog)
-                                                       { wxtest::Click(&dialog, wxID_OK); });
-        ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_FIRE_ANALYSIS));
-        wxtest::Flush();
-        fireui::CRichFireDoc* fire = Last<fireui::CRichFireDoc>();
-        fireui::CFireStatDoc* cumulative = Last<fireui::CFireStatDoc>();
-        ASSERT_NE(fire, nullptr);
-        ASSERT_NE(cumulative, nullptr);
+             "UPDATE [cvrReportOptions] SET [Delimiter] = 2", TanbarkFireOptions(row)}));
+        fireui::CRichFireDoc* fire = nullptr;
+        fireui::CFireStatDoc* cumulative = nullptr;
+        ASSERT_NO_FATAL_FAILURE(RunFireAnalysis(fire, cumulative));
         const std::string window = fire->ReportText().utf8_string();
         const std::string exported =
             ReportText(cumulative->GetFirstView()->GetFrame(), fireui::ID_EXPORT_PERCENTILES);
@@ -630,17 +644,10 @@ TEST_F(RunHeaders, ChosenHumanCausesAreNamedWhereverTheAnalysisTellsItsCauses)
 {
     ASSERT_NO_FATAL_FAILURE(
         Open({"UPDATE [cvrDescription] SET [StartYear] = 1990, [EndYear] = 2019",
-              "INSERT INTO [cvrFireOptions] ([SIG/Station],[Lightning],[Human],[All],[Cumulative],"
-              "[Probability],[Both],[LFAcres],[MFDFires],[VarID],[Conditional],[CauseFlag]) "
-              "VALUES ('045421',0,1,0,0,0,1,10,3,13,1,10)"}));
-    wxtest::WhenShown<fireui::CFireAnalysisDialog>([](fireui::CFireAnalysisDialog& dialog)
-                                                   { wxtest::Click(&dialog, wxID_OK); });
-    ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_FIRE_ANALYSIS));
-    wxtest::Flush();
-    fireui::CRichFireDoc* fire = Last<fireui::CRichFireDoc>();
-    fireui::CFireStatDoc* cumulative = Last<fireui::CFireStatDoc>();
-    ASSERT_NE(fire, nullptr);
-    ASSERT_NE(cumulative, nullptr);
+              TanbarkFireOptions("0,1,0,0,0,1,10,3,13,1,10")}));
+    fireui::CRichFireDoc* fire = nullptr;
+    fireui::CFireStatDoc* cumulative = nullptr;
+    ASSERT_NO_FATAL_FAILURE(RunFireAnalysis(fire, cumulative));
     const std::string reportLine = " Cause = Equipment Campfire \n";
     const std::string graphLine = "Cause = 2 4 ";
     const auto drawn = [](const auto* pane)

@@ -106,7 +106,8 @@ enum class RunPeriods
     Hours,
 };
 // The copy of a run (CopyOfRun) that works day by day or hour by hour, whatever period length
-// the row holds; the row keeps its own.
+// the row holds; the row keeps its own. (A run's copy given as the row keeps the header it
+// holds, as CopyOfRun does.)
 std::shared_ptr<CCorvathSet> CopyOfRun(CCorvathSet& row, RunPeriods periods);
 
 // Values of the working set that one run takes in place of the analyst's, in memory only: the

@@ -151,11 +151,8 @@ void InstallFireTargets(wxDocManager* manager)
                 try
                 {
                     result = summary->ComputeForWorkingSet(&db, &ws);
-                    CReportOptionsSet options(&db);
-                    options.Open();
-                    if (!options.IsEOF())
-                        options.AppendHeader(&header, &ws);
-                    options.Close();
+                    // The summary counts fires by their day: no period of the working set.
+                    header = ReportHeaderText(db, CopyOfRun(ws, RunPeriods::Days).get());
                 }
                 catch (const std::exception& e)
                 {

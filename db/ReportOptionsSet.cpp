@@ -277,7 +277,8 @@ void CReportOptionsSet::AppendWorkingSet(std::string* text, CCorvathSet* working
     }
     *text += Format("   Data years:  %d - %d\n", static_cast<int>(workingSet->m_StartYear),
                     static_cast<int>(workingSet->m_EndYear));
-    *text += Format("   Analysis Period Length: %s days\n", workingSet->m_PeriodLength.c_str());
+    *text += Format("   Analysis Period Length: %s %s\n", workingSet->m_PeriodLength.c_str(),
+                    workingSet->m_PeriodUnit.c_str());
 }
 
 void CReportOptionsSet::AppendAnnualFilter(std::string* text, CCorvathSet* workingSet)
@@ -326,6 +327,21 @@ void CReportOptionsSet::AppendStationDetails(std::string* text, std::string key,
     if (sow.IsOpen())
         sow.Close();
     *text += kRule;
+}
+
+std::string ReportHeaderText(CDatabase& db, CCorvathSet* workingSet)
+{
+    if (!workingSet)
+        return "\n";
+    std::string text;
+    CReportOptionsSet options(&db);
+    options.Open();
+    if (!options.IsEOF())
+        options.AppendHeader(&text, workingSet);
+    else
+        text += "\n";
+    options.Close();
+    return text;
 }
 
 // ---- CReportsSet ----

@@ -52,6 +52,11 @@ public:
     static void AppendStationDetails(std::string* text, std::string key, CCorvathSet* workingSet);
 };
 
+// The header the report options choose (CReportOptionsSet::AppendHeader) for the working set,
+// from the first options row of the database: "\n" without a working set or an options row.
+// Throws CDBException.
+std::string ReportHeaderText(CDatabase& db, CCorvathSet* workingSet);
+
 // cvrReports: the report kinds, written once when the table is created.
 class CReportsSet : public CRecordset
 {

@@ -111,6 +111,7 @@ std::shared_ptr<CCorvathSet> CopyOfRun(const CCorvathSet& row,
     copy->m_StartDay = row.m_StartDay;
     copy->m_EndDay = row.m_EndDay;
     copy->m_PeriodLength = row.m_PeriodLength;
+    copy->m_PeriodUnit = row.m_PeriodUnit;
     copy->m_Use78 = row.m_Use78;
     copy->m_Use88 = row.m_Use88;
     copy->m_UseCanadian = row.m_UseCanadian;
@@ -140,4 +141,14 @@ std::shared_ptr<CCorvathSet> CopyOfRun(const CCorvathSet& row,
         // Read again when a header is written, where the error is told.
     }
     return copy;
+}
+
+std::shared_ptr<CCorvathSet> CopyOfRun(CCorvathSet& row, RunPeriods periods)
+{
+    CRunWorkingSet run(row);
+    if (periods == RunPeriods::Hours)
+        run.HourByHour();
+    else
+        run.OneDayPeriods();
+    return CopyOfRun(row);
 }

@@ -45,6 +45,10 @@ public:
     long m_StartDay = 0;
     long m_EndDay = 0;
     std::string m_PeriodLength;
+    // What the period length counts, as the report header names it: "days", the working set's
+    // periods; "hours" in a run that works hour by hour (CRunWorkingSet::HourByHour). Not a
+    // column: a row read from the table counts days.
+    std::string m_PeriodUnit = "days";
     bool m_Use78 = false;
     bool m_Use88 = false;
     bool m_UseCanadian = false;
@@ -92,6 +96,20 @@ std::vector<RunStation> RunStationsOf(const CCorvathSet& workingSet);
 std::shared_ptr<CCorvathSet> CopyOfRun(const CCorvathSet& row,
                                        const CCorvathSet::HeldHeader* stationsAsOf = nullptr);
 
+// How a run that uses no period of the working set goes through its records, as the header's
+// period line names them: day by day ("1 days": the fire analysis and the other one-day runs,
+// the fire summary and the fire browser's fires) or hour by hour ("1 hours": the hourly
+// listing, the stick model's hourly values).
+enum class RunPeriods
+{
+    Days,
+    Hours,
+};
+// The copy of a run (CopyOfRun) that works day by day or hour by hour, whatever period length
+// the row holds; the row keeps its own. (A run's copy given as the row keeps the header it
+// holds, as CopyOfRun does.)
+std::shared_ptr<CCorvathSet> CopyOfRun(CCorvathSet& row, RunPeriods periods);
+
 // Values of the working set that one run takes in place of the analyst's, in memory only: the
 // engine reads the record set's members, so the stored row (and the form) keep the analyst's
 // values at every instant, a kill included. The members go back when the object ends.
@@ -99,13 +117,14 @@ class CRunWorkingSet
 {
 public:
     explicit CRunWorkingSet(CCorvathSet& ws)
-        : m_ws(ws), m_periodLength(ws.m_PeriodLength), m_startYear(ws.m_StartYear),
-          m_endYear(ws.m_EndYear)
+        : m_ws(ws), m_periodLength(ws.m_PeriodLength), m_periodUnit(ws.m_PeriodUnit),
+          m_startYear(ws.m_StartYear), m_endYear(ws.m_EndYear)
     {
     }
     ~CRunWorkingSet()
     {
         m_ws.m_PeriodLength = m_periodLength;
+        m_ws.m_PeriodUnit = m_periodUnit;
         m_ws.m_StartYear = m_startYear;
         m_ws.m_EndYear = m_endYear;
     }
@@ -116,6 +135,15 @@ public:
     CRunWorkingSet& OneDayPeriods()
     {
         m_ws.m_PeriodLength.assign(1, '1'); // (assigning "1" trips a false -Wrestrict of GCC 12)
+        m_ws.m_PeriodUnit = "days";
+        return *this;
+    }
+    // No periods of days: the run takes the records hour by hour (the hourly listing, the
+    // stick model's hourly report), and its header says so ("1 hours").
+    CRunWorkingSet& HourByHour()
+    {
+        m_ws.m_PeriodLength.assign(1, '1');
+        m_ws.m_PeriodUnit = "hours";
         return *this;
     }
     CRunWorkingSet& Years(long first, long last)
@@ -129,12 +157,14 @@ public:
     CRunWorkingSet& PeriodLength(const std::string& length)
     {
         m_ws.m_PeriodLength = length;
+        m_ws.m_PeriodUnit = "days";
         return *this;
     }
 
 private:
     CCorvathSet& m_ws;
     std::string m_periodLength;
+    std::string m_periodUnit;
     long m_startYear;
     long m_endYear;
 };

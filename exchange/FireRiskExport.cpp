@@ -515,18 +515,7 @@ std::string WriteFireRiskExport(CClimAnalysis& a, const FireRiskSettings& s)
         platform::BusyCursor busy;
         for (const std::string& station : winds::WorkingSetStations(*db, ws))
             AccumulateFireRiskWinds(*db, station, s, w);
-        if (CCorvathSet* row = a.WorkingSetRow())
-        {
-            CReportOptionsSet options(db);
-            options.Open();
-            if (!options.IsEOF())
-                options.AppendHeader(&header, row);
-            else
-                header += "\n";
-            options.Close();
-        }
-        else
-            header = "\n";
+        header = ReportHeaderText(*db, a.WorkingSetRow());
         stationText = winds::StationText(*db, ws);
     }
     catch (const CDBException& e)

@@ -167,9 +167,7 @@ void AddCandidateRow(CCorvathSet* ws, const CFireStats* stats, const std::string
 
     if (stats)
     {
-        set.m_FD_Type = stats->causeClass == 1   ? "Lightning"
-                        : stats->causeClass == 2 ? "Human"
-                                                 : "All";
+        set.m_FD_Type = stats->CandidateCauseText();
         const char* conditional = stats->conditional ? " (C)" : "";
         set.m_LFD_Acres = std::to_string(stats->lfdAcres) + conditional;
         set.m_MFD_NumFires = std::to_string(stats->mfdFires) + conditional;

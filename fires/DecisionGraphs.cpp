@@ -20,15 +20,6 @@ using namespace graphdraw;
 constexpr Colour kBlue = Rgb(0, 0, 220);
 constexpr Colour kGrid = Rgb(220, 220, 220);
 
-std::string CauseLine(int causeClass)
-{
-    if (causeClass == 0)
-        return "Cause = All";
-    if (causeClass == 1)
-        return "Cause = Lightning";
-    return "Cause = Human";
-}
-
 // A bar: filled solid (all days) or outlined and hatched in the kind's colour.
 enum class Hatch
 {
@@ -91,6 +82,12 @@ LineLayout LineLayoutOf(Canvas& canvas, const Rect& areaIn)
     return l;
 }
 
+// Where the variable's name stands below the value axis, centred on its baseline in f1.
+Point VarNameAt(const LineLayout& l)
+{
+    return {l.pL + l.PW / 2, l.pB + 2 * ((l.a.bottom - l.pB) / 3)};
+}
+
 // Background, axes, headings, percent ticks and value axis of a line graph (steps 3 to 7).
 void LineFrame(Canvas& canvas, const LineLayout& l, const CFireStats& stats,
                const DecisionValueAxis& axis, const char* title, bool seasonWindow)
@@ -117,7 +114,7 @@ void LineFrame(Canvas& canvas, const LineLayout& l, const CFireStats& stats,
                       stats.startDate.day, stats.endDate.month, stats.endDate.day);
         canvas.DrawText(window, {cx, l.pT + 5}, centreBase);
     }
-    canvas.DrawText(stats.varName, {cx, l.pB + 2 * ((l.a.bottom - l.pB) / 3)}, centreBase);
+    canvas.DrawText(stats.varName, VarNameAt(l), centreBase);
     canvas.SetFont(l.f2);
     canvas.DrawText(title, {l.a.left + (l.pL - l.a.left) / 3, (l.pB + l.pT) / 2}, centreBase);
 
@@ -152,18 +149,21 @@ void LineFrame(Canvas& canvas, const LineLayout& l, const CFireStats& stats,
     }
 }
 
-// The multi, large and cause lines and the stamp with the model (steps 10 and 11).
+// The multi, large and cause lines (kept clear of the variable's name) and the stamp with the
+// model (steps 10 and 11).
 void BottomTexts(Canvas& canvas, const LineLayout& l, const CFireStats& stats)
 {
+    canvas.SetFont(l.f1);
+    const Rect varBox = CentredTextBox(canvas, stats.varName, VarNameAt(l));
     canvas.SetFont(l.f3);
     const int hM = canvas.GetTextExtent("M").height;
     const int s = (5 * hM) / 4;
     const int x = l.a.left + l.W / 4;
     const int b = l.a.bottom;
     const TextAlign leftTop{HAlign::Left, VAlign::Top};
-    canvas.DrawText("Multi = " + std::to_string(stats.mfdFires) + "+", {x, b - s}, leftTop);
-    canvas.DrawText("Large = " + std::to_string(stats.lfdAcres) + "+", {x, b - 2 * s}, leftTop);
-    canvas.DrawText(CauseLine(stats.causeClass), {x, b - 3 * s}, leftTop);
+    DrawLeftOf(canvas, "Multi = " + std::to_string(stats.mfdFires) + "+", {x, b - s}, varBox);
+    DrawLeftOf(canvas, "Large = " + std::to_string(stats.lfdAcres) + "+", {x, b - 2 * s}, varBox);
+    DrawLeftOf(canvas, stats.GraphCauseText(), {x, b - 3 * s}, varBox);
     const std::string stamp = Stamp(stats);
     canvas.DrawText(stamp, {l.pR - canvas.GetTextExtent(stamp).width, b - s}, leftTop);
     if (!stats.modelText.empty())
@@ -358,7 +358,7 @@ void DrawDecisionBars(Canvas& canvas, const Rect& areaIn, const DecisionClasses&
                     leftTop);
     canvas.DrawText(fireCaption, {Xr + 1, Yb0 + 1}, leftTop);
     const int h3 = canvas.GetTextExtent(fireCaption).height;
-    canvas.DrawText(CauseLine(stats.causeClass), {Xr + 1, Yb0 + h3}, leftTop);
+    canvas.DrawText(stats.GraphCauseText(), {Xr + 1, Yb0 + h3}, leftTop);
     canvas.DrawText(FireFormat("Large Fire-Days (%ld)", static_cast<long>(stats.nLargeFireDays)),
                     {X0 + 1, Yc0 + 1}, leftTop);
     canvas.DrawText(FireFormat("%d Acres", stats.lfdAcres), {X0 + 1, Yc0 + h3}, leftTop);

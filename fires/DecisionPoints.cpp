@@ -253,20 +253,7 @@ std::string DecisionReportHeader(const CFireStats& s)
     h += FireFormat(" Time Frame: %d/%d - %d/%d\n", s.startDate.month, s.startDate.day,
                     s.endDate.month, s.endDate.day);
     h += FireFormat(" Data Years: %d - %d\n", s.startDate.year, s.endDate.year);
-    switch (s.causeClass)
-    {
-    case 0:
-        h += " Cause = All\n";
-        break;
-    case 1:
-        h += " Cause = Lightning\n";
-        break;
-    case 2:
-        h += " Cause = Human\n";
-        break;
-    default:
-        break;
-    }
+    h += s.ReportCauseLine();
     h += FireFormat(" Large Fire Day = %d acres\n Multiple Fire Day = %d fires\n\n", s.lfdAcres,
                     s.mfdFires);
     if (s.siteName.rfind("SIG", 0) == 0)

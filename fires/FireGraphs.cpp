@@ -55,13 +55,6 @@ std::string Years(const CFireStats& stats)
     return text;
 }
 
-// The box of a text drawn centred on its baseline at `at` in the canvas's font.
-Rect CentredTextBox(Canvas& canvas, const std::string& text, Point at)
-{
-    const graphs::TextExtent e = canvas.GetTextExtent(text);
-    return {at.x - e.width / 2, at.y - e.Ascent(), at.x + e.width - e.width / 2, at.y + e.descent};
-}
-
 // Where a text centred on its baseline at `at` covers none of the boxes to keep clear of: `at`
 // itself when it covers none, else the nearest place to the side, with the text between `left`
 // and `right`; `at` when there is no such place.
@@ -93,39 +86,6 @@ Point CentredClearOf(Canvas& canvas, const std::string& text, Point at,
         if (clear(dx))
             return {at.x + dx, at.y};
     return at;
-}
-
-// A text at its left top corner `at`. Where it would run into `keepOut` (the axis title below
-// the plot) it is drawn in a smaller font that ends before it.
-void DrawLeftOf(Canvas& canvas, const std::string& text, Point at, const Rect& keepOut)
-{
-    const TextAlign leftTop{HAlign::Left, VAlign::Top};
-    const Font font = canvas.GetFont();
-    const int gap = std::max(canvas.GetTextExtent(" ").width, 1);
-    const auto clear = [&](const graphs::TextExtent& e)
-    {
-        return at.y + e.height <= keepOut.top || at.y >= keepOut.bottom ||
-               at.x + e.width + gap <= keepOut.left || at.x >= keepOut.right;
-    };
-    graphs::TextExtent e = canvas.GetTextExtent(text);
-    if (!clear(e))
-    {
-        Font smaller = font;
-        while (!clear(e) && smaller.height > 1)
-        {
-            const int room = std::max(keepOut.left - gap - at.x, 0);
-            const double scale = e.width > 0 ? static_cast<double>(room) / e.width : 0.0;
-            const int height =
-                std::min(smaller.height - 1, std::max(1, static_cast<int>(smaller.height * scale)));
-            smaller.width =
-                smaller.width > 0 ? std::max(1, smaller.width * height / smaller.height) : 0;
-            smaller.height = height;
-            canvas.SetFont(smaller);
-            e = canvas.GetTextExtent(text);
-        }
-    }
-    canvas.DrawText(text, at, leftTop);
-    canvas.SetFont(font);
 }
 
 // The multi, large and cause lines at x (kept clear of the axis title's box), and the stamp and

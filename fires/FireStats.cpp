@@ -397,31 +397,7 @@ std::string CFireStats::AnalysisReportText(bool nelson, bool nelsonTwoSticks) co
     out += FireFormat(" Time Frame: %d/%d - %d/%d\n", startDate.month, startDate.day, endDate.month,
                       endDate.day);
     out += FireFormat(" Data Years: %d - %d\n", startDate.year, endDate.year);
-    switch (causeClass)
-    {
-    case 0:
-        out += " Cause = All\n";
-        break;
-    case 1:
-        out += " Cause = Lightning\n";
-        break;
-    case 2:
-        if (IsAllHumanCauses(causeMask))
-            out += " Cause = Human\n";
-        else
-        {
-            static const char* const kTexts[] = {"Equipment ", "Smoking ", "Campfire ", "Burning ",
-                                                 "Railroad ",  "Arson ",   "Children ", "Misc "};
-            out += " Cause = ";
-            for (int bit = 1; bit <= 19; ++bit)
-                if (causeMask & (1 << bit))
-                    out += bit <= 8 ? kTexts[bit - 1] : "Other ";
-            out += "\n";
-        }
-        break;
-    default:
-        break;
-    }
+    out += ReportCauseLine();
     out += FireFormat(" Large Fire Day (LFD)= %d acres\n Multiple Fire Day (MFD)= %d fires\n\n",
                       lfdAcres, mfdFires);
     if (siteName.rfind("SIG", 0) != 0)
@@ -541,6 +517,45 @@ std::filesystem::path CFireStats::WritePercentilesReport(const std::filesystem::
     return WriteTempReport(folder, PercentilesReportText());
 }
 
+namespace
+{
+
+// The codes of the human causes a partial mask selects, each followed by a blank ("2 5 ").
+std::string HumanCauseCodes(int causeMask)
+{
+    std::string out;
+    for (int code = 2; code <= 20; ++code)
+        if (causeMask & (1 << (code - 1)))
+            out += FireFormat("%d ", code);
+    return out;
+}
+
+} // namespace
+
+std::string CFireStats::ReportCauseLine() const
+{
+    switch (causeClass)
+    {
+    case 0:
+        return " Cause = All\n";
+    case 1:
+        return " Cause = Lightning\n";
+    case 2:
+        break;
+    default:
+        return {};
+    }
+    if (IsAllHumanCauses(causeMask))
+        return " Cause = Human\n";
+    static const char* const kTexts[] = {"Equipment ", "Smoking ", "Campfire ", "Burning ",
+                                         "Railroad ",  "Arson ",   "Children ", "Misc "};
+    std::string out = " Cause = ";
+    for (int bit = 1; bit <= 19; ++bit)
+        if (causeMask & (1 << bit))
+            out += bit <= 8 ? kTexts[bit - 1] : "Other ";
+    return out + "\n";
+}
+
 std::string CFireStats::GraphCauseText() const
 {
     if (causeClass == 0)
@@ -549,11 +564,22 @@ std::string CFireStats::GraphCauseText() const
         return "Cause = Lightning";
     if (IsAllHumanCauses(causeMask))
         return "Cause = Human";
-    std::string out = "Cause = ";
-    for (int code = 2; code <= 20; ++code)
-        if (causeMask & (1 << (code - 1)))
-            out += FireFormat("%d ", code);
-    return out;
+    return "Cause = " + HumanCauseCodes(causeMask);
+}
+
+std::string CFireStats::CandidateCauseText() const
+{
+    if (causeClass == 1)
+        return "Lightning";
+    if (causeClass != 2)
+        return "All";
+    if (IsAllHumanCauses(causeMask))
+        return "Human";
+    std::string codes = HumanCauseCodes(causeMask);
+    if (codes.empty())
+        return "Human none"; // a mask of no cause code: no human fire was counted
+    codes.pop_back();        // the blank after the last code
+    return "Human " + codes;
 }
 
 std::string FireHeaderInfoText(const CFireStats& stats)

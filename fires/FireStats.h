@@ -93,9 +93,17 @@ public:
                                               bool nelsonTwoSticks) const;
     std::filesystem::path WritePercentilesReport(const std::filesystem::path& folder) const;
 
+    // The causes the analysis counted, in the words of each writer. The report line (the fires
+    // analysis and decision-point reports): " Cause = All\n", " Cause = Lightning\n",
+    // " Cause = Human\n", or " Cause = " with the names of a partial human mask ("Equipment
+    // Smoking \n"); empty for a cause class of no meaning.
+    std::string ReportCauseLine() const;
     // The cause line of the graphs: "Cause = All", "Cause = Lightning", "Cause = Human", or
-    // "Cause = " with the codes of a partial human mask.
+    // "Cause = " with the codes of a partial human mask ("Cause = 2 5 ").
     std::string GraphCauseText() const;
+    // The cause choice of a candidates row: "All", "Lightning", "Human", or "Human" with the
+    // codes of a partial human mask ("Human 2 5").
+    std::string CandidateCauseText() const;
     // The model of `which` (1..3).
     double Intercept(int which) const;
     double Slope(int which) const;

@@ -57,4 +57,41 @@ std::string Stamp(const CFireStats& stats)
            platform::FormatTime(stats.createdAt, "%m/%d/%Y-%H:%M");
 }
 
+Rect CentredTextBox(Canvas& canvas, const std::string& text, Point at)
+{
+    const graphs::TextExtent e = canvas.GetTextExtent(text);
+    return {at.x - e.width / 2, at.y - e.Ascent(), at.x + e.width - e.width / 2, at.y + e.descent};
+}
+
+void DrawLeftOf(Canvas& canvas, const std::string& text, Point at, const Rect& keepOut)
+{
+    const TextAlign leftTop{HAlign::Left, VAlign::Top};
+    const Font font = canvas.GetFont();
+    const int gap = std::max(canvas.GetTextExtent(" ").width, 1);
+    const auto clear = [&](const graphs::TextExtent& e)
+    {
+        return at.y + e.height <= keepOut.top || at.y >= keepOut.bottom ||
+               at.x + e.width + gap <= keepOut.left || at.x >= keepOut.right;
+    };
+    graphs::TextExtent e = canvas.GetTextExtent(text);
+    if (!clear(e))
+    {
+        Font smaller = font;
+        while (!clear(e) && smaller.height > 1)
+        {
+            const int room = std::max(keepOut.left - gap - at.x, 0);
+            const double scale = e.width > 0 ? static_cast<double>(room) / e.width : 0.0;
+            const int height =
+                std::min(smaller.height - 1, std::max(1, static_cast<int>(smaller.height * scale)));
+            smaller.width =
+                smaller.width > 0 ? std::max(1, smaller.width * height / smaller.height) : 0;
+            smaller.height = height;
+            canvas.SetFont(smaller);
+            e = canvas.GetTextExtent(text);
+        }
+    }
+    canvas.DrawText(text, at, leftTop);
+    canvas.SetFont(font);
+}
+
 } // namespace fires::graphdraw

@@ -1,6 +1,7 @@
 // Drawing helpers shared by the fire analysis graphs and the decision-point graphs: the drawing
 // names and model colours, pixel truncation, fonts, the drawing area, the white framed
-// background and the version stamp.
+// background, the version stamp, and the texts of the information block kept clear of the axis
+// title.
 #pragma once
 
 #include "graphs/Canvas.h"
@@ -44,5 +45,13 @@ void FramedBackground(graphs::Canvas& canvas, const graphs::Rect& a, const graph
 
 // "CV+<version> mm/dd/yyyy-HH:MM" of the statistics' creation.
 std::string Stamp(const CFireStats& stats);
+
+// The box of a text drawn centred on its baseline at `at` in the canvas's font.
+graphs::Rect CentredTextBox(graphs::Canvas& canvas, const std::string& text, graphs::Point at);
+
+// A text at its left top corner `at`. Where it would run into `keepOut` (the axis title below
+// the plot) it is drawn in a smaller font that ends before it.
+void DrawLeftOf(graphs::Canvas& canvas, const std::string& text, graphs::Point at,
+                const graphs::Rect& keepOut);
 
 } // namespace fires::graphdraw

@@ -749,18 +749,7 @@ bool RunWindsReport(CDatabase& db, CCorvathSet* row, const ClimWorkingSet& ws,
             return false;
         }
         tally.emplace(ReadWinds(db, ws, stations, options));
-        if (row)
-        {
-            CReportOptionsSet reportOptions(&db);
-            reportOptions.Open();
-            if (!reportOptions.IsEOF())
-                reportOptions.AppendHeader(&text.header, row);
-            else
-                text.header = "\n";
-            reportOptions.Close();
-        }
-        else
-            text.header = "\n";
+        text.header = ReportHeaderText(db, row);
         text.stationText = StationText(db, ws);
     }
     catch (const CDBException& e)

@@ -199,21 +199,10 @@ bool CreateHLOutput(CDatabase& db, const HourlyListingRequest& request)
 }
 } // namespace
 
-std::string ReportOptionsHeader(CDatabase& db, CCorvathSet* row)
+std::string ReportOptionsHeader(CDatabase& db, CCorvathSet* row, RunPeriods periods)
 {
-    std::string text;
-    if (!row)
-        return "\n";
-    CReportOptionsSet options(&db);
-    options.Open();
-    if (!options.IsEOF())
-        options.AppendHeader(&text, row);
-    else
-        text += "\n";
-    options.Close();
-    return text;
+    return ReportHeaderText(db, row ? CopyOfRun(*row, periods).get() : nullptr);
 }
-
 
 std::string ListingDelimiter(long code)
 {
@@ -336,7 +325,8 @@ int WriteHourlyListing(CDatabase& db, Vornex& library, const HourlyListingReques
         const std::string stamp = reports::FormatVersionStamp();
         const std::string printedOn =
             platform::FormatTime(platform::Get().Now(), "%m/%d/%Y   at  %I:%M:%S %p");
-        const std::string header = ReportOptionsHeader(db, request.workingSetRow);
+        const std::string header =
+            ReportOptionsHeader(db, request.workingSetRow, RunPeriods::Hours);
         if (o.reportHeader)
         {
             text += "Corvath Hourly Listing Report\n";

@@ -4,6 +4,7 @@
 // the work table HL_Output (rebuilt by every exporting listing).
 #pragma once
 
+#include "db/WorkingSet.h"
 #include "engine/ClimAnalysis.h"
 
 #include <filesystem>
@@ -42,8 +43,10 @@ enum HourlyListingResult
     kListingDatabaseError = 5,
 };
 
-// The report-options header block of the working set's row ("\n" without a row or options).
-std::string ReportOptionsHeader(CDatabase& db, CCorvathSet* row);
+// The report-options header of a report of the working set's row that goes through the records
+// day by day or hour by hour: its period line names those, whatever period length the working
+// set holds ("\n" without a row or options).
+std::string ReportOptionsHeader(CDatabase& db, CCorvathSet* row, RunPeriods periods);
 
 // The delimiter text of a report-options delimiter code: 1 tab, 2 ",", 3 and 4 "|", else " ".
 std::string ListingDelimiter(long code);

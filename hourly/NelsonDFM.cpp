@@ -247,7 +247,9 @@ bool CNelsonDFM::Prepare(CDatabase& db, const ClimWorkingSet& ws, NelsonRun run,
     m_printedOn = platform::FormatTime(platform::Get().Now(), "%m/%d/%Y   at  %I:%M:%S %p");
     m_runId = reports::CurrentRunId();
     m_databaseName = db.GetDatabaseName();
-    m_optionsHeader = ReportOptionsHeader(db, row);
+    // The hourly report lists the hourly records; the comparison the daily observations.
+    m_optionsHeader = ReportOptionsHeader(
+        db, row, run == NelsonRun::Comparison ? RunPeriods::Days : RunPeriods::Hours);
     return true;
 }
 

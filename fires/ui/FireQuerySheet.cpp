@@ -319,8 +319,11 @@ void CFireQuerySheet::OnViewFires()
         return;
     const int first = m_pStartYear ? *m_pStartYear : 1900;
     const int last = m_pEndYear ? *m_pEndYear : 2100;
-    const std::string filter = fires::AssociatedFiresFilter(
-        m_db, m_strKey, m_pStartYear ? nullptr : m_pWorkingSet, first, last);
+    // The fires of the years page belong to no working set: the browser (and its export's
+    // header) is given the working set only when its dates chose the fires.
+    CCorvathSet* workingSet = m_pStartYear ? nullptr : m_pWorkingSet;
+    const std::string filter =
+        fires::AssociatedFiresFilter(m_db, m_strKey, workingSet, first, last);
     if (filter.empty())
     {
         platform::ShowError("ERROR:No associations specified.");
@@ -339,7 +342,7 @@ void CFireQuerySheet::OnViewFires()
                             "working set data years and annual filter.");
         return;
     }
-    if (!m_manager || !firesui::OpenFiresWindow(m_manager, std::move(set), m_pWorkingSet))
+    if (!m_manager || !firesui::OpenFiresWindow(m_manager, std::move(set), workingSet))
         return;
     EndModal(wxID_CANCEL);
 }

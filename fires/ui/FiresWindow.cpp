@@ -208,7 +208,8 @@ FiresCUG* CFiresView::Grid() const
 void CFiresView::SetFireSet(CFireEditSet* set, CCorvathSet* workingSet)
 {
     m_pFireSet = set;
-    m_pWorkingSet = workingSet ? CopyOfRun(*workingSet) : nullptr;
+    // The fires are listed by their day, whatever period length the working set holds.
+    m_pWorkingSet = workingSet ? CopyOfRun(*workingSet, RunPeriods::Days) : nullptr;
     if (FiresCUG* grid = Grid())
     {
         grid->Watch().Watch(set ? set->m_pDatabase : nullptr, {"Fire"},

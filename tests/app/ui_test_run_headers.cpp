@@ -4,7 +4,9 @@
 // reports: its fires analysis report is the fire analysis window's report of the same working
 // set and fire options, its text tabs the climatology's reports and its pocket card the pocket
 // card window's, under options other than the defaults; and it describes its data sets as they
-// were compiled. On copies of the demo database, through the menus.
+// were compiled. A fire analysis of chosen human causes names them in every window that tells
+// its causes, and the headers of fire records give the days they are counted by. On copies of
+// the demo database, through the menus.
 #include "tests/app/report_lines.h"
 #include "tests/app/stored_value.h"
 #include "tests/app/view_steps.h"
@@ -23,8 +25,14 @@
 #include "app/RichDoc.h"
 #include "db/Database.h"
 #include "engine/ui/ClimateView.h"
+#include "exchange/ui/FireExportDialog.h"
+#include "fires/ui/DecisionPointsWindow.h"
 #include "fires/ui/FireAnalysisDialog.h"
 #include "fires/ui/FireAnalysisWindows.h"
+#include "fires/ui/FireCommands.h"
+#include "fires/ui/FireQuerySheet.h"
+#include "fires/ui/FireSummaryWindow.h"
+#include "fires/ui/FiresWindow.h"
 #include "graphs/RecordingCanvas.h"
 #include "graphs/ui/GraphWindow.h"
 #include "gui/core/AppState.h"
@@ -39,8 +47,10 @@
 #include <wx/grid.h>
 #include <wx/mdi.h>
 #include <wx/notebook.h>
+#include <wx/textctrl.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -120,6 +130,29 @@ protected:
         const std::vector<CRichDoc*> opened = Reports(window, id);
         EXPECT_EQ(opened.size(), 1u) << id;
         return opened.empty() ? std::string() : opened.front()->Text();
+    }
+
+    // The statement that stores TANBARK's fire options: the values of [Lightning] to [CauseFlag].
+    static std::string TanbarkFireOptions(const std::string& values)
+    {
+        return "INSERT INTO [cvrFireOptions] ([SIG/Station],[Lightning],[Human],[All],"
+               "[Cumulative],[Probability],[Both],[LFAcres],[MFDFires],[VarID],[Conditional],"
+               "[CauseFlag]) VALUES ('045421'," +
+               values + ")";
+    }
+
+    // Fires > Fire Analysis, OK on the stored options: the fire analysis window's document and
+    // the cumulative window's.
+    void RunFireAnalysis(fireui::CRichFireDoc*& fire, fireui::CFireStatDoc*& cumulative)
+    {
+        wxtest::WhenShown<fireui::CFireAnalysisDialog>([](fireui::CFireAnalysisDialog& dialog)
+                                                       { wxtest::Click(&dialog, wxID_OK); });
+        ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_FIRE_ANALYSIS));
+        wxtest::Flush();
+        fire = Last<fireui::CRichFireDoc>();
+        cumulative = Last<fireui::CFireStatDoc>();
+        ASSERT_NE(fire, nullptr);
+        ASSERT_NE(cumulative, nullptr);
     }
 
     // Chooses Saddle Mountain in the working-set window (its data years come with it) and saves
@@ -326,19 +359,10 @@ TEST_F(RunHeaders, BatchFiresAnalysisFollowsTheStoredFireOptions)
              "'January', [StartDay] = 1, [EndMonth] = 'December', [EndDay] = 31, [PeriodLength] = "
              "'7'",
              "UPDATE [cvrOpts] SET [MaxMissWx] = 3",
-             "UPDATE [cvrReportOptions] SET [Delimiter] = 2",
-             "INSERT INTO [cvrFireOptions] ([SIG/Station],[Lightning],[Human],[All],[Cumulative],"
-             "[Probability],[Both],[LFAcres],[MFDFires],[VarID],[Conditional],[CauseFlag]) VALUES "
-             "('045421'," +
-                 row + ")"}));
-        wxtest::WhenShown<fireui::CFireAnalysisDialog>([](fireui::CFireAnalysisDialog& dialog)
-                                                       { wxtest::Click(&dialog, wxID_OK); });
-        ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_FIRE_ANALYSIS));
-        wxtest::Flush();
-        fireui::CRichFireDoc* fire = Last<fireui::CRichFireDoc>();
-        fireui::CFireStatDoc* cumulative = Last<fireui::CFireStatDoc>();
-        ASSERT_NE(fire, nullptr);
-        ASSERT_NE(cumulative, nullptr);
+             "UPDATE [cvrReportOptions] SET [Delimiter] = 2", TanbarkFireOptions(row)}));
+        fireui::CRichFireDoc* fire = nullptr;
+        fireui::CFireStatDoc* cumulative = nullptr;
+        ASSERT_NO_FATAL_FAILURE(RunFireAnalysis(fire, cumulative));
         const std::string window = fire->ReportText().utf8_string();
         const std::string exported =
             ReportText(cumulative->GetFirstView()->GetFrame(), fireui::ID_EXPORT_PERCENTILES);
@@ -609,4 +633,130 @@ TEST_F(RunHeaders, BatchPocketCardIsTheWindowsWhateverItsPeriodLength)
     wxtest::Flush();
     ASSERT_TRUE(batch->PaneDrawing());
     EXPECT_EQ(CardOps(batch->PaneDrawing()), window);
+}
+
+// A Human fire analysis of two chosen causes, Equipment and Campfire (codes 2 and 4), stored
+// as the fire analysis window stores them. Every window that tells the analysis's causes names
+// those two: the report and its graph, the cumulative window's two graphs, the row Add to
+// Candidates List makes, and the decision points the analysis is handed to (report and three
+// graphs). The decision points and the candidates row said "Human", every human cause.
+TEST_F(RunHeaders, ChosenHumanCausesAreNamedWhereverTheAnalysisTellsItsCauses)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        Open({"UPDATE [cvrDescription] SET [StartYear] = 1990, [EndYear] = 2019",
+              TanbarkFireOptions("0,1,0,0,0,1,10,3,13,1,10")}));
+    fireui::CRichFireDoc* fire = nullptr;
+    fireui::CFireStatDoc* cumulative = nullptr;
+    ASSERT_NO_FATAL_FAILURE(RunFireAnalysis(fire, cumulative));
+    const std::string reportLine = " Cause = Equipment Campfire \n";
+    const std::string graphLine = "Cause = 2 4 ";
+    const auto drawn = [](const auto* pane)
+    {
+        graphs::RecordingCanvas canvas({640, 480});
+        pane->DrawGraph(canvas, {0, 0, 640, 480});
+        std::vector<std::string> causes;
+        for (const graphs::DrawOp& op : canvas.Ops())
+            if (op.kind == graphs::DrawOp::Kind::Text && op.text.rfind("Cause = ", 0) == 0)
+                causes.push_back(op.text);
+        return causes;
+    };
+    const std::vector<std::string> named = {graphLine};
+
+    EXPECT_NE(fire->ReportText().utf8_string().find(reportLine), std::string::npos);
+    auto* fireFrame = dynamic_cast<fireui::CFireStatFrame*>(fire->GetFirstView()->GetFrame());
+    ASSERT_NE(fireFrame, nullptr);
+    EXPECT_EQ(drawn(fireFrame->GraphPane()), named);
+    auto* cumulativeFrame =
+        dynamic_cast<fireui::CCumulativeFrame*>(cumulative->GetFirstView()->GetFrame());
+    ASSERT_NE(cumulativeFrame, nullptr);
+    EXPECT_EQ(drawn(cumulativeFrame->Bars()), named);
+    EXPECT_EQ(drawn(cumulativeFrame->Percentiles()), named);
+
+    ASSERT_TRUE(wxtest::SendMenu(fireFrame, fireui::ID_ADD_TO_CANDIDATES));
+    wxtest::Flush();
+    EXPECT_EQ(Stored(file, "SELECT [FD_Type] FROM [cvrCandidates]"), "Human 2 4");
+
+    ASSERT_TRUE(wxtest::SendMenu(fireFrame, fireui::ID_DECISION_POINTS));
+    wxtest::Flush();
+    fireui::CDPDoc* points = Last<fireui::CDPDoc>();
+    ASSERT_NE(points, nullptr);
+    auto* pointsView = dynamic_cast<fireui::CDPReportView*>(points->GetFirstView());
+    ASSERT_TRUE(pointsView && pointsView->Frame());
+    fireui::CDPFrame* pointsFrame = pointsView->Frame();
+    const std::string pointsReport = pointsFrame->ReportPane()->GetValue().utf8_string();
+    EXPECT_NE(pointsReport.find(reportLine), std::string::npos) << pointsReport.substr(0, 400);
+    for (const fireui::CDPGraphPane* pane :
+         {pointsFrame->Bars(), pointsFrame->Percentiles(), pointsFrame->Probabilities()})
+        EXPECT_EQ(drawn(pane), named) << pane->GraphKind();
+}
+
+// What is counted or listed fire by fire, by the day, never in the working set's periods. With
+// the working set in weekly periods, the working-set fire summary (Options > View Graph Data)
+// and the text export of the fires browser (Fires > Associations, View Fires) name one-day
+// periods; they gave "7 days". The browser of the general summary's fires (chosen by the years
+// page, in no working set) exports them under "General Fire Associations"; the export gave the
+// working set's station, years and associations.
+TEST_F(RunHeaders, FireRecordHeadersNameTheirDays)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        Open({"UPDATE [cvrDescription] SET [PeriodLength] = '7'",
+              "INSERT INTO [cvrFireAssociations] ([SIG/Station],[AgencyID],[RegionID],[UnitID]) "
+              "VALUES ('######',7,1079,172154)"}));
+    const auto front = [this]()
+    {
+        if (auto* frame = dynamic_cast<wxMDIChildFrame*>(view->GetFrame()))
+            frame->Activate();
+        wxtest::Flush();
+    };
+    wxtest::WhenShown<CFireQuerySheet>([](CFireQuerySheet& sheet)
+                                       { wxtest::Click(&sheet, wxID_OK); });
+    ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::ID_FIRE_SUMMARY_WORKING_SET));
+    wxtest::Flush();
+    CFireSumDoc* summary = Last<CFireSumDoc>();
+    ASSERT_NE(summary, nullptr);
+    const std::string summaryText =
+        ReportText(summary->GetFirstView()->GetFrame(), firecmd::ID_VIEW_GRAPH_DATA);
+
+    // Fires > Associations or Summary > General, View Fires, then Data > Export, "Export text
+    // file": the file it wrote.
+    int exports = 0;
+    const auto exported = [&](int command)
+    {
+        front();
+        wxtest::WhenShown<CFireQuerySheet>(
+            [](CFireQuerySheet& sheet) { wxtest::Click(&sheet, CFireQuerySheet::IDC_VIEW_FIRES); });
+        EXPECT_TRUE(wxtest::SendMenu(CMainFrame::Get(), command));
+        wxtest::Flush();
+        CFiresDoc* fires = Last<CFiresDoc>();
+        if (!fires)
+            return std::string();
+        const fs::path out = file.parent_path() / ("fires" + std::to_string(++exports) + ".txt");
+        wxtest::WhenShown<CFireShapeFileExportDialog>(
+            [&out](CFireShapeFileExportDialog& dialog)
+            {
+                dialog.m_chooseFile = [&out](const std::string&, const std::string&)
+                { return out; };
+                wxtest::Click(&dialog, CFireShapeFileExportDialog::IDC_EXPORT_TEXT);
+                wxtest::Click(&dialog, wxID_CANCEL);
+            });
+        EXPECT_TRUE(wxtest::SendMenu(fires->GetFirstView()->GetFrame(), firecmd::ID_FIRES_EXPORT));
+        wxtest::Flush();
+        fires->GetFirstView()->GetFrame()->Close(true);
+        wxtest::Flush();
+        std::ifstream in(out);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string browsed = exported(cmd::ID_FIRE_ASSOCIATIONS);
+    for (const std::string* text : {&summaryText, &browsed})
+    {
+        SCOPED_TRACE(*text);
+        EXPECT_NE(text->find("   Station: 045421  - TANBARK"), std::string::npos);
+        EXPECT_NE(text->find("   Analysis Period Length: 1 days\n"), std::string::npos);
+        EXPECT_EQ(text->find("7 days"), std::string::npos);
+    }
+
+    const std::string general = exported(cmd::ID_FIRE_SUMMARY_GENERAL);
+    EXPECT_NE(general.find("\nGeneral Fire Associations\n"), std::string::npos) << general;
+    EXPECT_EQ(general.find("Active Working Set"), std::string::npos) << general;
+    EXPECT_EQ(general.find("045421"), std::string::npos) << general;
 }

@@ -291,3 +291,46 @@ TEST(DecisionLines, ReverseClassNumbersStayClearOfThePercentAxis)
             }
         }
 }
+
+// Human fires of chosen causes: each graph names their codes, as the fire analysis graphs do (it
+// said "Human"). The long line of eight codes stays clear of the variable's name under the line
+// graphs (in a smaller font where it must) and inside the fire-day panel of the bar chart.
+TEST(DecisionGraphs, CauseLineNamesTheChosenCauses)
+{
+    CFireStats s = Stats(18, Ten(), {5, 9});
+    s.varName = "WindAzi"; // the longest short name of the variable list
+    s.causeClass = 2;
+    s.causeMask = 1022 & ~2; // every human cause but code 2
+    const std::string cause = "Cause = 3 4 5 6 7 8 9 10 ";
+    fires::DecisionClasses c;
+    c.SetDefaultClasses(s);
+    using Draw =
+        void (*)(graphs::Canvas&, const Rect&, const fires::DecisionClasses&, const CFireStats&);
+    const std::pair<const char*, Draw> graphs[] = {
+        {"bars", fires::DrawDecisionBars},
+        {"percentiles", fires::DrawDecisionPercentiles},
+        {"probabilities", fires::DrawDecisionProbabilities}};
+    for (const auto& [name, draw] : graphs)
+        for (const Rect area : {Rect{0, 0, 640, 480}, Rect{0, 0, 480, 640}, Rect{0, 0, 420, 520},
+                                Rect{0, 0, 900, 400}})
+        {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(area.right));
+            RecordingCanvas canvas({area.right, area.bottom});
+            draw(canvas, area, c, s);
+            const auto line = canvas.FindText(cause);
+            ASSERT_TRUE(line.has_value());
+            const Rect box = canvasboxes::TextBox(*line);
+            if (std::string(name) == "bars")
+            {
+                // The fire-day panel ends at the chart's right axis end, X1.
+                const int X0 = area.left + area.Width() / 10;
+                const int X1 = area.right - (X0 - area.left) / 10;
+                EXPECT_LE(box.right, X1) << canvasboxes::Where(*line);
+                continue;
+            }
+            const auto title = canvas.FindText(s.varName);
+            ASSERT_TRUE(title.has_value());
+            EXPECT_FALSE(canvasboxes::Overlap(box, canvasboxes::TextBox(*title)))
+                << canvasboxes::Where(*line) << " and " << canvasboxes::Where(*title);
+        }
+}

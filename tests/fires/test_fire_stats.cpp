@@ -191,14 +191,17 @@ TEST(FireStats, CauseLines)
         int mask;
         const char* report;
         const char* graph;
+        const char* candidate;
     };
     const Case cases[] = {
-        {0, 1022, " Cause = All\n", "Cause = All"},
-        {1, 1022, " Cause = Lightning\n", "Cause = Lightning"},
-        {2, 1022, " Cause = Human\n", "Cause = Human"},
-        {2, 6, " Cause = Equipment Smoking \n", "Cause = 2 3 "},
-        {2, 2 | 16, " Cause = Equipment Burning \n", "Cause = 2 5 "},
-        {2, 512, " Cause = Other \n", "Cause = 10 "},
+        {0, 1022, " Cause = All\n", "Cause = All", "All"},
+        {1, 1022, " Cause = Lightning\n", "Cause = Lightning", "Lightning"},
+        {2, 1022, " Cause = Human\n", "Cause = Human", "Human"},
+        {2, 0, " Cause = Human\n", "Cause = Human", "Human"}, // no cause chosen: every one
+        {2, 6, " Cause = Equipment Smoking \n", "Cause = 2 3 ", "Human 2 3"},
+        {2, 2 | 16, " Cause = Equipment Burning \n", "Cause = 2 5 ", "Human 2 5"},
+        {2, 512, " Cause = Other \n", "Cause = 10 ", "Human 10"},
+        {2, 1 << 25, " Cause = \n", "Cause = ", "Human none"}, // a bit of no cause code
     };
     for (const Case& c : cases)
     {
@@ -208,6 +211,7 @@ TEST(FireStats, CauseLines)
         s.causeMask = c.mask;
         EXPECT_NE(s.AnalysisReportText(false, false).find(c.report), std::string::npos);
         EXPECT_EQ(s.GraphCauseText(), c.graph);
+        EXPECT_EQ(s.CandidateCauseText(), c.candidate);
     }
 }
 

@@ -1,14 +1,17 @@
 // The stick-model driver: the gap rule of the four sticks, the sticks on several threads against
 // one, the day rows of the fire analysis on stick moistures (positions across the new year,
 // bridging, discards), and the reports and refusals of the driver on a small station and on the
-// demo database.
+// demo database, with the periods the hourly reports' headers name.
+#include "db/WorkingSet.h"
 #include "engine/FireDay.h"
 #include "fires/FireDays.h"
+#include "hourly/HourlyListing.h"
 #include "hourly/NelsonDFM.h"
 #include "platform/Headless.h"
 #include "tests/hourly/hourly_fixture.h"
 #include "tests/hourly/saddle_mountain.h"
 #include "tests/support/demo_copy.h"
+#include "vornex/Vornex.h"
 
 #include <gtest/gtest.h>
 
@@ -753,6 +756,75 @@ TEST(NelsonDemo, ThreadsGiveTheSerialReportsAndDayValues)
                   300);
         EXPECT_EQ(dayValues(4, varId), serial) << "variable " << varId;
     }
+    db.Close();
+    std::filesystem::remove_all(folder);
+}
+
+// The hourly reports' header names the periods each report goes through, whatever period
+// length the working set holds: the hourly listing (its report and the memo of HL_Output) and
+// the stick model's hourly report the hourly records ("1 hours"), the stick model's comparison
+// the daily observations ("1 days"). They gave the working set's "7 days". Saddle Mountain, two
+// July days of 2020, on a copy of the demo database.
+TEST(HourlyHeaders, NameThePeriodsOfEachReport)
+{
+    platform::ScopedHeadless headless;
+    const std::filesystem::path folder = wxtest::CopyDemoDatabase("corvath_hourly_headers_");
+    ASSERT_FALSE(folder.empty());
+    CDatabase db;
+    db.Open(folder / "Demo.cvr");
+    CCorvathSet row(&db);
+    row.Open();
+    ASSERT_FALSE(row.IsEOF());
+    row.m_SIGStation = "452701";
+    row.m_StartYear = row.m_EndYear = 2020;
+    row.m_StartMonth = row.m_EndMonth = "July";
+    row.m_StartDay = 1;
+    row.m_EndDay = 2;
+    row.m_PeriodLength = "7";
+    const ClimWorkingSet ws = ClimWorkingSet::FromRow(row);
+
+    std::map<std::string, std::string> texts; // by report
+    for (const hourly::NelsonRun run :
+         {hourly::NelsonRun::HourlyReport, hourly::NelsonRun::Comparison})
+    {
+        hourly::CNelsonDFM dfm;
+        ASSERT_TRUE(dfm.Prepare(db, ws, run, &row));
+        CountingProgress progress;
+        ASSERT_TRUE(run == hourly::NelsonRun::HourlyReport
+                        ? dfm.WriteHourlyReport(progress, folder)
+                        : dfm.WriteComparisonReport(progress, folder))
+            << dfm.Error();
+        texts[run == hourly::NelsonRun::HourlyReport ? "sticks hourly" : "sticks comparison"] =
+            ReadAll(dfm.ReportPath());
+    }
+    hourly::HourlyListingRequest request;
+    request.workingSet = ws;
+    request.workingSetRow = &row;
+    request.ids = {0, 16};
+    request.exportToTable = true;
+    request.folder = folder;
+    request.openWindow = false;
+    Vornex library;
+    hourly::HourlyListingOutcome outcome;
+    ASSERT_EQ(hourly::WriteHourlyListing(db, library, request, &outcome), hourly::kListingDone);
+    texts["listing"] = ReadAll(outcome.file);
+    ASSERT_TRUE(db.QueryScalar("SELECT [memo] FROM [HL_Output] WHERE [ID] = 0", texts["memo"]));
+
+    const std::map<std::string, std::string> periods = {{"sticks hourly", "1 hours"},
+                                                        {"sticks comparison", "1 days"},
+                                                        {"listing", "1 hours"},
+                                                        {"memo", "1 hours"}};
+    for (const auto& [report, text] : texts)
+    {
+        SCOPED_TRACE(report);
+        EXPECT_NE(text.find("   Station: 452701  - SADDLE MOUNTAIN"), std::string::npos) << text;
+        EXPECT_NE(text.find("   Analysis Period Length: " + periods.at(report) + "\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("7 days"), std::string::npos) << text;
+    }
+    EXPECT_EQ(row.m_PeriodLength, "7"); // the working set keeps its own
+    row.Close();
     db.Close();
     std::filesystem::remove_all(folder);
 }

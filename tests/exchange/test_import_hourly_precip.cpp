@@ -5,12 +5,15 @@
 #include "WxReadersFixture.h"
 
 #include "db/OleDateTime.h"
+#include "db/WorkingSet.h"
 #include "db/WxSet.h"
+#include "exchange/WeatherStreams.h"
 #include "exchange/WxImport.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -475,6 +478,111 @@ TEST_F(HourlyRain, GenericAmountsOfTheLinesThemselves)
     EXPECT_EQ(Log().find("within the hour"), std::string::npos) << Log();
     EXPECT_EQ(Log().find("Merged"), std::string::npos) << Log();
     EXPECT_EQ(Rows(*db, "SELECT round(sum([PPTAMT]),3) FROM [WXObs]"), "0.35");
+}
+
+// The daily weather file of the weather-stream export takes each day's rain from the hourly rain
+// the rows store, never from differences of their precipitation amounts, which hold what the
+// reader put there: a WRCC hour's 24-hour sum, an FW13 hour's running total, nothing on a
+// layout's hours (whose 13:00 lines are daily rows). Three days of one gauge read by each
+// reader: 0.05 in at 10:00 every day and 0.20 in at 15:00 of the first. Before, the rises of the
+// WRCC 24-hour sums put the first day's rain on the second (the first sum is stored after 24
+// hours) and gave the third none (0.05 leaving the window as another came in), the FW13 file's
+// first day took its whole first total (2.00 in over nothing), and the layout's days took only
+// their 13:00 rows' empty amounts.
+TEST_F(HourlyRain, DailyWeatherFileRainIsTheStoredHourlyRain)
+{
+    std::vector<Reading> readings;
+    std::vector<std::string> totals; // kept alive for the readings
+    totals.reserve(72);
+    double total = 2.0;
+    for (int k = 0; k < 72; ++k)
+    {
+        const int hour = k % 24;
+        total += (hour == 10 ? 0.05 : 0.0) + (k == 15 ? 0.20 : 0.0);
+        char text[16];
+        std::snprintf(text, sizeof text, "%.2f", total);
+        totals.push_back(text);
+    }
+    static const char* const kTimes[] = {"00:00", "01:00", "02:00", "03:00", "04:00", "05:00",
+                                         "06:00", "07:00", "08:00", "09:00", "10:00", "11:00",
+                                         "12:00", "13:00", "14:00", "15:00", "16:00", "17:00",
+                                         "18:00", "19:00", "20:00", "21:00", "22:00", "23:00"};
+    for (int k = 0; k < 72; ++k)
+        readings.push_back(
+            {1 + k / 24, kTimes[k % 24], totals[static_cast<std::size_t>(k)].c_str()});
+
+    genericwx::Layout layout;
+    layout.fields = {genericwx::fStationId, genericwx::fObsDate, genericwx::fObsTime,
+                     genericwx::fTemp,      genericwx::fRh,      genericwx::fRainGauge};
+    const struct
+    {
+        const char* name;
+        std::string station;
+        long year;
+        std::function<void()> import;
+    } cases[] = {
+        {"WRCC", "123456", 2007,
+         [&]
+         {
+             std::string text = kWrccHeader;
+             for (const Reading& r : readings)
+                 text += WrccLine(r) + "\n";
+             Wrcc(text, "123456");
+         }},
+        {"FW13", "123456", 2023,
+         [&]
+         {
+             std::string text;
+             for (const Reading& r : readings)
+                 text += Fw13Line(r) + "\n";
+             Fw13File(text);
+         }},
+        {"a layout's gauge", "aaaaaa", 2019,
+         [&]
+         {
+             std::string text;
+             for (const Reading& r : readings)
+                 text += "aaaaaa,07/0" + std::to_string(r.day) + "/2019," + r.time + ",70,40," +
+                         r.total + "\n";
+             Generic(text, layout);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        db->ExecuteDirect("DELETE FROM WXObs");
+        c.import();
+        // The stored hourly rain of each day, in hundredths.
+        const std::string stored =
+            Rows(*db, "SELECT CAST(substr(ObsDate, 9, 2) AS INTEGER), "
+                      "CAST(round(coalesce(sum(HourlyPrecip), 0) * 100) AS INTEGER) FROM WXObs "
+                      "GROUP BY substr(ObsDate, 1, 10) ORDER BY 1");
+        ASSERT_EQ(stored, "1|25\n2|5\n3|5") << c.name << "\n" << Log();
+
+        CCorvathSet ws(db.get());
+        ws.m_SIGStation = c.station;
+        ws.m_StartYear = ws.m_EndYear = c.year;
+        ws.m_StartMonth = "January";
+        ws.m_EndMonth = "December";
+        ws.m_StartDay = 1;
+        ws.m_EndDay = 31;
+        streams::StreamOptions o;
+        o.weather = true;
+        o.weatherPath = (folder / "out.wtr").string();
+        const streams::StreamResult result = streams::ExportStreams(*db, ws, o);
+        ASSERT_EQ(result.status, streams::StreamResult::Written) << c.name << result.message;
+        // Day of the month and rain of each line of the file.
+        std::string written;
+        std::istringstream in(ReadText(folder / "out.wtr"));
+        for (std::string line; std::getline(in, line);)
+        {
+            std::istringstream fields(line);
+            int month = 0, day = 0, rain = -1;
+            fields >> month >> day >> rain;
+            written +=
+                (written.empty() ? "" : "\n") + std::to_string(day) + "|" + std::to_string(rain);
+        }
+        EXPECT_EQ(written, stored) << c.name;
+    }
 }
 
 // The hourly precipitation the FW9/FW13 reader counts as it writes a station's new rows is the

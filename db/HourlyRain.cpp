@@ -95,6 +95,18 @@ RowRain RainFromTotals::Row(const Reading& reading)
 
     if (reading.amount && *reading.amount >= 0.0)
     {
+        // The amounts of the readings before it are this hour's; the rises of totals among them
+        // wait for the next total, which counts them.
+        std::vector<Part> rises;
+        for (auto it = out.parts.begin(); it != out.parts.end();)
+            if (it->own)
+                ++it;
+            else
+            {
+                rises.push_back(std::move(*it));
+                it = out.parts.erase(it);
+            }
+        m_pending = std::move(rises);
         out.rain = carried == 0.0 ? *reading.amount : Clean(*reading.amount + carried);
         if (m_haveRef)
         {
@@ -205,6 +217,7 @@ double RainFromTotals::Between(const Reading& reading)
     else if (reading.amount && *reading.amount >= 0.0)
     {
         part.rain = *reading.amount;
+        part.own = true;
         m_carried += part.rain;
         if (m_haveRef)
             m_refTotal += part.rain;
@@ -228,7 +241,7 @@ std::string NoteText(const Part& part)
     return text;
 }
 
-void ImportRain::Add(const Row& row, std::vector<Result>& ready)
+RowRain ImportRain::Add(const Row& row, std::vector<Result>& ready)
 {
     // A row more than a day before this one has no later hour left that may hold its rain.
     while (!m_pending.empty() && row.time - m_pending.front().result.time > kLookBack + kHalfSecond)
@@ -236,21 +249,27 @@ void ImportRain::Add(const Row& row, std::vector<Result>& ready)
         ready.push_back(std::move(m_pending.front().result));
         m_pending.pop_front();
     }
-    Pending e;
+    Held e;
     e.result.id = row.id;
     e.result.time = row.time;
     e.hadRain = row.stored.has_value();
     e.storedBefore = m_lastStored;
     bool keeps = false; // keeps a known stored rain, not counted again
-    if (row.source == Source::Stored || !row.value || *row.value < 0.0)
+    RowRain counted;
+    const bool given = row.source != Source::Stored &&
+                       ((row.value && *row.value >= 0.0) ||
+                        (row.source == Source::Total && row.amount && *row.amount >= 0.0));
+    if (!given)
     {
         // An hour without a total of the file: its stored rain is its own amount, a missing one
         // a missing hour.
         Reading own;
         own.time = row.time;
         own.amount = row.stored;
-        m_rain.Row(own);
+        counted = m_rain.Row(own);
         keeps = row.stored.has_value();
+        // A row of the file: the readings before it that its stored rain took.
+        e.result.counted.parts = counted.parts;
     }
     else
     {
@@ -258,7 +277,11 @@ void ImportRain::Add(const Row& row, std::vector<Result>& ready)
         {
             Reading total;
             total.time = row.time;
-            total.total = row.value;
+            total.id = static_cast<long>(row.id);
+            if (row.value && *row.value >= 0.0)
+                total.total = row.value;
+            else
+                total.amount = row.amount;
             e.result.counted = m_rain.Row(total);
         }
         else
@@ -268,28 +291,48 @@ void ImportRain::Add(const Row& row, std::vector<Result>& ready)
             row.holds && rain &&
             !(row.stored && static_cast<float>(*row.stored) == static_cast<float>(*rain));
         keeps = row.stored && !(row.holds && rain);
+        counted = e.result.counted;
     }
     if (keeps)
-        for (Pending& p : m_pending)
-            if (p.result.write && !p.hadRain && row.time - p.result.time <= kLookBack + kHalfSecond &&
-                p.storedBefore && *p.storedBefore >= row.time - kLookBack - kHalfSecond)
-            {
-                RowRain& counted = p.result.counted;
-                counted.note = Note::HeldLater;
-                counted.rise = counted.rain.value_or(0.0);
-                counted.rain.reset();
-                counted.fromTime = row.time;
-                p.result.write = false;
-            }
+        HoldBefore(row.time);
     if (!row.added)
         m_lastStored = row.time;
     if (row.source != Source::Stored)
         m_pending.push_back(std::move(e));
+    return counted;
+}
+
+void ImportRain::HoldBefore(double time)
+{
+    for (Held& p : m_pending)
+        if (p.result.write && !p.hadRain && time - p.result.time <= kLookBack + kHalfSecond &&
+            time - p.result.time > kHalfSecond && p.storedBefore &&
+            *p.storedBefore >= time - kLookBack - kHalfSecond)
+        {
+            RowRain& counted = p.result.counted;
+            counted.note = Note::HeldLater;
+            counted.rise = counted.rain.value_or(0.0);
+            counted.rain.reset();
+            counted.fromTime = time;
+            p.result.write = false;
+        }
+}
+
+void ImportRain::Refuse()
+{
+    if (m_pending.empty())
+        return;
+    Held& last = m_pending.back();
+    last.result.counted.rain.reset();
+    last.result.write = false;
+    // The row keeps the rain it held: the rows before it may be counted in it.
+    if (last.hadRain)
+        HoldBefore(last.result.time);
 }
 
 void ImportRain::Finish(std::vector<Result>& ready)
 {
-    for (Pending& p : m_pending)
+    for (Held& p : m_pending)
         ready.push_back(std::move(p.result));
     m_pending.clear();
 }

@@ -585,6 +585,159 @@ TEST_F(HourlyRain, DailyWeatherFileRainIsTheStoredHourlyRain)
     }
 }
 
+// A WRCC listing or a file of the user's own layout among hours another file stored (an FW13
+// file of station 123456, 1 July 2023): its rain is counted as the FW13 pass counts it, so that
+// no hour's rain is counted twice. A stored hour between the file's readings counts with the
+// rain it holds; an hour of the file that a stored hour after it may count already (counted over
+// it from an older total) keeps what the database holds, and the log says so. Before, each
+// counted its own totals alone: the hour it filled took its rain (0.1) beside the stored hour
+// that held it (0.2), and the hour after a stored one took the rise across it (0.3).
+TEST_F(HourlyRain, AFileAmongStoredHoursCountsNoHourTwice)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<Reading> fw13, file;
+        const char* wrcc;               // the stored hours afterwards
+        const char *overwrite, *reject; // the layout's, by its duplicate rule
+    } cases[] = {
+        {"the file fills an hour another file counted across",
+         {{1, "10:00", "1.00"}, {1, "11:00", ""}, {1, "12:00", "1.20"}},
+         {{1, "10:00", "1.00"}, {1, "11:00", "1.10"}, {1, "12:00", "1.20"}},
+         "10:00|-\n11:00|-\n12:00|0.2",
+         // Overwritten, the later hour is counted from the file too.
+         "10:00|-\n11:00|0.1\n12:00|0.1",
+         "10:00|-\n11:00|-\n12:00|0.2"},
+        {"the file's last hour lies before a stored hour counted across it",
+         {{1, "10:00", "1.00"}, {1, "12:00", "1.20"}},
+         {{1, "10:00", "1.00"}, {1, "11:00", "1.10"}},
+         "10:00|-\n11:00|-\n12:00|0.2",
+         "10:00|-\n11:00|-\n12:00|0.2",
+         "10:00|-\n11:00|-\n12:00|0.2"},
+        {"a stored hour between the file's readings",
+         {{1, "10:00", "1.00"}, {1, "11:00", "1.10"}},
+         {{1, "10:00", "2.00"}, {1, "12:00", "2.30"}},
+         "10:00|-\n11:00|0.1\n12:00|0.2",
+         "10:00|-\n11:00|0.1\n12:00|0.2",
+         "10:00|-\n11:00|0.1\n12:00|0.2"},
+        {"readings at five past meet the stored rows of their hours",
+         {{1, "10:00", "1.00"}, {1, "11:00", "1.10"}},
+         {{1, "10:05", "2.00"}, {1, "11:05", "2.10"}, {1, "12:05", "2.30"}},
+         "10:00|-\n11:00|0.1\n12:00|0.2",
+         "10:00|-\n11:00|0.1\n12:00|0.2",
+         "10:00|-\n11:00|0.1\n12:00|0.2"},
+    };
+    const char* hours =
+        "SELECT substr(ObsDate, 12, 5), round(HourlyPrecip, 4) FROM WXObs ORDER BY ObsDate";
+    for (const auto& c : cases)
+    {
+        std::string fw13, wrcc = kWrccHeader, generic;
+        for (const Reading& r : c.fw13)
+            fw13 += Fw13Line(r) + "\n";
+        for (const Reading& r : c.file)
+        {
+            char line[96];
+            std::snprintf(line, sizeof line, "2307%02d%.2s%.2s,%s,5,90,60,40,9,80,10,100\n", r.day,
+                          r.time, r.time + 3, r.total);
+            wrcc += line;
+            std::snprintf(line, sizeof line, "123456,07/%02d/2023,%s,70,%s\n", r.day, r.time,
+                          r.total);
+            generic += line;
+        }
+        db->ExecuteDirect("DELETE FROM WXObs");
+        Fw13File(fw13);
+        Wrcc(wrcc, "123456");
+        EXPECT_EQ(Rows(*db, hours), c.wrcc) << "WRCC: " << c.name << "\n" << Log();
+        for (int rule : {0, 1})
+        {
+            db->ExecuteDirect("DELETE FROM WXObs");
+            Fw13File(fw13);
+            genericwx::Layout layout = GaugeLayout();
+            layout.dupHandling = rule;
+            Generic(generic, layout);
+            EXPECT_EQ(Rows(*db, hours), rule == 0 ? c.overwrite : c.reject)
+                << "layout, rule " << rule << ": " << c.name << "\n"
+                << Log();
+        }
+    }
+    // What the logs say of the hour left as stored (the second case).
+    const char* held = "its rain (0.100 in) is left as the database holds it: the stored hour of "
+                       "07/01/2023 12:00 after it may count it already\n";
+    const std::string fw13 =
+        Fw13Line({1, "10:00", "1.00"}) + "\n" + Fw13Line({1, "12:00", "1.20"}) + "\n";
+    // A second import of the file stores nothing and tells nothing of that hour.
+    db->ExecuteDirect("DELETE FROM WXObs");
+    Fw13File(fw13);
+    const std::string layoutFile =
+        "123456,07/01/2023,10:00,70,1.00\n123456,07/01/2023,11:00,70,1.10\n";
+    Generic(layoutFile, GaugeLayout());
+    EXPECT_NE(Log().find("\tRecord Number 2, StationID 123456 Date: 07/01/2023 11:00: " +
+                         std::string(held)),
+              std::string::npos)
+        << Log();
+    const std::string stored = Rows(*db, "SELECT * FROM WXObs ORDER BY ObsDate");
+    Generic(layoutFile, GaugeLayout());
+    EXPECT_EQ(Log().find(held), std::string::npos) << Log();
+    EXPECT_NE(Log().find("\tAppended 0 records.\n\tUpdated 0 existing records."), std::string::npos)
+        << Log();
+    EXPECT_EQ(Rows(*db, "SELECT * FROM WXObs ORDER BY ObsDate"), stored);
+
+    db->ExecuteDirect("DELETE FROM WXObs");
+    Fw13File(fw13);
+    const std::string listing = std::string(kWrccHeader) +
+                                "2307011000,1.00,5,90,60,40,9,80,10,100\n" +
+                                "2307011100,1.10,5,90,60,40,9,80,10,100\n";
+    Wrcc(listing, "123456");
+    EXPECT_NE(Log().find("\tRecord Number 2, 2307011100 - " + std::string(held)), std::string::npos)
+        << Log();
+    Wrcc(listing, "123456");
+    EXPECT_EQ(Log().find(held), std::string::npos) << Log();
+    EXPECT_NE(Log().find("\tAppended 0 records.\n\tUpdated 0 existing records."), std::string::npos)
+        << Log();
+}
+
+// The 24-hour extremes and totals a WRCC listing derives are written into the rows it stored
+// only: the hours of 2 July 2023 that a layout of the user's stored (their own hourly rain, no
+// amount) keep every value, and an FW13 hour the listing merged into keeps the extremes its
+// record gave. Before, the hours after the listing took its 24-hour sums as their amounts (and
+// durations) and the window's extremes over their own.
+TEST_F(HourlyRain, WrccSummariesWriteOnlyTheListingsRows)
+{
+    using namespace genericwx;
+    Layout layout;
+    layout.fields = {fStationId, fObsDate, fObsTime, fTemp, fRh, fHourlyPrecip};
+    std::string generic;
+    for (int h = 0; h < 6; ++h)
+        generic += "123456,07/02/2023," + std::to_string(h) + ":00,70,50,0.01\n";
+    Generic(generic, layout);
+    Fw13File(Fw13Line({1, "12:00", "1.00"}) + "\n");
+    // The rows of 2 July whole, and the extremes and amounts of the FW13 hour.
+    const char* others =
+        "SELECT ObsDate, Temp, RH, TmpMin, TmpMax, RHMin, RHMax, PPTAMT, PPTDUR, "
+        "round(HourlyPrecip, 4) FROM WXObs WHERE ObsDate >= '2023-07-02' UNION ALL SELECT "
+        "ObsDate, TmpMin, TmpMax, RHMin, RHMax, PPTAMT, PPTDUR, 0, 0, 0 FROM WXObs WHERE ObsDate "
+        "= '2023-07-01 12:00:00' ORDER BY 1";
+    const std::string before = Rows(*db, others);
+
+    std::string wrcc = kWrccHeader;
+    for (int h = 0; h < 24; ++h)
+    {
+        char line[96];
+        std::snprintf(line, sizeof line, "230701%02d00,%.2f,5,90,%d,40,9,80,10,100\n", h,
+                      1.0 + 0.01 * h, 40 + h);
+        wrcc += line;
+    }
+    Wrcc(wrcc, "123456");
+    ASSERT_NE(Log().find("Record Number 13, 07/01/2023 12:00 - merged into the stored observation"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Rows(*db, others), before) << Log();
+    // The listing's own rows take theirs: its last hour the window of its day (the FW13 hour's
+    // temperature among them).
+    EXPECT_EQ(Rows(*db, "SELECT TmpMin, TmpMax FROM WXObs WHERE ObsDate = '2023-07-01 23:00:00'"),
+              "40|85");
+}
+
 // The hourly precipitation the FW9/FW13 reader counts as it writes a station's new rows is the
 // one the pass over the stored rows gives.
 TEST_F(HourlyRain, Fw13CountedAsWrittenIsThePassOverTheRows)

@@ -268,8 +268,13 @@ RowRain ImportRain::Add(const Row& row, std::vector<Result>& ready)
         own.amount = row.stored;
         counted = m_rain.Row(own);
         keeps = row.stored.has_value();
-        // A row of the file: the readings before it that its stored rain took.
-        e.result.counted.parts = counted.parts;
+        // A row of the file gives no rain of its own: the readings before it that its stored
+        // rain took are told with it.
+        if (row.source != Source::Stored)
+        {
+            e.result.counted.parts = std::move(counted.parts);
+            counted = e.result.counted;
+        }
     }
     else
     {

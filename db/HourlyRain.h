@@ -202,8 +202,9 @@ public:
 
     // Adds the next row of the station, in time order; the rows the file gave that are settled
     // (a day before it) are appended to `ready`, in time order. Returns the row as counted so
-    // far: of a row the file gave, its result as it stands (HeldLater may still come); of
-    // another, its stored rain and the readings between whole hours it took (`parts`).
+    // far: of a row of the file, its result as it stands (HeldLater may still come; no rain
+    // where the file gives none); of another, its stored rain and the readings between whole
+    // hours it took (`parts`).
     RowRain Add(const Row& row, std::vector<Result>& ready);
     // A reading of the file within the hour of the last row (RainFromTotals::Between).
     double Between(const Reading& reading) { return m_rain.Between(reading); }

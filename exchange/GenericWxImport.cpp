@@ -778,10 +778,14 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                 Log(log, "\tRecord Number %ld, StationID %s Date: %s: %s\n",
                                     static_cast<long>(result.id), station.c_str(), when.c_str(),
                                     note.c_str());
+                            // Without a rain of the line's own, the rain stored for the hour
+                            // took them (note None), or none can be counted.
                             place(counted.parts, true, counted.rain.has_value(), true,
                                   counted.rain ? when
                                   : counted.note == hourlyrain::Note::HeldLater
                                       ? "the hour of " + when + " keeps what the database holds"
+                                  : counted.note == hourlyrain::Note::None
+                                      ? "the hour of " + when + " keeps the rain stored for it"
                                       : "the hour of " + when +
                                             " has no value that it can be added to");
                             break;

@@ -660,6 +660,23 @@ TEST_F(HourlyRain, AFileAmongStoredHoursCountsNoHourTwice)
                 << Log();
         }
     }
+    // A line within an hour whose amount is its own goes to the hour after it: a stored hour the
+    // file gives no rain for keeps the rain stored for it, which counts that hour (before, the
+    // line's 0.05 went on to 12:00, beside the 0.1 stored at 11:00).
+    db->ExecuteDirect("DELETE FROM WXObs");
+    Fw13File(Fw13Line({1, "10:00", "1.00"}) + "\n" + Fw13Line({1, "11:00", "1.10"}) + "\n");
+    genericwx::Layout own;
+    own.fields = {genericwx::fStationId, genericwx::fObsDate, genericwx::fObsTime, genericwx::fTemp,
+                  genericwx::fHourlyPrecip};
+    Generic("123456,07/01/2023,10:00,70,0.00\n123456,07/01/2023,10:30,70,0.05\n"
+            "123456,07/01/2023,11:00,70,\n123456,07/01/2023,12:00,70,0.02\n",
+            own);
+    EXPECT_EQ(Rows(*db, hours), "10:00|0.0\n11:00|0.1\n12:00|0.02") << Log();
+    EXPECT_NE(Log().find("its rain (0.050 in) is not stored: the hour of 07/01/2023 11:00 keeps "
+                         "the rain stored for it"),
+              std::string::npos)
+        << Log();
+
     // What the logs say of the hour left as stored (the second case).
     const char* held = "its rain (0.100 in) is left as the database holds it: the stored hour of "
                        "07/01/2023 12:00 after it may count it already\n";

@@ -19,6 +19,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -678,8 +679,8 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 hourlyrain::RainFromTotals amounts;
                 StoredRain around(db, station);
                 std::vector<hourlyrain::ImportRain::Result> ready;
-                // The hours of the file whose rain is not settled yet, by record: what became of
-                // the line, and the id of the row it stored.
+                // The hours of the file whose rain is not settled yet: what became of the line,
+                // and the id of the row it stored.
                 enum class Outcome
                 {
                     Refused,   // its hour is stored and "Reject Duplicates" refused it
@@ -688,11 +689,12 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 };
                 struct Hour
                 {
+                    long record = 0;
                     Outcome outcome = Outcome::Stored;
                     bool rainOnly = false; // a stored row whose hourly rain alone changed
                     std::int64_t rowid = 0;
                 };
-                std::unordered_map<long, Hour> hours;
+                std::deque<Hour> hours; // in the order of their results
                 // The lines between whole hours, told once the station is stored: where their
                 // rain and amount went.
                 struct Between
@@ -742,11 +744,10 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 {
                     for (const hourlyrain::ImportRain::Result& result : ready)
                     {
-                        const auto it = hours.find(static_cast<long>(result.id));
-                        if (it == hours.end())
+                        if (hours.empty() || hours.front().record != result.id)
                             continue;
-                        const Hour h = it->second;
-                        hours.erase(it);
+                        const Hour h = hours.front();
+                        hours.pop_front();
                         const hourlyrain::RowRain& counted = result.counted;
                         const std::string when = LogTime(HourOf(result.time));
                         switch (h.outcome)
@@ -875,7 +876,8 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                     static_cast<float>(row.hourlyPrecip.AsDouble()));
                             hourlyrain::RowRain counted = rain.Add(given, ready);
                             around.Reached(t);
-                            Hour& hour = hours[s.recordNo];
+                            Hour& hour = hours.emplace_back();
+                            hour.record = s.recordNo;
                             const hourlyrain::RowRain counted2 = amounts.Row(forAmount);
                             // A rise beyond the bounds of an hour's rain is no rain the gauge
                             // can have measured.

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -322,15 +323,16 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 double time = 0.0;
             };
             std::unordered_map<long, Between> between;
-            // The hours of the listing whose rain is not settled yet, by record: whether the
-            // import stored the row, and its id.
+            // The hours of the listing whose rain is not settled yet: whether the import stored
+            // the row, and its id.
             struct Hour
             {
+                long record = 0;
                 bool stored = false;
                 bool rainOnly = false; // a stored row that took nothing but the hourly rain
                 std::int64_t rowid = 0;
             };
-            std::unordered_map<long, Hour> hours;
+            std::deque<Hour> hours; // in the order of their results
             // The rows the import stored, for the 24-hour summaries.
             std::vector<CWxSet::WrittenRow> written;
             double previous = -1e300, hour = -1e300, first = 1e300, last = -1e300;
@@ -388,11 +390,10 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
             {
                 for (const hourlyrain::ImportRain::Result& result : ready)
                 {
-                    const auto it = hours.find(static_cast<long>(result.id));
-                    if (it == hours.end())
+                    if (hours.empty() || hours.front().record != result.id)
                         continue;
-                    Hour h = it->second;
-                    hours.erase(it);
+                    Hour h = hours.front();
+                    hours.pop_front();
                     const hourlyrain::RowRain& counted = result.counted;
                     const long record = static_cast<long>(result.id);
                     if (h.stored && counted.note == hourlyrain::Note::HeldLater)
@@ -551,7 +552,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                                  "holds this hour with other values: %s)\n",
                         s.recordNo, LogTime(t).c_str(), differing.c_str());
                 hourStored = !meets || filled;
-                Hour& stored = hours[s.recordNo];
+                Hour& stored = hours.emplace_back();
+                stored.record = s.recordNo;
                 stored.stored = hourStored;
                 stored.rainOnly = meets && hourStored && !valuesFilled;
                 if (!hourStored)
@@ -566,7 +568,9 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     const int daily =
                         type == 'O' || (type == 'R' && s.row.hour == regularHour) ? 1 : 0;
                     stored.rowid = staging.Write(target, h, s.row.hour, row, daily, true);
-                    written.push_back({h, !meets});
+                    // A station without observations holds the listing's rows only.
+                    if (!fresh)
+                        written.push_back({h, !meets});
                     first = std::min(first, h);
                     last = std::max(last, h);
                     const WxValue& solar = s.row.v[kSolarRadiation];
@@ -1085,7 +1089,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         working->Reset();
                         working->SetMessage("Recalculating min/max values...");
                     }
-                    DeriveRange(db, target, first, last, kDeriveSummaries, &written);
+                    DeriveRange(db, target, first, last, kDeriveSummaries,
+                                fresh ? nullptr : &written);
                 }
             };
             if (direct)

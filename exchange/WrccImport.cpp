@@ -331,6 +331,10 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 bool stored = false;
                 bool rainOnly = false; // a stored row that took nothing but the hourly rain
                 std::int64_t rowid = 0;
+                // Of a rainOnly row: the values the stored row holds otherwise, told once its
+                // rain is settled (merged, or a duplicate when that rain is held back).
+                std::string differing;
+                std::string when;
             };
             std::deque<Hour> hours; // in the order of their results
             // The rows the import stored, for the 24-hour summaries.
@@ -383,6 +387,18 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 }
                 ++mergedReadings;
             };
+            // A record whose hour is stored with other values: merged into it when it filled a
+            // blank, else a duplicate.
+            const auto tellDiffering =
+                [&](long record, const std::string& when, const std::string& differing, bool merged)
+            {
+                Log(log,
+                    merged ? "\tRecord Number %ld, %s - merged into the stored observation of "
+                             "this hour, which keeps its other values: %s\n"
+                           : "\tRecord Number %ld, %s - duplicate record rejected (the station "
+                             "holds this hour with other values: %s)\n",
+                    record, when.c_str(), differing.c_str());
+            };
             // The hours of the listing once their rain is settled: its note in the log, and the
             // readings within the hour before it told where their rain went. An hour that a stored
             // hour after it may count already is left without the rain it was written with.
@@ -408,6 +424,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                             ++duplicates;
                         }
                     }
+                    if (!h.differing.empty())
+                        tellDiffering(record, h.when, h.differing, h.stored);
                     if (h.stored)
                     {
                         if (counted.note == hourlyrain::Note::Jump)
@@ -544,18 +562,18 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         meets ? DifferingRain(s.hourlyPrecip, row.hourlyPrecip) : std::string();
                     !rainDiffers.empty())
                     differing += (differing.empty() ? "" : ", ") + rainDiffers;
-                if (!differing.empty())
-                    Log(log,
-                        filled ? "\tRecord Number %ld, %s - merged into the stored observation of "
-                                 "this hour, which keeps its other values: %s\n"
-                               : "\tRecord Number %ld, %s - duplicate record rejected (the station "
-                                 "holds this hour with other values: %s)\n",
-                        s.recordNo, LogTime(t).c_str(), differing.c_str());
                 hourStored = !meets || filled;
                 Hour& stored = hours.emplace_back();
                 stored.record = s.recordNo;
                 stored.stored = hourStored;
                 stored.rainOnly = meets && hourStored && !valuesFilled;
+                if (stored.rainOnly)
+                {
+                    stored.differing = differing;
+                    stored.when = LogTime(t);
+                }
+                else if (!differing.empty())
+                    tellDiffering(s.recordNo, LogTime(t), differing, filled);
                 if (!hourStored)
                     ++duplicates;
                 else

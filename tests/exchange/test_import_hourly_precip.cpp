@@ -711,6 +711,22 @@ TEST_F(HourlyRain, AFileAmongStoredHoursCountsNoHourTwice)
     EXPECT_EQ(Log().find(held), std::string::npos) << Log();
     EXPECT_NE(Log().find("\tAppended 0 records.\n\tUpdated 0 existing records."), std::string::npos)
         << Log();
+
+    // A stored hour without rain (its total blank) that the listing would fill with its rain
+    // alone, its other values differing, is a duplicate once that rain is held back: the log
+    // claims no merge (before, it said "merged into the stored observation" of a row it left).
+    db->ExecuteDirect("DELETE FROM WXObs");
+    Fw13File(Fw13Line({1, "10:00", "1.00"}) + "\n" + Fw13Line({1, "11:00", ""}) + "\n" +
+             Fw13Line({1, "12:00", "1.20"}) + "\n");
+    const std::string rows = Rows(*db, "SELECT * FROM WXObs ORDER BY ObsDate");
+    Wrcc(listing, "123456");
+    EXPECT_EQ(Rows(*db, "SELECT * FROM WXObs ORDER BY ObsDate"), rows);
+    EXPECT_NE(Log().find("\tRecord Number 2, 07/01/2023 11:00 - duplicate record rejected (the "
+                         "station holds this hour with other values: temperature 85, not 60"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Log().find("merged"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("\tUpdated 0 existing records."), std::string::npos) << Log();
 }
 
 // The 24-hour extremes and totals a WRCC listing derives are written into the rows it stored

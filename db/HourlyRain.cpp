@@ -19,6 +19,13 @@ double Clean(double inches)
     return std::round(inches * 1e6) / 1e6;
 }
 
+// A step of totals: one that differs from 0 only by the noise of binary fractions (a total
+// counted on from stored single-precision rain) is 0, no fall of the gauge.
+double NoNoise(double step)
+{
+    return Clean(step) == 0.0 ? 0.0 : step;
+}
+
 std::string Time(double days)
 {
     return COleDateTime(days).Format("%m/%d/%Y %H:%M");
@@ -61,7 +68,7 @@ RowRain RainFromTotals::Row(const Reading& reading)
             // The rises of the readings between whole hours since the last good total, then the
             // step of this reading from the one before it.
             const double between = m_lastTotal - m_refTotal;
-            double step = total - m_lastTotal;
+            double step = NoNoise(total - m_lastTotal);
             if (step < 0.0)
             {
                 out.note = Note::Reset;
@@ -189,7 +196,7 @@ double RainFromTotals::Between(const Reading& reading)
         const double total = *reading.total;
         if (m_haveLast)
         {
-            const double step = total - m_lastTotal;
+            const double step = NoNoise(total - m_lastTotal);
             if (step < 0.0)
             {
                 part.note = Note::Reset;

@@ -422,6 +422,13 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                             h.stored = false;
                             --updated;
                             ++duplicates;
+                            // Nor do the 24-hour summaries write into it.
+                            const double at = HourOf(result.time);
+                            written.erase(
+                                std::remove_if(written.begin(), written.end(),
+                                               [at](const CWxSet::WrittenRow& w)
+                                               { return std::fabs(w.time - at) <= kHalfSecond; }),
+                                written.end());
                         }
                     }
                     if (!h.differing.empty())

@@ -713,20 +713,36 @@ TEST_F(HourlyRain, AFileAmongStoredHoursCountsNoHourTwice)
         << Log();
 
     // A stored hour without rain (its total blank) that the listing would fill with its rain
-    // alone, its other values differing, is a duplicate once that rain is held back: the log
-    // claims no merge (before, it said "merged into the stored observation" of a row it left).
+    // alone, its other values differing, is a duplicate once that rain is held back: it is left
+    // as it was, the 24-hour summaries of the hour the listing adds write nothing into it, and
+    // the log claims no merge. The listing's next total counts on past the stored hour's rain
+    // to no rise, and no reset. (Before, the log said "merged into the stored observation", the
+    // summaries filled the extremes the FW13 hour lacks, and 13:00 was "a gauge reset" from
+    // 1.300 to 1.300 in, the stored single-precision rain added to the total.)
+    const auto noExtremes = [](const char* time, const char* total)
+    {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "W1312345620230701%.2s%.2sR0 85 40225 10 8             1%5sN    213 800230 "
+                      "20N\n",
+                      time, time + 3, total);
+        return std::string(text);
+    };
     db->ExecuteDirect("DELETE FROM WXObs");
-    Fw13File(Fw13Line({1, "10:00", "1.00"}) + "\n" + Fw13Line({1, "11:00", ""}) + "\n" +
-             Fw13Line({1, "12:00", "1.20"}) + "\n");
+    Fw13File(noExtremes("10:00", "1.00") + noExtremes("11:00", "") + noExtremes("12:00", "1.20"));
     const std::string rows = Rows(*db, "SELECT * FROM WXObs ORDER BY ObsDate");
-    Wrcc(listing, "123456");
-    EXPECT_EQ(Rows(*db, "SELECT * FROM WXObs ORDER BY ObsDate"), rows);
+    Wrcc(listing + "2307011300,1.30,5,90,60,40,9,80,10,100\n", "123456");
+    EXPECT_EQ(Rows(*db, "SELECT * FROM WXObs WHERE ObsDate < '2023-07-01 13' ORDER BY ObsDate"),
+              rows);
+    EXPECT_EQ(Rows(*db, hours), "10:00|-\n11:00|-\n12:00|0.2\n13:00|0.0");
     EXPECT_NE(Log().find("\tRecord Number 2, 07/01/2023 11:00 - duplicate record rejected (the "
                          "station holds this hour with other values: temperature 85, not 60"),
               std::string::npos)
         << Log();
     EXPECT_EQ(Log().find("merged"), std::string::npos) << Log();
-    EXPECT_NE(Log().find("\tUpdated 0 existing records."), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("reset"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("\tAppended 1 records.\n\tUpdated 0 existing records."), std::string::npos)
+        << Log();
 }
 
 // The 24-hour extremes and totals a WRCC listing derives are written into the rows it stored

@@ -303,6 +303,8 @@ RowRain ImportRain::Add(const Row& row, std::vector<Result>& ready)
             row.holds && rain &&
             !(row.stored && static_cast<float>(*row.stored) == static_cast<float>(*rain));
         keeps = row.stored && !(row.holds && rain);
+        if (keeps)
+            e.result.counted.kept = row.stored;
         counted = e.result.counted;
     }
     if (keeps)
@@ -361,14 +363,22 @@ std::string NoteText(const RowRain& row)
                       row.rain.value_or(0.0), row.fromTotal, Time(row.fromTime).c_str());
         return text;
     case Note::NoEarlierTotal:
-        return "its rain is left missing: there is no earlier precipitation total to count it "
-               "from";
     case Note::TooOld:
-        std::snprintf(text, sizeof text,
-                      "its rain is left missing: the last good precipitation total (%s) is more "
-                      "than 24 hours before it",
-                      Time(row.fromTime).c_str());
+    {
+        char left[64] = "its rain is left missing";
+        if (row.kept)
+            std::snprintf(left, sizeof left, "its rain is left as the database holds it (%.3f in)",
+                          *row.kept);
+        if (row.note == Note::NoEarlierTotal)
+            std::snprintf(text, sizeof text,
+                          "%s: there is no earlier precipitation total to count it from", left);
+        else
+            std::snprintf(text, sizeof text,
+                          "%s: the last good precipitation total (%s) is more than 24 hours "
+                          "before it",
+                          left, Time(row.fromTime).c_str());
         return text;
+    }
     case Note::Reset:
         std::snprintf(text, sizeof text,
                       "the precipitation total fell from %.3f to %.3f in: taken as a gauge reset, "

@@ -86,6 +86,9 @@ struct RowRain
     double total = 0.0;     // the row's own total, when it gives one
     double rise = 0.0;      // Jump: the rise refused (the rain of the row is what came before);
                             // HeldLater: the rain counted and not stored
+    // The rain the stored row of the hour keeps, where the count is not written into it
+    // (ImportRain): a note of a rain left missing says so instead.
+    std::optional<double> kept;
     // fromTime holds, for HeldLater, the time of the stored hour after it.
     // The readings between whole hours before it whose rain it holds, when its rain is known;
     // when it is not, those that nothing takes any more (its total starts the count anew). A

@@ -305,6 +305,15 @@ TEST_F(HourlyRain, TheFirstReadingOfAFileAndTheHoursStoredBefore)
                          "not 0.2)\n"),
               std::string::npos)
         << Log();
+    // A line of your own layout over a stored hour whose rain it cannot count keeps that rain,
+    // and the log says so (before, that its rain "is left missing").
+    Generic("123456,01/01/2007,01:00,75,1.10\n", GaugeLayout());
+    EXPECT_EQ(Rows(*db, kStoredRain), "01 00:00|-\n01 01:00|0.1\n01 02:00|0.15");
+    EXPECT_NE(Log().find("\tRecord Number 1, StationID 123456 Date: 01/01/2007 01:00: its rain is "
+                         "left as the database holds it (0.100 in): there is no earlier "
+                         "precipitation total to count it from\n"),
+              std::string::npos)
+        << Log();
 }
 
 // No import changes the hourly rain of the rows it did not write, and none takes another

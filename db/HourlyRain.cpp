@@ -19,6 +19,13 @@ double Clean(double inches)
     return std::round(inches * 1e6) / 1e6;
 }
 
+// A step of totals: one that differs from 0 only by the noise of binary fractions (a total
+// counted on from stored single-precision rain) is 0, no fall of the gauge.
+double NoNoise(double step)
+{
+    return Clean(step) == 0.0 ? 0.0 : step;
+}
+
 std::string Time(double days)
 {
     return COleDateTime(days).Format("%m/%d/%Y %H:%M");
@@ -61,7 +68,7 @@ RowRain RainFromTotals::Row(const Reading& reading)
             // The rises of the readings between whole hours since the last good total, then the
             // step of this reading from the one before it.
             const double between = m_lastTotal - m_refTotal;
-            double step = total - m_lastTotal;
+            double step = NoNoise(total - m_lastTotal);
             if (step < 0.0)
             {
                 out.note = Note::Reset;
@@ -95,6 +102,18 @@ RowRain RainFromTotals::Row(const Reading& reading)
 
     if (reading.amount && *reading.amount >= 0.0)
     {
+        // The amounts of the readings before it are this hour's; the rises of totals among them
+        // wait for the next total, which counts them.
+        std::vector<Part> rises;
+        for (auto it = out.parts.begin(); it != out.parts.end();)
+            if (it->own)
+                ++it;
+            else
+            {
+                rises.push_back(std::move(*it));
+                it = out.parts.erase(it);
+            }
+        m_pending = std::move(rises);
         out.rain = carried == 0.0 ? *reading.amount : Clean(*reading.amount + carried);
         if (m_haveRef)
         {
@@ -177,7 +196,7 @@ double RainFromTotals::Between(const Reading& reading)
         const double total = *reading.total;
         if (m_haveLast)
         {
-            const double step = total - m_lastTotal;
+            const double step = NoNoise(total - m_lastTotal);
             if (step < 0.0)
             {
                 part.note = Note::Reset;
@@ -205,6 +224,7 @@ double RainFromTotals::Between(const Reading& reading)
     else if (reading.amount && *reading.amount >= 0.0)
     {
         part.rain = *reading.amount;
+        part.own = true;
         m_carried += part.rain;
         if (m_haveRef)
             m_refTotal += part.rain;
@@ -228,7 +248,7 @@ std::string NoteText(const Part& part)
     return text;
 }
 
-void ImportRain::Add(const Row& row, std::vector<Result>& ready)
+RowRain ImportRain::Add(const Row& row, std::vector<Result>& ready)
 {
     // A row more than a day before this one has no later hour left that may hold its rain.
     while (!m_pending.empty() && row.time - m_pending.front().result.time > kLookBack + kHalfSecond)
@@ -236,21 +256,32 @@ void ImportRain::Add(const Row& row, std::vector<Result>& ready)
         ready.push_back(std::move(m_pending.front().result));
         m_pending.pop_front();
     }
-    Pending e;
+    Held e;
     e.result.id = row.id;
     e.result.time = row.time;
     e.hadRain = row.stored.has_value();
     e.storedBefore = m_lastStored;
     bool keeps = false; // keeps a known stored rain, not counted again
-    if (row.source == Source::Stored || !row.value || *row.value < 0.0)
+    RowRain counted;
+    const bool given = row.source != Source::Stored &&
+                       ((row.value && *row.value >= 0.0) ||
+                        (row.source == Source::Total && row.amount && *row.amount >= 0.0));
+    if (!given)
     {
         // An hour without a total of the file: its stored rain is its own amount, a missing one
         // a missing hour.
         Reading own;
         own.time = row.time;
         own.amount = row.stored;
-        m_rain.Row(own);
+        counted = m_rain.Row(own);
         keeps = row.stored.has_value();
+        // A row of the file gives no rain of its own: the readings before it that its stored
+        // rain took are told with it.
+        if (row.source != Source::Stored)
+        {
+            e.result.counted.parts = std::move(counted.parts);
+            counted = e.result.counted;
+        }
     }
     else
     {
@@ -258,7 +289,11 @@ void ImportRain::Add(const Row& row, std::vector<Result>& ready)
         {
             Reading total;
             total.time = row.time;
-            total.total = row.value;
+            total.id = static_cast<long>(row.id);
+            if (row.value && *row.value >= 0.0)
+                total.total = row.value;
+            else
+                total.amount = row.amount;
             e.result.counted = m_rain.Row(total);
         }
         else
@@ -268,28 +303,50 @@ void ImportRain::Add(const Row& row, std::vector<Result>& ready)
             row.holds && rain &&
             !(row.stored && static_cast<float>(*row.stored) == static_cast<float>(*rain));
         keeps = row.stored && !(row.holds && rain);
+        if (keeps)
+            e.result.counted.kept = row.stored;
+        counted = e.result.counted;
     }
     if (keeps)
-        for (Pending& p : m_pending)
-            if (p.result.write && !p.hadRain && row.time - p.result.time <= kLookBack + kHalfSecond &&
-                p.storedBefore && *p.storedBefore >= row.time - kLookBack - kHalfSecond)
-            {
-                RowRain& counted = p.result.counted;
-                counted.note = Note::HeldLater;
-                counted.rise = counted.rain.value_or(0.0);
-                counted.rain.reset();
-                counted.fromTime = row.time;
-                p.result.write = false;
-            }
+        HoldBefore(row.time);
     if (!row.added)
         m_lastStored = row.time;
     if (row.source != Source::Stored)
         m_pending.push_back(std::move(e));
+    return counted;
+}
+
+void ImportRain::HoldBefore(double time)
+{
+    for (Held& p : m_pending)
+        if (p.result.write && !p.hadRain && time - p.result.time <= kLookBack + kHalfSecond &&
+            time - p.result.time > kHalfSecond && p.storedBefore &&
+            *p.storedBefore >= time - kLookBack - kHalfSecond)
+        {
+            RowRain& counted = p.result.counted;
+            counted.note = Note::HeldLater;
+            counted.rise = counted.rain.value_or(0.0);
+            counted.rain.reset();
+            counted.fromTime = time;
+            p.result.write = false;
+        }
+}
+
+void ImportRain::Refuse()
+{
+    if (m_pending.empty())
+        return;
+    Held& last = m_pending.back();
+    last.result.counted.rain.reset();
+    last.result.write = false;
+    // The row keeps the rain it held: the rows before it may be counted in it.
+    if (last.hadRain)
+        HoldBefore(last.result.time);
 }
 
 void ImportRain::Finish(std::vector<Result>& ready)
 {
-    for (Pending& p : m_pending)
+    for (Held& p : m_pending)
         ready.push_back(std::move(p.result));
     m_pending.clear();
 }
@@ -306,14 +363,22 @@ std::string NoteText(const RowRain& row)
                       row.rain.value_or(0.0), row.fromTotal, Time(row.fromTime).c_str());
         return text;
     case Note::NoEarlierTotal:
-        return "its rain is left missing: there is no earlier precipitation total to count it "
-               "from";
     case Note::TooOld:
-        std::snprintf(text, sizeof text,
-                      "its rain is left missing: the last good precipitation total (%s) is more "
-                      "than 24 hours before it",
-                      Time(row.fromTime).c_str());
+    {
+        char left[64] = "its rain is left missing";
+        if (row.kept)
+            std::snprintf(left, sizeof left, "its rain is left as the database holds it (%.3f in)",
+                          *row.kept);
+        if (row.note == Note::NoEarlierTotal)
+            std::snprintf(text, sizeof text,
+                          "%s: there is no earlier precipitation total to count it from", left);
+        else
+            std::snprintf(text, sizeof text,
+                          "%s: the last good precipitation total (%s) is more than 24 hours "
+                          "before it",
+                          left, Time(row.fromTime).c_str());
         return text;
+    }
     case Note::Reset:
         std::snprintf(text, sizeof text,
                       "the precipitation total fell from %.3f to %.3f in: taken as a gauge reset, "

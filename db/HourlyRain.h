@@ -69,6 +69,8 @@ struct Part
 {
     long id = 0;
     double rain = 0.0;
+    bool own = false; // an amount of its own (no total): the hour after it adds it; a rise of the
+                      // totals is counted by the next row with a total
     Note note = Note::None;
     double fromTotal = 0.0;
     double total = 0.0;
@@ -84,9 +86,13 @@ struct RowRain
     double total = 0.0;     // the row's own total, when it gives one
     double rise = 0.0;      // Jump: the rise refused (the rain of the row is what came before);
                             // HeldLater: the rain counted and not stored
+    // The rain the stored row of the hour keeps, where the count is not written into it
+    // (ImportRain): a note of a rain left missing says so instead.
+    std::optional<double> kept;
     // fromTime holds, for HeldLater, the time of the stored hour after it.
     // The readings between whole hours before it whose rain it holds, when its rain is known;
-    // when it is not, those that nothing takes any more (its total starts the count anew).
+    // when it is not, those that nothing takes any more (its total starts the count anew). A
+    // row with an amount of its own and no total holds those with an amount of their own only.
     std::vector<Part> parts;
 };
 
@@ -163,10 +169,15 @@ std::string NoteText(const Part& part);
 //   rain before was there to count from: no stored hour's rain holds its hour.)
 // The rows the file did not give are never written; an import without stored rows near its
 // own counts exactly as RainFromTotals over its file. The rows are taken one at a time, and only
-// those of the last 24 hours are held.
+// those of the last 24 hours are held. A reader that counts as it writes (WRCC listings, the
+// user-defined layouts) adds the file's readings between whole hours too, and the stored rows
+// around each reading as it comes to it.
 class ImportRain
 {
 public:
+    // `jumpLimit`: as RainFromTotals's.
+    explicit ImportRain(double jumpLimit = 0.0) : m_rain(jumpLimit) {}
+
     enum class Source
     {
         Stored, // a row the file did not give
@@ -179,6 +190,7 @@ public:
         double time = 0.0;
         Source source = Source::Stored;
         std::optional<double> value;  // what the file gave (Total, Daily); empty: missing
+        std::optional<double> amount; // Total without a value: the file's own amount of the hour
         bool holds = false;           // the stored row holds the value and type the file gave
         bool added = false;           // the import added the row
         std::optional<double> stored; // the row's hourly rain as stored
@@ -192,20 +204,33 @@ public:
     };
 
     // Adds the next row of the station, in time order; the rows the file gave that are settled
-    // (a day before it) are appended to `ready`, in time order.
-    void Add(const Row& row, std::vector<Result>& ready);
+    // (a day before it) are appended to `ready`, in time order. Returns the row as counted so
+    // far: of a row of the file, its result as it stands (HeldLater may still come; no rain
+    // where the file gives none); of another, its stored rain and the readings between whole
+    // hours it took (`parts`).
+    RowRain Add(const Row& row, std::vector<Result>& ready);
+    // A reading of the file within the hour of the last row (RainFromTotals::Between).
+    double Between(const Reading& reading) { return m_rain.Between(reading); }
+    // The readings between whole hours that no row has taken yet.
+    const std::vector<Part>& Pending() const { return m_rain.Pending(); }
+    // The rain counted for the last row the file gave is not stored (the caller refuses it):
+    // the row keeps what it holds.
+    void Refuse();
     // Appends the rows the file gave that are still held.
     void Finish(std::vector<Result>& ready);
 
 private:
-    struct Pending
+    struct Held
     {
         Result result;
         bool hadRain = false;               // the row held a rain before the import
         std::optional<double> storedBefore; // the last row stored before the import, before it
     };
+    // A stored rain stays at `time`: the rows the file gave before it that may be counted in it
+    // keep what the database holds.
+    void HoldBefore(double time);
     RainFromTotals m_rain;
-    std::deque<Pending> m_pending;
+    std::deque<Held> m_pending;
     std::optional<double> m_lastStored;
 };
 

@@ -718,7 +718,7 @@ long CWxSet::CountImportRain(const std::vector<ImportReading>& given, COleDateTi
     return tally.Result(start);
 }
 
-void CWxSet::Compute24HourSummaries(bool rainFromTotals)
+void CWxSet::Compute24HourSummaries(bool rainFromTotals, const std::vector<WrittenRow>* written)
 {
     if (!IsOpen() || IsEOF())
         return;
@@ -741,6 +741,7 @@ void CWxSet::Compute24HourSummaries(bool rainFromTotals)
         write.Write(pending);
         pending.clear();
     };
+    std::size_t next = 0; // the next written row
     {
         WriteTransaction transaction(m_pDatabase);
         while (rows.Step())
@@ -759,17 +760,36 @@ void CWxSet::Compute24HourSummaries(bool rainFromTotals)
             row.pptAmt = SingleAt(r, c[PPTAMTColumn]);
             row.hourlyPrecip = SingleAt(r, c[HourlyPrecipColumn]);
             auto result = walker.Next(row);
+            // A stored row the import merged into keeps its values: only the extremes it lacks
+            // are filled.
+            bool merged = false;
+            if (written)
+            {
+                while (next < written->size() &&
+                       (*written)[next].time < row.obsDate - wxderive::kHalfSecond)
+                    ++next;
+                if (next == written->size() ||
+                    (*written)[next].time - row.obsDate > wxderive::kHalfSecond)
+                    continue; // a row the import did not store
+                merged = !(*written)[next].added;
+            }
             if (!result.write)
                 continue;
+            const auto extreme = [merged](const std::optional<long>& stored,
+                                          const std::optional<long>& value) {
+                return merged && stored ? DerivedFieldWriter::Cell{}
+                                        : ChangedLongCell(stored, value);
+            };
             // A value equal to the stored one is not written again.
             const std::array<DerivedFieldWriter::Cell, DerivedBatchWriter::kColumns> cells = {
-                ChangedLongCell(row.tmpMin, result.tmpMin),
-                ChangedLongCell(row.tmpMax, result.tmpMax),
-                ChangedLongCell(row.rhMin, result.rhMin),
-                ChangedLongCell(row.rhMax, result.rhMax),
-                ChangedSingleCell(row.hourlyPrecip, result.hourlyPrecip),
-                ChangedSingleCell(row.pptAmt, result.pptAmt),
-                ChangedLongCell(row.pptDur, result.pptDur)};
+                extreme(row.tmpMin, result.tmpMin),
+                extreme(row.tmpMax, result.tmpMax),
+                extreme(row.rhMin, result.rhMin),
+                extreme(row.rhMax, result.rhMax),
+                merged ? DerivedFieldWriter::Cell{}
+                       : ChangedSingleCell(row.hourlyPrecip, result.hourlyPrecip),
+                merged ? DerivedFieldWriter::Cell{} : ChangedSingleCell(row.pptAmt, result.pptAmt),
+                merged ? DerivedFieldWriter::Cell{} : ChangedLongCell(row.pptDur, result.pptDur)};
             if (std::none_of(cells.begin(), cells.end(),
                              [](const DerivedFieldWriter::Cell& cell) { return cell.present; }))
                 continue;

@@ -129,12 +129,22 @@ public:
     long CountImportRain(const std::vector<ImportReading>& given, COleDateTime& start,
                          const HourlyRainVisitor& onRow = {});
 
+    // A row an import stored: one it added, or a stored row it merged values into.
+    struct WrittenRow
+    {
+        double time = 0.0;
+        bool added = false;
+    };
     // Derives the extremes of the preceding 24 hours and either HourlyPrecip from 24-hour totals
     // or the 24-hour totals from HourlyPrecip, for one station's rows sorted by ObsDate. A row
     // with neither keeps its hour's rain missing, and no 24-hour total is written over it.
     // rainFromTotals false: no HourlyPrecip is derived (an import whose rows hold their own
-    // hourly rain changes no other row's).
-    void Compute24HourSummaries(bool rainFromTotals = true);
+    // hourly rain changes no other row's). `written` (in time order), when given: only these rows
+    // are written, the others are read for the hours they give: a row the import added takes
+    // every derived value, a stored row it merged into only the extremes it lacks (its amount
+    // and duration are its own reader's, whatever they hold).
+    void Compute24HourSummaries(bool rainFromTotals = true,
+                                const std::vector<WrittenRow>* written = nullptr);
 
     // The three passes read the set's rows (its filter may limit them to a date range of one
     // station), write only the fields whose value changes, by row id in one transaction, and

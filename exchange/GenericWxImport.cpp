@@ -19,6 +19,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -670,8 +671,30 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 // aside, the first of each hour makes the hour's row, and a later one within the
                 // hour is a reading between whole hours. The hourly rain comes from the gauge's
                 // totals or the lines' own hourly amounts, the precipitation amount from the
-                // lines' own amounts; rain between whole hours goes to the hour after it.
-                hourlyrain::RainFromTotals rain, amounts;
+                // lines' own amounts; rain between whole hours goes to the hour after it. The
+                // stored rows around the lines count with the rain they hold, and an hour of the
+                // file that a stored hour after it may count already keeps what the database
+                // holds (hourlyrain::ImportRain).
+                hourlyrain::ImportRain rain;
+                hourlyrain::RainFromTotals amounts;
+                StoredRain around(db, station);
+                std::vector<hourlyrain::ImportRain::Result> ready;
+                // The hours of the file whose rain is not settled yet: what became of the line,
+                // and the id of the row it stored.
+                enum class Outcome
+                {
+                    Refused,   // its hour is stored and "Reject Duplicates" refused it
+                    Unchanged, // the stored row holds every value it gives
+                    Stored,
+                };
+                struct Hour
+                {
+                    long record = 0;
+                    Outcome outcome = Outcome::Stored;
+                    bool rainOnly = false; // a stored row whose hourly rain alone changed
+                    std::int64_t rowid = 0;
+                };
+                std::deque<Hour> hours; // in the order of their results
                 // The lines between whole hours, told once the station is stored: where their
                 // rain and amount went.
                 struct Between
@@ -705,6 +728,71 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         (forRain ? b.rainTaken : b.amountTaken) = taken;
                         b.destinationStored = b.destinationStored || stored;
                     }
+                };
+                // A stored hour the file does not give keeps its rain: the amounts of the lines
+                // within the hour before it are not stored.
+                const auto storedTook = [&](double t, const hourlyrain::RowRain& counted)
+                {
+                    place(counted.parts, true, false, false,
+                          "the hour of " + LogTime(t) + ", stored before, keeps its rain");
+                };
+                // The hours of the file once their rain is settled: the note of an hour stored,
+                // and where the rain of the lines within the hour before it went. An hour that a
+                // stored hour after it may count already is left without the rain it was written
+                // with.
+                auto settleHours = [&]
+                {
+                    for (const hourlyrain::ImportRain::Result& result : ready)
+                    {
+                        if (hours.empty() || hours.front().record != result.id)
+                            continue;
+                        const Hour h = hours.front();
+                        hours.pop_front();
+                        const hourlyrain::RowRain& counted = result.counted;
+                        const std::string when = LogTime(HourOf(result.time));
+                        switch (h.outcome)
+                        {
+                        case Outcome::Refused:
+                            place(counted.parts, true, false, false,
+                                  "the hour of " + when + " is stored already and rejected");
+                            break;
+                        case Outcome::Unchanged:
+                            place(counted.parts, true, counted.rain.has_value(), false, when);
+                            break;
+                        case Outcome::Stored:
+                            if (counted.note == hourlyrain::Note::HeldLater)
+                            {
+                                staging.ClearHourlyPrecip(h.rowid);
+                                // A stored row whose rain alone changed is as it was: the line
+                                // stored nothing (a file imported again tells nothing of it).
+                                if (h.rainOnly)
+                                {
+                                    --stationUpdated;
+                                    ++stationDuplicates;
+                                    place(counted.parts, true, false, false,
+                                          "the hour of " + when + " keeps what the database holds");
+                                    break;
+                                }
+                            }
+                            if (const std::string note = hourlyrain::NoteText(counted);
+                                !note.empty())
+                                Log(log, "\tRecord Number %ld, StationID %s Date: %s: %s\n",
+                                    static_cast<long>(result.id), station.c_str(), when.c_str(),
+                                    note.c_str());
+                            // Without a rain of the line's own, the rain stored for the hour
+                            // took them (note None), or none can be counted.
+                            place(counted.parts, true, counted.rain.has_value(), true,
+                                  counted.rain ? when
+                                  : counted.note == hourlyrain::Note::HeldLater
+                                      ? "the hour of " + when + " keeps what the database holds"
+                                  : counted.note == hourlyrain::Note::None
+                                      ? "the hour of " + when + " keeps the rain stored for it"
+                                      : "the hour of " + when +
+                                            " has no value that it can be added to");
+                            break;
+                        }
+                    }
+                    ready.clear();
                 };
                 // The station's observations, their derived columns and its row, when it is new,
                 // are stored together.
@@ -746,7 +834,12 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                             if (!ownAmount.IsNull())
                                 forAmount.amount = ownAmount.AsDouble();
                             const double h = HourOf(t);
-                            if (std::fabs(h - hourTime) <= kHalfSecond)
+                            const bool within = std::fabs(h - hourTime) <= kHalfSecond;
+                            // The stored rows before the line count first (the row of its hour
+                            // is its own).
+                            around.Before(within ? t : h, rain, ready, storedTook);
+                            settleHours();
+                            if (within)
                             {
                                 Between b;
                                 b.record = s.recordNo;
@@ -760,12 +853,31 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                 b.amount = amounts.Between(forAmount);
                                 betweenAt[s.recordNo] = between.size();
                                 between.push_back(std::move(b));
+                                around.Reached(t);
                                 return true;
                             }
                             hourTime = h;
                             hourRecord = s.recordNo;
                             hourStored = false;
-                            hourlyrain::RowRain counted = rain.Row(forRain);
+                            const bool exists = staging.FindAt(station, h, row);
+                            const bool refused = exists && layout.dupHandling == 1;
+                            // The line's hourly rain replaces the stored one, unless the line is
+                            // refused.
+                            hourlyrain::ImportRain::Row given;
+                            given.id = s.recordNo;
+                            given.time = t;
+                            given.source = hourlyrain::ImportRain::Source::Total;
+                            given.value = forRain.total;
+                            given.amount = forRain.amount;
+                            given.added = !exists;
+                            given.holds = !refused;
+                            if (exists && !row.hourlyPrecip.IsNull())
+                                given.stored = static_cast<double>(
+                                    static_cast<float>(row.hourlyPrecip.AsDouble()));
+                            hourlyrain::RowRain counted = rain.Add(given, ready);
+                            around.Reached(t);
+                            Hour& hour = hours.emplace_back();
+                            hour.record = s.recordNo;
                             const hourlyrain::RowRain counted2 = amounts.Row(forAmount);
                             // A rise beyond the bounds of an hour's rain is no rain the gauge
                             // can have measured.
@@ -777,6 +889,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                     s.recordNo, station.c_str(), LogTime(h).c_str(), *counted.rain,
                                     rules::kPrecipAmount.text);
                                 counted.rain.reset();
+                                rain.Refuse();
                             }
                             s.hourlyPrecip.Clear();
                             if (counted.rain)
@@ -786,18 +899,16 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                 s.row.v[kPPTAMT].SetReal(*counted2.rain);
                             const std::string when = LogTime(h);
 
-                            const bool exists = staging.FindAt(station, h, row);
-                            if (exists && layout.dupHandling == 1)
+                            if (refused)
                             {
                                 Log(log,
                                     "\tRecord Number %ld, StationID %s Date: %s duplicate record "
                                     "rejected\n",
                                     s.recordNo, station.c_str(), when.c_str());
                                 ++stationRefused;
-                                const std::string why =
-                                    "the hour of " + when + " is stored already and rejected";
-                                place(counted.parts, true, false, false, why);
-                                place(counted2.parts, false, false, false, why);
+                                hour.outcome = Outcome::Refused;
+                                place(counted2.parts, false, false, false,
+                                      "the hour of " + when + " is stored already and rejected");
                                 return true;
                             }
                             const StoredRow before = row;
@@ -860,11 +971,14 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                     row.v[kCORCT2] = storedAzimuth;
                                 }
                             }
+                            StoredRow sameRain = row;
+                            sameRain.hourlyPrecip = before.hourlyPrecip;
+                            hour.rainOnly = exists && SameStoredRow(sameRain, before);
                             if (exists && SameStoredRow(row, before))
                             {
                                 // The stored observation holds every value of the record.
                                 ++stationDuplicates;
-                                place(counted.parts, true, counted.rain.has_value(), false, when);
+                                hour.outcome = Outcome::Unchanged;
                                 place(counted2.parts, false, counted2.rain.has_value(), false,
                                       when);
                                 return true;
@@ -883,19 +997,13 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                                  !row.v[kSOW].IsNull())
                                     ? 1
                                     : 0;
-                            staging.Write(station, h, s.row.hour, row, daily, true);
+                            hour.rowid = staging.Write(station, h, s.row.hour, row, daily, true);
                             Log(log, "%s", s.notes.c_str());
                             stationInconsistent += s.inconsistent;
-                            if (const std::string note = hourlyrain::NoteText(counted);
-                                !note.empty())
-                                Log(log, "\tRecord Number %ld, StationID %s Date: %s: %s\n",
-                                    s.recordNo, station.c_str(), when.c_str(), note.c_str());
-                            const std::string unknown =
-                                "the hour of " + when + " has no value that it can be added to";
-                            place(counted.parts, true, counted.rain.has_value(), true,
-                                  counted.rain ? when : unknown);
                             place(counted2.parts, false, counted2.rain.has_value(), true,
-                                  counted2.rain ? when : unknown);
+                                  counted2.rain ? when
+                                                : "the hour of " + when +
+                                                      " has no value that it can be added to");
                             const WxValue& amount = s.row.v[kPPTAMT];
                             if (!amount.IsNull() && amount.AsDouble() > 2.0)
                                 Log(log,
@@ -907,6 +1015,8 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         });
                     if (cancelled)
                         break; // the scope rolls the station back
+                    around.Finish(rain, ready, storedTook);
+                    settleHours();
                     // The lines between whole hours: told where the import stored their hour's
                     // row or the row their rain went to; otherwise they repeat what is stored.
                     const std::string after = "no later hour of the file takes it";

@@ -95,96 +95,19 @@ int RowCloudCover(CWxSet& s, const StationPlace& place, std::optional<double> li
     return CloudCover(solarRadiation, written, potential);
 }
 
-// How a counted row's precipitation enters the day's rain.
-enum class RainRule
-{
-    Reading,     // a gauge reading: its rise is rain (a daily observation: see WeatherDays)
-    DailyAmount, // a daily observation among hourly rows: its 24-hour amount is the day's rain;
-                 // it is no gauge reading (the readings after it count on past it)
-    CoveredHour, // an hourly row within the 24 hours of a daily observation: times the rain only
-};
-
-// The precipitation reading the next rise is taken from, fed the readings in time order.
-class GaugeReading
-{
-public:
-    explicit GaugeReading(double start) : m_reading(start) {}
-
-    // A gauge reading: returns its rise (below 0 when the gauge was emptied or reset), and it
-    // becomes the reading.
-    double Reading(double time, double value)
-    {
-        Forget(time);
-        const double rise = value - m_reading;
-        if (rise > 0.0)
-            m_rises.emplace_back(time, rise);
-        m_reading = value;
-        return rise;
-    }
-    // A daily observation of a station of daily observations: its 24-hour amount stands for the
-    // reading.
-    void Replace(double value) { m_reading = value; }
-    // A daily observation among hourly readings: its 24-hour amount is no reading. The readings
-    // after it count on past the rain of its own hour, what the amount leaves after the rises of
-    // the readings of its 24 hours (that rain is in the next reading's rise).
-    void DailyAmount(double time, double amount)
-    {
-        Forget(time);
-        double risen = 0.0;
-        for (const auto& [when, rise] : m_rises)
-            risen += rise;
-        m_reading += std::max(0.0, amount - risen);
-    }
-    double Value() const { return m_reading; }
-
-private:
-    void Forget(double time)
-    {
-        while (!m_rises.empty() && m_rises.front().first <= time - 1.0 + kHalfSecond)
-            m_rises.pop_front();
-    }
-    double m_reading;
-    std::deque<std::pair<double, double>> m_rises; // the rises of the last 24 hours (time, rise)
-};
-
-// Days of the daily weather file, fed the counted rows in time order.
-//
-// The day's rain comes from the rises of the precipitation reading (PPTAMT) from one counted row
-// to the next: on the first row of a day the rise over the last reading (of the day before, or of
-// the last row before the working set) is the day's rain, which fell by that row's time; on a
-// later row of the day the rise is added and the rain ends at that row, having begun at the row
-// before if it is the day's first. A reading that falls (a gauge emptied or reset) adds nothing
-// and becomes the reading the next rise is taken from. A day without counted rows repeats the
-// line of the day before it under its own date.
-//
-// Where this rule would invent or lose rain the file departs from it:
-// - a repeated day repeats the temperatures and humidities but no rain: the rain fell once;
-// - a daily observation (an "O" row more than 20 hours after the row before it, or the first row
-//   at all) reports its 24-hour amount, not a gauge reading: that amount is the rain it adds,
-//   so that days of rain in a row each keep theirs;
-// - at a station with both kinds of record (RainRule below) the daily observation's 24-hour
-//   amount is the rain of its day, and the hourly rows of the 24 hours it covers add none: their
-//   rises are the same rain, and only tell when it fell (the rain's start and end). Its amount is
-//   no gauge reading: the next rise is taken from the last hourly reading, raised by what the
-//   24-hour amount leaves after the rises of the hourly readings of its 24 hours (the rain of
-//   the observation's own hour, which the next reading holds), so that the hours after the last
-//   daily observation bring their own rain, not the gauge's total less a 24-hour amount;
-// - a day is a calendar date: rows on one day of the year in different years are two days, not
-//   one day holding the rain of both;
-// - no line comes before the first counted row: nothing is known of the days before it.
+// Days of the daily weather file, fed the counted rows in time order with the rain each brings
+// (RainOfRow). A row's rain is rain of its day that fell by the row's time: on the first row of a
+// day it begins and ends at that row; on a later row it began at the row before if it is the
+// day's first rain, and it ends at the row. A day without counted rows repeats the line of the
+// day before it under its own date, but no rain: the rain fell once. A day is a calendar date:
+// rows on one day of the year in different years are two days, not one day holding the rain of
+// both. No line comes before the first counted row: nothing is known of the days before it.
 class WeatherDays
 {
 public:
-    // previous: the last reading before the working set (0 without one) and the time of the row
-    // it comes from.
-    WeatherDays(std::FILE* file, long elevation, double previousReading,
-                std::optional<double> previousTime)
-        : m_file(file), m_elevation(elevation), m_reading(previousReading), m_lastTime(previousTime)
-    {
-    }
+    WeatherDays(std::FILE* file, long elevation) : m_file(file), m_elevation(elevation) {}
 
-    void Add(const COleDateTime& t, long temp, long rh, std::optional<double> pptAmt,
-             bool observation, RainRule rule = RainRule::Reading)
+    void Add(const COleDateTime& t, long temp, long rh, double rain)
     {
         const bool newDay = !m_started || Day(t) != Day(m_current);
         if (newDay && m_started)
@@ -195,12 +118,9 @@ public:
                  d += std::chrono::days(1))
                 Write(d, true);
         }
-        const bool daily =
-            observation && (!m_lastTime || static_cast<double>(t) - *m_lastTime > 20.0 / 24.0);
         const COleDateTime before = m_current;
         m_started = true;
         m_current = t;
-        m_lastTime = static_cast<double>(t);
         rh = std::min(rh, 99L);
         if (newDay)
         {
@@ -227,28 +147,15 @@ public:
             m_minRH = std::min(m_minRH, rh);
             m_maxRH = std::max(m_maxRH, rh);
         }
-        if (!pptAmt)
-            return;
-        double amount = std::max(0.0, *pptAmt);
-        if (rule == RainRule::DailyAmount)
-            m_reading.DailyAmount(static_cast<double>(t), amount);
-        else if (daily && rule == RainRule::Reading)
-            m_reading.Replace(*pptAmt);
-        else
-            amount = m_reading.Reading(static_cast<double>(t), *pptAmt);
-        if (amount <= 0.0)
+        if (rain <= 0.0)
             return;
         if (!m_timed)
         {
             m_rainStart = newDay ? static_cast<double>(t) : static_cast<double>(before);
-            m_rainEnd = static_cast<double>(t);
             m_timed = true;
         }
-        // The 24-hour amount keeps the end that the hourly rises gave the rain.
-        else if (rule != RainRule::DailyAmount)
-            m_rainEnd = static_cast<double>(t);
-        if (rule != RainRule::CoveredHour)
-            m_rain += amount;
+        m_rainEnd = static_cast<double>(t);
+        m_rain += rain;
     }
 
     // The line of the last day.
@@ -295,8 +202,6 @@ private:
 
     std::FILE* m_file;
     long m_elevation;
-    GaugeReading m_reading;           // the reading the next rise is taken from
-    std::optional<double> m_lastTime; // the time of the last row walked
     bool m_started = false;
     COleDateTime m_current; // the last counted row
     long m_minTemp = 0, m_maxTemp = 0, m_minRH = 0, m_maxRH = 0;
@@ -311,27 +216,59 @@ bool IsObservation(CWxSet& s)
     return !s.IsFieldNull(&s.m_ObsType) && s.m_ObsType.rfind('O', 0) == 0;
 }
 
-// The daily observations of a station that also has hourly records, each of which reports the
-// 24 hours up to its time: an hourly row within those 24 hours is part of that report.
-class DailyCover
+// The rain a row brings to the daily weather file, never a difference of precipitation amounts:
+// what a row's amount (PPTAMT) holds depends on the reader that stored it (an FW9/FW13 hour's
+// running total, a WRCC hour's 24-hour sum, a layout line's own amount, a daily observation's
+// 24 hours' amount), and nothing stored tells which. An import makes each hour's rain from its
+// own file's readings and stores it as the row's hourly rain (HourlyPrecip), so:
+// - a row that holds an hourly rain brings it, whatever its type;
+// - a daily observation without one brings its 24 hours' amount where it is a station's daily
+//   report: no hourly row of the station lies within those 24 hours (their own rain is stored
+//   with them). A daily observation within the 24 hours of it brings only what its amount adds to
+//   that one's (never below 0; the rain of the hours they share is counted once);
+// - any other row brings nothing: its rain is not known.
+class RainOfRow
 {
 public:
-    void AddObservation(double time) { m_times.push_back(time); }
-    void AddHour() { m_hours = true; }
-    // Both kinds of record are there (the times were added in time order).
-    bool Mixed() const { return m_hours && !m_times.empty(); }
-    // An hourly row at this time falls within the 24 hours of a daily observation.
-    bool Covers(double time) const
+    RainOfRow(CDatabase& db, const std::string& station)
+        : m_before(db.Prepare("SELECT [ObsType],[PPTAMT] FROM [WXObs] WHERE [StationID] = ?1 AND "
+                              "[ObsDate] > ?2 AND [ObsDate] < ?3 ORDER BY [ObsDate]")),
+          m_station(station)
     {
-        if (!Mixed())
-            return false;
-        const auto next = std::lower_bound(m_times.begin(), m_times.end(), time - kHalfSecond);
-        return next != m_times.end() && *next - time < 1.0 - kHalfSecond;
+    }
+
+    double Of(CWxSet& s)
+    {
+        if (!s.IsFieldNull(&s.m_HourlyPrecip))
+            return std::max(0.0, static_cast<double>(s.m_HourlyPrecip));
+        if (!IsObservation(s) || s.IsFieldNull(&s.m_PPTAMT))
+            return 0.0;
+        const double amount = std::max(0.0, static_cast<double>(s.m_PPTAMT));
+        m_before.Reset();
+        m_before.Bind(1, m_station);
+        m_before.Bind(2, (s.m_ObsDate - COleDateTimeSpan(1, 0, 0, 0)).ToIsoText());
+        m_before.Bind(3, s.m_ObsDate.ToIsoText());
+        std::optional<double> earlier; // the amount of a daily observation within its 24 hours
+        while (m_before.Step())
+        {
+            const auto* type =
+                reinterpret_cast<const char*>(sqlite3_column_text(m_before.get(), 0));
+            if (!type || std::toupper(static_cast<unsigned char>(type[0])) != 'O')
+            {
+                m_before.Reset();
+                return 0.0;
+            }
+            if (sqlite3_column_type(m_before.get(), 1) != SQLITE_NULL)
+                earlier = static_cast<double>(
+                    static_cast<float>(sqlite3_column_double(m_before.get(), 1)));
+        }
+        m_before.Reset();
+        return earlier ? std::max(0.0, amount - *earlier) : amount;
     }
 
 private:
-    std::vector<double> m_times;
-    bool m_hours = false;
+    CStatement m_before; // the rows of the 24 hours before a time
+    std::string m_station;
 };
 
 // An amount in hundredths of an inch as a line shows it ("%.2f").
@@ -373,90 +310,6 @@ public:
 private:
     std::deque<std::pair<double, double>> m_recent; // hourly lines of the last 24 hours
 };
-
-// The precipitation reading the first rise of the working set is taken from (0 when the station
-// has no reading before it), and the time of the last row before it (none without a row): the
-// last readings before the working set's first day taken as the walk takes them, a row the walk
-// passes over (no temperature or humidity) or without a reading passed over, a daily observation
-// that follows an hourly reading within 24 hours counting on past its own hour, one of a station
-// of daily observations standing for the reading.
-struct Reading
-{
-    double value = 0.0;
-    std::optional<double> time;
-};
-Reading ReadingBefore(CDatabase& db, const std::string& station, const CCorvathSet& workingSet)
-{
-    char first[32];
-    std::snprintf(first, sizeof first, "%04ld-%02d-%02ld 00:00:00", workingSet.m_StartYear,
-                  MonthFromName(workingSet.m_StartMonth), workingSet.m_StartDay);
-    const auto timeAt = [](CStatement& s, int column) -> std::optional<double>
-    {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), column));
-        const COleDateTime when =
-            COleDateTime::FromIsoText(text ? text : "", text ? std::strlen(text) : 0);
-        return when.IsValid() ? std::optional<double>(static_cast<double>(when)) : std::nullopt;
-    };
-    Reading reading;
-    // The rows the walk counts: a temperature and a humidity.
-    CStatement last = db.Prepare("SELECT [ObsDate] FROM [WXObs] WHERE [StationID] = ?1 AND "
-                                 "[ObsDate] < ?2 AND [Temp] IS NOT NULL AND [RH] IS NOT NULL "
-                                 "ORDER BY [ObsDate] DESC LIMIT 1");
-    last.Bind(1, station);
-    last.Bind(2, std::string(first));
-    if (!last.Step())
-        return reading;
-    reading.time = timeAt(last, 0);
-
-    // The readings of the last day and a half before it, enough for the 24 hours of a daily
-    // observation among them, oldest first; read at the precision of the column, as the rows of
-    // the export are.
-    struct Row
-    {
-        double time, value;
-        bool observation;
-    };
-    std::vector<Row> rows;
-    CStatement read = db.Prepare(
-        "SELECT [PPTAMT],[ObsDate],[ObsType] FROM [WXObs] WHERE [StationID] = ?1 AND [ObsDate] "
-        "< ?2 AND [Temp] IS NOT NULL AND [RH] IS NOT NULL AND [PPTAMT] IS NOT NULL ORDER BY "
-        "[ObsDate] DESC LIMIT 40");
-    read.Bind(1, station);
-    read.Bind(2, std::string(first));
-    while (read.Step())
-    {
-        const std::optional<double> time = timeAt(read, 1);
-        if (!time)
-            continue;
-        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(read.get(), 2));
-        rows.push_back(
-            {*time, static_cast<double>(static_cast<float>(sqlite3_column_double(read.get(), 0))),
-             type && std::toupper(static_cast<unsigned char>(type[0])) == 'O'});
-    }
-    if (rows.empty())
-        return reading;
-    std::reverse(rows.begin(), rows.end());
-    GaugeReading gauge(rows.front().value);
-    for (std::size_t i = 1; i < rows.size(); ++i)
-    {
-        const Row& row = rows[i];
-        if (!row.observation)
-        {
-            gauge.Reading(row.time, row.value);
-            continue;
-        }
-        const bool amongHours =
-            std::any_of(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(i),
-                        [&row](const Row& r)
-                        { return !r.observation && r.time > row.time - 1.0 + kHalfSecond; });
-        if (amongHours)
-            gauge.DailyAmount(row.time, std::max(0.0, row.value));
-        else
-            gauge.Replace(row.value);
-    }
-    reading.value = gauge.Value();
-    return reading;
-}
 
 // The wind file's direction: the azimuth, else the centre of the 8-point code's band, else 0.
 long WindFileDirection(CWxSet& s)
@@ -611,45 +464,47 @@ StreamResult ExportStreams(CDatabase& db, const CCorvathSet& workingSet, const S
     }
 
     // The rows the export counts: a date, a temperature and a humidity, and a time more than
-    // half a second after the row counted before.
+    // half a second after the row counted before. A row without a temperature or a humidity is
+    // passed over: it writes no line, but its rain counts in the daily weather file with the next
+    // counted row, by whose time it fell. A row without a date, or of a time counted already,
+    // brings nothing.
+    enum class Walk
+    {
+        Counted,
+        PassedOver,
+        Left,
+    };
     double lastTime = 0.0;
     bool counted = false;
-    const auto counts = [&]()
+    const auto walk = [&]()
     {
-        if (set.IsFieldNull(&set.m_Temp) || set.IsFieldNull(&set.m_RH) ||
-            set.IsFieldNull(&set.m_ObsDate) || !set.m_ObsDate.IsValid())
-            return false;
+        if (set.IsFieldNull(&set.m_ObsDate) || !set.m_ObsDate.IsValid())
+            return Walk::Left;
         const double t = static_cast<double>(set.m_ObsDate);
         if (counted && t <= lastTime + kHalfSecond)
-            return false;
+            return Walk::Left;
+        if (set.IsFieldNull(&set.m_Temp) || set.IsFieldNull(&set.m_RH))
+            return Walk::PassedOver;
         counted = true;
         lastTime = t;
-        return true;
+        return Walk::Counted;
     };
 
     std::optional<WeatherDays> days;
-    DailyCover cover;
+    std::optional<RainOfRow> rainOf;
+    double passedRain = 0.0; // the rain of the rows passed over since the last counted row
     if (weather.IsOpen())
     {
-        const Reading before = ReadingBefore(db, station, workingSet);
-        days.emplace(weather.Stream(), place.elevation, before.value, before.time);
-        // Which rows are daily observations among hourly records: a look at every counted row
-        // first.
-        for (; !set.IsEOF(); set.MoveNext())
-            if (counts())
-            {
-                if (IsObservation(set))
-                    cover.AddObservation(static_cast<double>(set.m_ObsDate));
-                else
-                    cover.AddHour();
-            }
-        set.MoveFirst();
-        counted = false;
+        days.emplace(weather.Stream(), place.elevation);
+        rainOf.emplace(db, station);
     }
     HourlyLines hourlyLines;
     for (; !set.IsEOF(); set.MoveNext())
     {
-        if (!counts())
+        const Walk step = walk();
+        if (step == Walk::PassedOver && rainOf)
+            passedRain += rainOf->Of(set);
+        if (step != Walk::Counted)
             continue;
         const COleDateTime t = set.m_ObsDate;
         const bool observation = IsObservation(set);
@@ -675,12 +530,8 @@ StreamResult ExportStreams(CDatabase& db, const CCorvathSet& workingSet, const S
         }
         if (days)
         {
-            RainRule rule = RainRule::Reading;
-            if (cover.Mixed())
-                rule = observation                            ? RainRule::DailyAmount
-                       : cover.Covers(static_cast<double>(t)) ? RainRule::CoveredHour
-                                                              : RainRule::Reading;
-            days->Add(t, set.m_Temp, set.m_RH, Real(set, set.m_PPTAMT), observation, rule);
+            days->Add(t, set.m_Temp, set.m_RH, rainOf->Of(set) + passedRain);
+            passedRain = 0.0;
         }
         if (wind.IsOpen())
         {

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -308,8 +309,13 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
             staging.RegularHour(target, regularHour);
             // The station's readings in time order: a reading at a time read already is set aside,
             // the first of each hour makes the hour's row, and a later one within the hour is a
-            // reading between whole hours, whose rain goes to the hour after it.
-            hourlyrain::RainFromTotals rain(2.0);
+            // reading between whole hours, whose rain goes to the hour after it. The stored rows
+            // around them count with the rain they hold, and an hour of the listing that a stored
+            // hour after it may count already keeps what the database holds
+            // (hourlyrain::ImportRain).
+            hourlyrain::ImportRain rain(2.0);
+            StoredRain around(db, target, fresh);
+            std::vector<hourlyrain::ImportRain::Result> ready;
             struct Between
             {
                 long hourRecord = 0;
@@ -317,6 +323,22 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 double time = 0.0;
             };
             std::unordered_map<long, Between> between;
+            // The hours of the listing whose rain is not settled yet: whether the import stored
+            // the row, and its id.
+            struct Hour
+            {
+                long record = 0;
+                bool stored = false;
+                bool rainOnly = false; // a stored row that took nothing but the hourly rain
+                std::int64_t rowid = 0;
+                // Of a rainOnly row: the values the stored row holds otherwise, told once its
+                // rain is settled (merged, or a duplicate when that rain is held back).
+                std::string differing;
+                std::string when;
+            };
+            std::deque<Hour> hours; // in the order of their results
+            // The rows the import stored, for the 24-hour summaries.
+            std::vector<CWxSet::WrittenRow> written;
             double previous = -1e300, hour = -1e300, first = 1e300, last = -1e300;
             long hourRecord = 0, moved = 0;
             bool hourStored = false;
@@ -365,6 +387,81 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 }
                 ++mergedReadings;
             };
+            // A record whose hour is stored with other values: merged into it when it filled a
+            // blank, else a duplicate.
+            const auto tellDiffering =
+                [&](long record, const std::string& when, const std::string& differing, bool merged)
+            {
+                Log(log,
+                    merged ? "\tRecord Number %ld, %s - merged into the stored observation of "
+                             "this hour, which keeps its other values: %s\n"
+                           : "\tRecord Number %ld, %s - duplicate record rejected (the station "
+                             "holds this hour with other values: %s)\n",
+                    record, when.c_str(), differing.c_str());
+            };
+            // The hours of the listing once their rain is settled: its note in the log, and the
+            // readings within the hour before it told where their rain went. An hour that a stored
+            // hour after it may count already is left without the rain it was written with.
+            auto settleHours = [&]
+            {
+                for (const hourlyrain::ImportRain::Result& result : ready)
+                {
+                    if (hours.empty() || hours.front().record != result.id)
+                        continue;
+                    Hour h = hours.front();
+                    hours.pop_front();
+                    const hourlyrain::RowRain& counted = result.counted;
+                    const long record = static_cast<long>(result.id);
+                    if (h.stored && counted.note == hourlyrain::Note::HeldLater)
+                    {
+                        staging.ClearHourlyPrecip(h.rowid);
+                        // A stored row that took nothing else is as it was: the record stored
+                        // nothing (a listing imported again tells nothing of it).
+                        if (h.rainOnly)
+                        {
+                            h.stored = false;
+                            --updated;
+                            ++duplicates;
+                            // Nor do the 24-hour summaries write into it.
+                            const double at = HourOf(result.time);
+                            written.erase(
+                                std::remove_if(written.begin(), written.end(),
+                                               [at](const CWxSet::WrittenRow& w)
+                                               { return std::fabs(w.time - at) <= kHalfSecond; }),
+                                written.end());
+                        }
+                    }
+                    if (!h.differing.empty())
+                        tellDiffering(record, h.when, h.differing, h.stored);
+                    if (h.stored)
+                    {
+                        if (counted.note == hourlyrain::Note::Jump)
+                        {
+                            Log(log,
+                                "\tWARNING: Record Number %ld, %s - Current Precip (%8.4f) is "
+                                "invalid. Recip counter reset.\n",
+                                record, WrccTime(result.time).c_str(), counted.rise);
+                            ++warnings;
+                        }
+                        else if (const std::string note = hourlyrain::NoteText(counted);
+                                 !note.empty())
+                            Log(log, "\tRecord Number %ld, %s - %s\n", record,
+                                WrccTime(result.time).c_str(), note.c_str());
+                    }
+                    if (!counted.parts.empty())
+                    {
+                        const std::string when = LogTime(HourOf(result.time));
+                        const std::string where =
+                            counted.rain ? when
+                            : counted.note == hourlyrain::Note::HeldLater
+                                ? "the hour of " + when + " keeps what the database holds"
+                                : "the hour of " + when + " has no rain that can be counted";
+                        for (const hourlyrain::Part& part : counted.parts)
+                            settle(part, h.stored && counted.rain.has_value(), where);
+                    }
+                }
+                ready.clear();
+            };
 
             auto take = [&](StagedRow& s) -> bool
             {
@@ -395,20 +492,38 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 if (!s.gauge.IsNull())
                     reading.total = s.gauge.AsDouble();
                 const double h = HourOf(t);
-                if (std::fabs(h - hour) <= kHalfSecond)
+                const bool within = std::fabs(h - hour) <= kHalfSecond;
+                // The stored rows before the reading count first (the row of its hour is its own).
+                around.Before(within ? t : h, rain, ready);
+                settleHours();
+                if (within)
                 {
                     rain.Between(reading);
+                    around.Reached(t);
                     between[s.recordNo] = {hourRecord, hourStored, t};
                     return true;
                 }
                 hour = h;
                 hourRecord = s.recordNo;
-                const hourlyrain::RowRain counted = rain.Row(reading);
+                const bool meets = !fresh && staging.FindAt(target, h, row);
+                // The listing's hourly rain fills the stored row of its hour only where it has
+                // none.
+                hourlyrain::ImportRain::Row given;
+                given.id = s.recordNo;
+                given.time = t;
+                given.source = hourlyrain::ImportRain::Source::Total;
+                given.value = reading.total;
+                given.added = !meets;
+                given.holds = !meets || row.hourlyPrecip.IsNull();
+                if (meets && !row.hourlyPrecip.IsNull())
+                    given.stored =
+                        static_cast<double>(static_cast<float>(row.hourlyPrecip.AsDouble()));
+                const hourlyrain::RowRain counted = rain.Add(given, ready);
+                around.Reached(t);
                 s.hourlyPrecip.Clear();
                 if (counted.rain)
                     s.hourlyPrecip.SetReal(*counted.rain);
 
-                const bool meets = !fresh && staging.FindAt(target, h, row);
                 if (!meets)
                 {
                     row.rowid = 0;
@@ -439,6 +554,9 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         filled = true;
                     }
                 }
+                // A stored row that takes nothing but the hourly rain is left as it was when that
+                // rain is held back.
+                const bool valuesFilled = filled;
                 if (row.hourlyPrecip.IsNull() && !s.hourlyPrecip.IsNull())
                 {
                     row.hourlyPrecip = s.hourlyPrecip;
@@ -451,14 +569,18 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         meets ? DifferingRain(s.hourlyPrecip, row.hourlyPrecip) : std::string();
                     !rainDiffers.empty())
                     differing += (differing.empty() ? "" : ", ") + rainDiffers;
-                if (!differing.empty())
-                    Log(log,
-                        filled ? "\tRecord Number %ld, %s - merged into the stored observation of "
-                                 "this hour, which keeps its other values: %s\n"
-                               : "\tRecord Number %ld, %s - duplicate record rejected (the station "
-                                 "holds this hour with other values: %s)\n",
-                        s.recordNo, LogTime(t).c_str(), differing.c_str());
                 hourStored = !meets || filled;
+                Hour& stored = hours.emplace_back();
+                stored.record = s.recordNo;
+                stored.stored = hourStored;
+                stored.rainOnly = meets && hourStored && !valuesFilled;
+                if (stored.rainOnly)
+                {
+                    stored.differing = differing;
+                    stored.when = LogTime(t);
+                }
+                else if (!differing.empty())
+                    tellDiffering(s.recordNo, LogTime(t), differing, filled);
                 if (!hourStored)
                     ++duplicates;
                 else
@@ -470,20 +592,12 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                                                 static_cast<unsigned char>(row.obsType[0])));
                     const int daily =
                         type == 'O' || (type == 'R' && s.row.hour == regularHour) ? 1 : 0;
-                    staging.Write(target, h, s.row.hour, row, daily, true);
+                    stored.rowid = staging.Write(target, h, s.row.hour, row, daily, true);
+                    // A station without observations holds the listing's rows only.
+                    if (!fresh)
+                        written.push_back({h, !meets});
                     first = std::min(first, h);
                     last = std::max(last, h);
-                    if (counted.note == hourlyrain::Note::Jump)
-                    {
-                        Log(log,
-                            "\tWARNING: Record Number %ld, %s - Current Precip (%8.4f) is "
-                            "invalid. Recip counter reset.\n",
-                            s.recordNo, text().c_str(), counted.rise);
-                        ++warnings;
-                    }
-                    else if (const std::string note = hourlyrain::NoteText(counted); !note.empty())
-                        Log(log, "\tRecord Number %ld, %s - %s\n", s.recordNo, text().c_str(),
-                            note.c_str());
                     const WxValue& solar = s.row.v[kSolarRadiation];
                     if (!solar.IsNull() && solar.AsLong() > 1500)
                     {
@@ -502,14 +616,6 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                             s.recordNo, text().c_str(), gust.AsLong());
                         ++warnings;
                     }
-                }
-                if (!counted.parts.empty())
-                {
-                    const std::string where = counted.rain ? LogTime(h)
-                                                           : "the hour of " + LogTime(h) +
-                                                                 " has no rain that can be counted";
-                    for (const hourlyrain::Part& part : counted.parts)
-                        settle(part, hourStored && counted.rain.has_value(), where);
                 }
                 return true;
             };
@@ -997,6 +1103,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
             // stored with the rows they come from.
             auto finish = [&]
             {
+                around.Finish(rain, ready);
+                settleHours();
                 for (const hourlyrain::Part& part : rain.Pending())
                     settle(part, false, "no later hour of the file counts it");
                 if (appended + updated > 0)
@@ -1006,7 +1114,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         working->Reset();
                         working->SetMessage("Recalculating min/max values...");
                     }
-                    DeriveRange(db, target, first, last, kDeriveSummaries);
+                    DeriveRange(db, target, first, last, kDeriveSummaries,
+                                fresh ? nullptr : &written);
                 }
             };
             if (direct)

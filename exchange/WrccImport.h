@@ -1,12 +1,13 @@
 // The reader of WRCC RAWS hourly listings: header lines beginning with ":" name the columns (by
 // their units, their titles and a format line), each following line is one hourly observation
 // of the station the user chose. The precipitation column is a running total, from which each
-// hour's rain is counted (hourlyrain::RainFromTotals) with the readings in time order: a
-// reading at a time the listing gave already adds nothing, one within an hour gives its rain to
-// the hour after it. The readings are merged into WXObs as "R" rows that only fill stored
-// blanks (a listing in time order into a station without observations is written as it is
-// read, any other staged first); the 24-hour extremes of the dates received are recomputed
-// after the move.
+// hour's rain is counted (hourlyrain::ImportRain) with the readings in time order among the
+// station's stored rows: a reading at a time the listing gave already adds nothing, one within
+// an hour gives its rain to the hour after it, a stored hour between the readings counts with
+// its own rain, and an hour a stored hour after it may count already keeps what is stored. The
+// readings are merged into WXObs as "R" rows that only fill stored blanks (a listing in time
+// order into a station without observations is written as it is read, any other staged first);
+// the 24-hour extremes and totals of the rows it stored are recomputed after the move.
 #pragma once
 
 #include <cstdio>

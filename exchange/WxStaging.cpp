@@ -558,8 +558,8 @@ bool CWxStaging::AnyOnDay(const std::string& station, double t)
     return any;
 }
 
-void CWxStaging::Write(const std::string& station, double t, int hour, const StoredRow& row,
-                       int dailyObs, bool withHourly, const std::string& iso)
+std::int64_t CWxStaging::Write(const std::string& station, double t, int hour, const StoredRow& row,
+                               int dailyObs, bool withHourly, const std::string& iso)
 {
     const bool update = row.rowid != 0;
     if (!update)
@@ -604,7 +604,7 @@ void CWxStaging::Write(const std::string& station, double t, int hour, const Sto
                 if (filled >> (kMergeColumns + k) & 1)
                     BindValue(*w, p++, *extra[k]);
             w->Step();
-            return;
+            return sqlite3_last_insert_rowid(m_db.Handle());
         }
     }
     CStatement& w = update ? m_s->update : m_s->insert;
@@ -628,6 +628,88 @@ void CWxStaging::Write(const std::string& station, double t, int hour, const Sto
     if (update)
         w.Bind(9 + kMergeColumns, row.rowid);
     w.Step();
+    return update ? row.rowid : sqlite3_last_insert_rowid(m_db.Handle());
+}
+
+void CWxStaging::ClearHourlyPrecip(std::int64_t rowid)
+{
+    CStatement clear =
+        m_db.Prepare("UPDATE main.[WXObs] SET [HourlyPrecip] = NULL WHERE rowid = ?1");
+    clear.Bind(1, rowid);
+    clear.Step();
+}
+
+StoredRain::StoredRain(CDatabase& db, const std::string& station, bool none)
+    : m_none(none), m_station(station)
+{
+    if (!m_none)
+        m_rows = db.Prepare("SELECT rowid,[ObsDate],[ObsType],[HourlyPrecip] FROM main.[WXObs] "
+                            "WHERE [StationID] = ?1 AND [ObsDate] > ?2 AND [ObsDate] < ?3 ORDER BY "
+                            "[ObsDate]");
+}
+
+void StoredRain::Add(const std::string& after, const std::string& before,
+                     hourlyrain::ImportRain& rain,
+                     std::vector<hourlyrain::ImportRain::Result>& ready, const Took& took)
+{
+    if (m_none)
+        return;
+    m_rows.Reset();
+    m_rows.Bind(1, m_station);
+    m_rows.Bind(2, after);
+    m_rows.Bind(3, before);
+    std::vector<hourlyrain::ImportRain::Row> rows;
+    while (m_rows.Step())
+    {
+        sqlite3_stmt* st = m_rows.get();
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+        const int first = type ? std::toupper(static_cast<unsigned char>(type[0])) : 0;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        const COleDateTime when =
+            COleDateTime::FromIsoText(text ? text : "", text ? std::strlen(text) : 0);
+        // Only observations whose rain counts, as the pass over the stored rows takes them.
+        if ((first != 'R' && first != 'O') || !when.IsValid())
+            continue;
+        hourlyrain::ImportRain::Row row;
+        row.id = sqlite3_column_int64(st, 0);
+        row.time = when.m_dt;
+        if (sqlite3_column_type(st, 3) != SQLITE_NULL)
+            row.stored = static_cast<double>(static_cast<float>(sqlite3_column_double(st, 3)));
+        rows.push_back(row);
+    }
+    m_rows.Reset();
+    for (const hourlyrain::ImportRain::Row& row : rows)
+    {
+        const hourlyrain::RowRain counted = rain.Add(row, ready);
+        if (took && !counted.parts.empty())
+            took(row.time, counted);
+    }
+}
+
+void StoredRain::Before(double time, hourlyrain::ImportRain& rain,
+                        std::vector<hourlyrain::ImportRain::Result>& ready, const Took& took)
+{
+    // The first reading reaches back a day: the row stored before it tells which later stored
+    // hours may count its rain.
+    const std::string after =
+        m_reached ? m_last : IsoOf(time - hourlyrain::kLookBack - 1.0 / 86400.0);
+    Add(after, IsoOf(time), rain, ready, took);
+}
+
+void StoredRain::Reached(double time)
+{
+    m_reached = true;
+    m_lastTime = time;
+    m_last = IsoOf(time);
+}
+
+void StoredRain::Finish(hourlyrain::ImportRain& rain,
+                        std::vector<hourlyrain::ImportRain::Result>& ready, const Took& took)
+{
+    // The stored hours of the day after the last reading may count the rain of its hours.
+    if (m_reached)
+        Add(m_last, IsoOf(m_lastTime + hourlyrain::kLookBack + 1.0 / 86400.0), rain, ready, took);
+    rain.Finish(ready);
 }
 
 bool CWxStaging::RegularHour(const std::string& station, long& hour)
@@ -783,7 +865,8 @@ std::string BoundRangeFilter(CDatabase& db, const std::string& station, double f
            "temp.[cvrImportKey])";
 }
 
-void DeriveRange(CDatabase& db, const std::string& station, double first, double last, int what)
+void DeriveRange(CDatabase& db, const std::string& station, double first, double last, int what,
+                 const std::vector<CWxSet::WrittenRow>* written)
 {
     CWxSet set(&db);
     set.m_strFilter = BoundRangeFilter(db, station, first - 1.0, last + 1.0);
@@ -801,7 +884,7 @@ void DeriveRange(CDatabase& db, const std::string& station, double first, double
         {
             set.Requery();
             if (!set.IsEOF())
-                set.Compute24HourSummaries(false);
+                set.Compute24HourSummaries(false, written);
         }
     }
     set.Close();

@@ -171,9 +171,11 @@ public:
     // WXObs of a station at a time (whole seconds) / on the calendar day of a time.
     bool FindAt(const std::string& station, double t, StoredRow& row);
     bool AnyOnDay(const std::string& station, double t);
-    // Writes a row: a new one when row.rowid is 0.
-    void Write(const std::string& station, double t, int hour, const StoredRow& row, int dailyObs,
-               bool withHourly, const std::string& iso = std::string());
+    // Writes a row: a new one when row.rowid is 0. Returns the row's id.
+    std::int64_t Write(const std::string& station, double t, int hour, const StoredRow& row,
+                       int dailyObs, bool withHourly, const std::string& iso = std::string());
+    // Empties the hourly precipitation of a row the import wrote.
+    void ClearHourlyPrecip(std::int64_t rowid);
 
     // RegSchedObs of a station, 13 when it has no row or no value; false when it has no row.
     bool RegularHour(const std::string& station, long& hour);
@@ -227,13 +229,49 @@ enum Derived
                            // readers that call it write hold their own)
 };
 // Recomputes the derived fields `what` (Derived flags) of the station's rows within
-// [first - 1 day, last + 1 day].
-void DeriveRange(CDatabase& db, const std::string& station, double first, double last, int what);
+// [first - 1 day, last + 1 day]. `written` (in time order), when given, are the rows the import
+// stored: the 24-hour summaries are written into these only (CWxSet::Compute24HourSummaries).
+void DeriveRange(CDatabase& db, const std::string& station, double first, double last, int what,
+                 const std::vector<CWxSet::WrittenRow>* written = nullptr);
 // The hourly precipitation of the rows an import gave (`given`, in time order, within
 // [first, last]) among the station's rows within a day of them (CWxSet::CountImportRain), with
 // the station's note in the log.
 void DeriveImportRain(CDatabase& db, const std::string& station, double first, double last,
                       const std::vector<CWxSet::ImportReading>& given, std::FILE* log);
+
+// The stored rows of a station around the readings of a reader that counts its hourly rain as it
+// writes its rows (hourlyrain::ImportRain): each reading, in time order, first adds the stored
+// rows since the one before (the first, those of the day before it), which the file does not
+// give; the end adds those of the day after the last. The rows read are those whose rain counts
+// ("R" and "O"), with the hourly rain they hold. A station without stored rows (`none`) reads
+// nothing.
+class StoredRain
+{
+public:
+    // Sees a stored row that took readings between whole hours (`parts`), at its time.
+    using Took = std::function<void(double time, const hourlyrain::RowRain& counted)>;
+
+    StoredRain(CDatabase& db, const std::string& station, bool none = false);
+    // Adds the stored rows before `time` (not yet added) to `rain`.
+    void Before(double time, hourlyrain::ImportRain& rain,
+                std::vector<hourlyrain::ImportRain::Result>& ready, const Took& took = {});
+    // The reading of `time` is added: the stored rows up to it are not read again (the row of its
+    // time is the reading's own).
+    void Reached(double time);
+    // Adds the stored rows of the day after the last reading, then finishes `rain`.
+    void Finish(hourlyrain::ImportRain& rain, std::vector<hourlyrain::ImportRain::Result>& ready,
+                const Took& took = {});
+
+private:
+    void Add(const std::string& after, const std::string& before, hourlyrain::ImportRain& rain,
+             std::vector<hourlyrain::ImportRain::Result>& ready, const Took& took);
+    bool m_none = false;
+    std::string m_station;
+    CStatement m_rows;
+    bool m_reached = false;
+    double m_lastTime = 0.0;
+    std::string m_last; // the time of the last reading, as stored
+};
 
 // Pumps the Working dialog; false once the user has cancelled.
 bool Pump(platform::Working* working);

@@ -5,12 +5,15 @@
 #include "WxReadersFixture.h"
 
 #include "db/OleDateTime.h"
+#include "db/WorkingSet.h"
 #include "db/WxSet.h"
+#include "exchange/WeatherStreams.h"
 #include "exchange/WxImport.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -302,6 +305,15 @@ TEST_F(HourlyRain, TheFirstReadingOfAFileAndTheHoursStoredBefore)
                          "not 0.2)\n"),
               std::string::npos)
         << Log();
+    // A line of your own layout over a stored hour whose rain it cannot count keeps that rain,
+    // and the log says so (before, that its rain "is left missing").
+    Generic("123456,01/01/2007,01:00,75,1.10\n", GaugeLayout());
+    EXPECT_EQ(Rows(*db, kStoredRain), "01 00:00|-\n01 01:00|0.1\n01 02:00|0.15");
+    EXPECT_NE(Log().find("\tRecord Number 1, StationID 123456 Date: 01/01/2007 01:00: its rain is "
+                         "left as the database holds it (0.100 in): there is no earlier "
+                         "precipitation total to count it from\n"),
+              std::string::npos)
+        << Log();
 }
 
 // No import changes the hourly rain of the rows it did not write, and none takes another
@@ -475,6 +487,313 @@ TEST_F(HourlyRain, GenericAmountsOfTheLinesThemselves)
     EXPECT_EQ(Log().find("within the hour"), std::string::npos) << Log();
     EXPECT_EQ(Log().find("Merged"), std::string::npos) << Log();
     EXPECT_EQ(Rows(*db, "SELECT round(sum([PPTAMT]),3) FROM [WXObs]"), "0.35");
+}
+
+// The daily weather file of the weather-stream export takes each day's rain from the hourly rain
+// the rows store, never from differences of their precipitation amounts, which hold what the
+// reader put there: a WRCC hour's 24-hour sum, an FW13 hour's running total, nothing on a
+// layout's hours (whose 13:00 lines are daily rows). Three days of one gauge read by each
+// reader: 0.05 in at 10:00 every day and 0.20 in at 15:00 of the first. Before, the rises of the
+// WRCC 24-hour sums put the first day's rain on the second (the first sum is stored after 24
+// hours) and gave the third none (0.05 leaving the window as another came in), the FW13 file's
+// first day took its whole first total (2.00 in over nothing), and the layout's days took only
+// their 13:00 rows' empty amounts.
+TEST_F(HourlyRain, DailyWeatherFileRainIsTheStoredHourlyRain)
+{
+    std::vector<Reading> readings;
+    std::vector<std::string> totals; // kept alive for the readings
+    totals.reserve(72);
+    double total = 2.0;
+    for (int k = 0; k < 72; ++k)
+    {
+        const int hour = k % 24;
+        total += (hour == 10 ? 0.05 : 0.0) + (k == 15 ? 0.20 : 0.0);
+        char text[16];
+        std::snprintf(text, sizeof text, "%.2f", total);
+        totals.push_back(text);
+    }
+    static const char* const kTimes[] = {"00:00", "01:00", "02:00", "03:00", "04:00", "05:00",
+                                         "06:00", "07:00", "08:00", "09:00", "10:00", "11:00",
+                                         "12:00", "13:00", "14:00", "15:00", "16:00", "17:00",
+                                         "18:00", "19:00", "20:00", "21:00", "22:00", "23:00"};
+    for (int k = 0; k < 72; ++k)
+        readings.push_back(
+            {1 + k / 24, kTimes[k % 24], totals[static_cast<std::size_t>(k)].c_str()});
+
+    genericwx::Layout layout;
+    layout.fields = {genericwx::fStationId, genericwx::fObsDate, genericwx::fObsTime,
+                     genericwx::fTemp,      genericwx::fRh,      genericwx::fRainGauge};
+    const struct
+    {
+        const char* name;
+        std::string station;
+        long year;
+        std::function<void()> import;
+    } cases[] = {
+        {"WRCC", "123456", 2007,
+         [&]
+         {
+             std::string text = kWrccHeader;
+             for (const Reading& r : readings)
+                 text += WrccLine(r) + "\n";
+             Wrcc(text, "123456");
+         }},
+        {"FW13", "123456", 2023,
+         [&]
+         {
+             std::string text;
+             for (const Reading& r : readings)
+                 text += Fw13Line(r) + "\n";
+             Fw13File(text);
+         }},
+        {"a layout's gauge", "aaaaaa", 2019,
+         [&]
+         {
+             std::string text;
+             for (const Reading& r : readings)
+                 text += "aaaaaa,07/0" + std::to_string(r.day) + "/2019," + r.time + ",70,40," +
+                         r.total + "\n";
+             Generic(text, layout);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        db->ExecuteDirect("DELETE FROM WXObs");
+        c.import();
+        // The stored hourly rain of each day, in hundredths.
+        const std::string stored =
+            Rows(*db, "SELECT CAST(substr(ObsDate, 9, 2) AS INTEGER), "
+                      "CAST(round(coalesce(sum(HourlyPrecip), 0) * 100) AS INTEGER) FROM WXObs "
+                      "GROUP BY substr(ObsDate, 1, 10) ORDER BY 1");
+        ASSERT_EQ(stored, "1|25\n2|5\n3|5") << c.name << "\n" << Log();
+
+        CCorvathSet ws(db.get());
+        ws.m_SIGStation = c.station;
+        ws.m_StartYear = ws.m_EndYear = c.year;
+        ws.m_StartMonth = "January";
+        ws.m_EndMonth = "December";
+        ws.m_StartDay = 1;
+        ws.m_EndDay = 31;
+        streams::StreamOptions o;
+        o.weather = true;
+        o.weatherPath = (folder / "out.wtr").string();
+        const streams::StreamResult result = streams::ExportStreams(*db, ws, o);
+        ASSERT_EQ(result.status, streams::StreamResult::Written) << c.name << result.message;
+        // Day of the month and rain of each line of the file.
+        std::string written;
+        std::istringstream in(ReadText(folder / "out.wtr"));
+        for (std::string line; std::getline(in, line);)
+        {
+            std::istringstream fields(line);
+            int month = 0, day = 0, rain = -1;
+            fields >> month >> day >> rain;
+            written +=
+                (written.empty() ? "" : "\n") + std::to_string(day) + "|" + std::to_string(rain);
+        }
+        EXPECT_EQ(written, stored) << c.name;
+    }
+}
+
+// A WRCC listing or a file of the user's own layout among hours another file stored (an FW13
+// file of station 123456, 1 July 2023): its rain is counted as the FW13 pass counts it, so that
+// no hour's rain is counted twice. A stored hour between the file's readings counts with the
+// rain it holds; an hour of the file that a stored hour after it may count already (counted over
+// it from an older total) keeps what the database holds, and the log says so. Before, each
+// counted its own totals alone: the hour it filled took its rain (0.1) beside the stored hour
+// that held it (0.2), and the hour after a stored one took the rise across it (0.3).
+TEST_F(HourlyRain, AFileAmongStoredHoursCountsNoHourTwice)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<Reading> fw13, file;
+        const char* wrcc;               // the stored hours afterwards
+        const char *overwrite, *reject; // the layout's, by its duplicate rule
+    } cases[] = {
+        {"the file fills an hour another file counted across",
+         {{1, "10:00", "1.00"}, {1, "11:00", ""}, {1, "12:00", "1.20"}},
+         {{1, "10:00", "1.00"}, {1, "11:00", "1.10"}, {1, "12:00", "1.20"}},
+         "10:00|-\n11:00|-\n12:00|0.2",
+         // Overwritten, the later hour is counted from the file too.
+         "10:00|-\n11:00|0.1\n12:00|0.1",
+         "10:00|-\n11:00|-\n12:00|0.2"},
+        {"the file's last hour lies before a stored hour counted across it",
+         {{1, "10:00", "1.00"}, {1, "12:00", "1.20"}},
+         {{1, "10:00", "1.00"}, {1, "11:00", "1.10"}},
+         "10:00|-\n11:00|-\n12:00|0.2",
+         "10:00|-\n11:00|-\n12:00|0.2",
+         "10:00|-\n11:00|-\n12:00|0.2"},
+        {"a stored hour between the file's readings",
+         {{1, "10:00", "1.00"}, {1, "11:00", "1.10"}},
+         {{1, "10:00", "2.00"}, {1, "12:00", "2.30"}},
+         "10:00|-\n11:00|0.1\n12:00|0.2",
+         "10:00|-\n11:00|0.1\n12:00|0.2",
+         "10:00|-\n11:00|0.1\n12:00|0.2"},
+        {"readings at five past meet the stored rows of their hours",
+         {{1, "10:00", "1.00"}, {1, "11:00", "1.10"}},
+         {{1, "10:05", "2.00"}, {1, "11:05", "2.10"}, {1, "12:05", "2.30"}},
+         "10:00|-\n11:00|0.1\n12:00|0.2",
+         "10:00|-\n11:00|0.1\n12:00|0.2",
+         "10:00|-\n11:00|0.1\n12:00|0.2"},
+    };
+    const char* hours =
+        "SELECT substr(ObsDate, 12, 5), round(HourlyPrecip, 4) FROM WXObs ORDER BY ObsDate";
+    for (const auto& c : cases)
+    {
+        std::string fw13, wrcc = kWrccHeader, generic;
+        for (const Reading& r : c.fw13)
+            fw13 += Fw13Line(r) + "\n";
+        for (const Reading& r : c.file)
+        {
+            char line[96];
+            std::snprintf(line, sizeof line, "2307%02d%.2s%.2s,%s,5,90,60,40,9,80,10,100\n", r.day,
+                          r.time, r.time + 3, r.total);
+            wrcc += line;
+            std::snprintf(line, sizeof line, "123456,07/%02d/2023,%s,70,%s\n", r.day, r.time,
+                          r.total);
+            generic += line;
+        }
+        db->ExecuteDirect("DELETE FROM WXObs");
+        Fw13File(fw13);
+        Wrcc(wrcc, "123456");
+        EXPECT_EQ(Rows(*db, hours), c.wrcc) << "WRCC: " << c.name << "\n" << Log();
+        for (int rule : {0, 1})
+        {
+            db->ExecuteDirect("DELETE FROM WXObs");
+            Fw13File(fw13);
+            genericwx::Layout layout = GaugeLayout();
+            layout.dupHandling = rule;
+            Generic(generic, layout);
+            EXPECT_EQ(Rows(*db, hours), rule == 0 ? c.overwrite : c.reject)
+                << "layout, rule " << rule << ": " << c.name << "\n"
+                << Log();
+        }
+    }
+    // A line within an hour whose amount is its own goes to the hour after it: a stored hour the
+    // file gives no rain for keeps the rain stored for it, which counts that hour (before, the
+    // line's 0.05 went on to 12:00, beside the 0.1 stored at 11:00).
+    db->ExecuteDirect("DELETE FROM WXObs");
+    Fw13File(Fw13Line({1, "10:00", "1.00"}) + "\n" + Fw13Line({1, "11:00", "1.10"}) + "\n");
+    genericwx::Layout own;
+    own.fields = {genericwx::fStationId, genericwx::fObsDate, genericwx::fObsTime, genericwx::fTemp,
+                  genericwx::fHourlyPrecip};
+    Generic("123456,07/01/2023,10:00,70,0.00\n123456,07/01/2023,10:30,70,0.05\n"
+            "123456,07/01/2023,11:00,70,\n123456,07/01/2023,12:00,70,0.02\n",
+            own);
+    EXPECT_EQ(Rows(*db, hours), "10:00|0.0\n11:00|0.1\n12:00|0.02") << Log();
+    EXPECT_NE(Log().find("its rain (0.050 in) is not stored: the hour of 07/01/2023 11:00 keeps "
+                         "the rain stored for it"),
+              std::string::npos)
+        << Log();
+
+    // What the logs say of the hour left as stored (the second case).
+    const char* held = "its rain (0.100 in) is left as the database holds it: the stored hour of "
+                       "07/01/2023 12:00 after it may count it already\n";
+    const std::string fw13 =
+        Fw13Line({1, "10:00", "1.00"}) + "\n" + Fw13Line({1, "12:00", "1.20"}) + "\n";
+    // A second import of the file stores nothing and tells nothing of that hour.
+    db->ExecuteDirect("DELETE FROM WXObs");
+    Fw13File(fw13);
+    const std::string layoutFile =
+        "123456,07/01/2023,10:00,70,1.00\n123456,07/01/2023,11:00,70,1.10\n";
+    Generic(layoutFile, GaugeLayout());
+    EXPECT_NE(Log().find("\tRecord Number 2, StationID 123456 Date: 07/01/2023 11:00: " +
+                         std::string(held)),
+              std::string::npos)
+        << Log();
+    const std::string stored = Rows(*db, "SELECT * FROM WXObs ORDER BY ObsDate");
+    Generic(layoutFile, GaugeLayout());
+    EXPECT_EQ(Log().find(held), std::string::npos) << Log();
+    EXPECT_NE(Log().find("\tAppended 0 records.\n\tUpdated 0 existing records."), std::string::npos)
+        << Log();
+    EXPECT_EQ(Rows(*db, "SELECT * FROM WXObs ORDER BY ObsDate"), stored);
+
+    db->ExecuteDirect("DELETE FROM WXObs");
+    Fw13File(fw13);
+    const std::string listing = std::string(kWrccHeader) +
+                                "2307011000,1.00,5,90,60,40,9,80,10,100\n" +
+                                "2307011100,1.10,5,90,60,40,9,80,10,100\n";
+    Wrcc(listing, "123456");
+    EXPECT_NE(Log().find("\tRecord Number 2, 2307011100 - " + std::string(held)), std::string::npos)
+        << Log();
+    Wrcc(listing, "123456");
+    EXPECT_EQ(Log().find(held), std::string::npos) << Log();
+    EXPECT_NE(Log().find("\tAppended 0 records.\n\tUpdated 0 existing records."), std::string::npos)
+        << Log();
+
+    // A stored hour without rain (its total blank) that the listing would fill with its rain
+    // alone, its other values differing, is a duplicate once that rain is held back: it is left
+    // as it was, the 24-hour summaries of the hour the listing adds write nothing into it, and
+    // the log claims no merge. The listing's next total counts on past the stored hour's rain
+    // to no rise, and no reset. (Before, the log said "merged into the stored observation", the
+    // summaries filled the extremes the FW13 hour lacks, and 13:00 was "a gauge reset" from
+    // 1.300 to 1.300 in, the stored single-precision rain added to the total.)
+    const auto noExtremes = [](const char* time, const char* total)
+    {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "W1312345620230701%.2s%.2sR0 85 40225 10 8             1%5sN    213 800230 "
+                      "20N\n",
+                      time, time + 3, total);
+        return std::string(text);
+    };
+    db->ExecuteDirect("DELETE FROM WXObs");
+    Fw13File(noExtremes("10:00", "1.00") + noExtremes("11:00", "") + noExtremes("12:00", "1.20"));
+    const std::string rows = Rows(*db, "SELECT * FROM WXObs ORDER BY ObsDate");
+    Wrcc(listing + "2307011300,1.30,5,90,60,40,9,80,10,100\n", "123456");
+    EXPECT_EQ(Rows(*db, "SELECT * FROM WXObs WHERE ObsDate < '2023-07-01 13' ORDER BY ObsDate"),
+              rows);
+    EXPECT_EQ(Rows(*db, hours), "10:00|-\n11:00|-\n12:00|0.2\n13:00|0.0");
+    EXPECT_NE(Log().find("\tRecord Number 2, 07/01/2023 11:00 - duplicate record rejected (the "
+                         "station holds this hour with other values: temperature 85, not 60"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Log().find("merged"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("reset"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("\tAppended 1 records.\n\tUpdated 0 existing records."), std::string::npos)
+        << Log();
+}
+
+// The 24-hour extremes and totals a WRCC listing derives are written into the rows it stored
+// only: the hours of 2 July 2023 that a layout of the user's stored (their own hourly rain, no
+// amount) keep every value, and an FW13 hour the listing merged into keeps the extremes its
+// record gave. Before, the hours after the listing took its 24-hour sums as their amounts (and
+// durations) and the window's extremes over their own.
+TEST_F(HourlyRain, WrccSummariesWriteOnlyTheListingsRows)
+{
+    using namespace genericwx;
+    Layout layout;
+    layout.fields = {fStationId, fObsDate, fObsTime, fTemp, fRh, fHourlyPrecip};
+    std::string generic;
+    for (int h = 0; h < 6; ++h)
+        generic += "123456,07/02/2023," + std::to_string(h) + ":00,70,50,0.01\n";
+    Generic(generic, layout);
+    Fw13File(Fw13Line({1, "12:00", "1.00"}) + "\n");
+    // The rows of 2 July whole, and the extremes and amounts of the FW13 hour.
+    const char* others =
+        "SELECT ObsDate, Temp, RH, TmpMin, TmpMax, RHMin, RHMax, PPTAMT, PPTDUR, "
+        "round(HourlyPrecip, 4) FROM WXObs WHERE ObsDate >= '2023-07-02' UNION ALL SELECT "
+        "ObsDate, TmpMin, TmpMax, RHMin, RHMax, PPTAMT, PPTDUR, 0, 0, 0 FROM WXObs WHERE ObsDate "
+        "= '2023-07-01 12:00:00' ORDER BY 1";
+    const std::string before = Rows(*db, others);
+
+    std::string wrcc = kWrccHeader;
+    for (int h = 0; h < 24; ++h)
+    {
+        char line[96];
+        std::snprintf(line, sizeof line, "230701%02d00,%.2f,5,90,%d,40,9,80,10,100\n", h,
+                      1.0 + 0.01 * h, 40 + h);
+        wrcc += line;
+    }
+    Wrcc(wrcc, "123456");
+    ASSERT_NE(Log().find("Record Number 13, 07/01/2023 12:00 - merged into the stored observation"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Rows(*db, others), before) << Log();
+    // The listing's own rows take theirs: its last hour the window of its day (the FW13 hour's
+    // temperature among them).
+    EXPECT_EQ(Rows(*db, "SELECT TmpMin, TmpMax FROM WXObs WHERE ObsDate = '2023-07-01 23:00:00'"),
+              "40|85");
 }
 
 // The hourly precipitation the FW9/FW13 reader counts as it writes a station's new rows is the

@@ -1,8 +1,8 @@
 // The weather-stream exports on a hand-made station: the daily weather file, the wind file and
 // both weather streams against golden files worked out by hand, each read back by a small parser
-// of its own; the daily file's rain from the precipitation readings and its repeated days, on
-// hand-made stations and on a real hourly station; the options that are refused; a file that
-// cannot be created; a working set without rows; and the cloud-cover rule.
+// of its own; the daily file's rain from the rows' hourly rain and daily observations and its
+// repeated days, on hand-made stations and on a real hourly station; the options that are refused;
+// a file that cannot be created; a working set without rows; and the cloud-cover rule.
 #include "ExchangeFixture.h"
 
 #include "db/WorkingSet.h"
@@ -53,9 +53,9 @@ std::vector<std::vector<double>> Numbers(const std::string& text, int skip = 0)
 }
 
 // Station TS0001 at 45 N 105 W, 5000 ft. Three days in July 2021, the middle one without rows:
-// - 1 July: the 13:00 daily observation (24-hour rain 0.25 in, wind as code 8 only, a gust) and
-//   a 14:00 reading with 100 % humidity and 0.10 in of rain in the hour; a 15:00 reading
-//   without a temperature, which no file shows;
+// - 1 July: the 13:00 daily observation (24-hour rain 0.25 in, none in its own hour, wind as
+//   code 8 only, a gust) and a 14:00 reading with 100 % humidity and 0.10 in of rain in the hour;
+//   a 15:00 reading without a temperature, which no file shows;
 // - 3 July: a night reading (no solar value, wind code 2), a noon reading measuring half the
 //   clear-sky radiation, and a 13:05 reading whose gust of 120 is out of range.
 class Streams : public DatabaseTest
@@ -109,12 +109,12 @@ protected:
         return o;
     }
 
-    // Rows of a station: "'date','type',temp,rh,pptamt" each.
+    // Rows of a station: "'date','type',temp,rh,pptamt,hourly precip" each.
     void AddRows(const std::string& station, const std::vector<std::string>& rows)
     {
         for (const std::string& r : rows)
             db->ExecuteSQL("INSERT INTO [WXObs] ([StationID],[ObsDate],[ObsType],[Temp],[RH],"
-                           "[PPTAMT]) VALUES ('" +
+                           "[PPTAMT],[HourlyPrecip]) VALUES ('" +
                            station + "'," + r + ")");
     }
 
@@ -165,11 +165,12 @@ TEST_F(Streams, DailyWindAndStreamFilesMatchTheirGoldenFiles)
     // without its rain.
     const auto days = Numbers(wtr);
     ASSERT_EQ(days.size(), 3u);
-    // 1 July: the daily observation, the first row, brings its 24-hour rain (0.25 in) by 13:00;
-    // the reading of 0.10 at 14:00 lies below it and adds nothing. Lowest 80 at 1300, highest 85
-    // at 1400, humidity 30 to 99 (100 capped).
+    // 1 July: the daily observation, the first row, stores no rain of its own hour (its 24-hour
+    // amount is no rain of the day's hours); the 14:00 reading stores 0.10 in, which fell after
+    // the row before (1300) by 1400. Lowest 80 at 1300, highest 85 at 1400, humidity 30 to 99
+    // (100 capped).
     EXPECT_EQ(days[0],
-              (std::vector<double>{7, 1, 25, 1300, 1400, 80, 85, 99, 30, 5000, 1300, 1300}));
+              (std::vector<double>{7, 1, 10, 1300, 1400, 80, 85, 99, 30, 5000, 1300, 1400}));
     EXPECT_EQ(days[1], (std::vector<double>{7, 2, 0, 1300, 1400, 80, 85, 99, 30, 5000}));
     EXPECT_EQ(days[2], (std::vector<double>{7, 3, 0, 200, 1305, 50, 72, 90, 38, 5000}));
 
@@ -195,56 +196,64 @@ TEST_F(Streams, DailyWindAndStreamFilesMatchTheirGoldenFiles)
     EXPECT_EQ(lines[4], (std::vector<double>{2021, 7, 3, 1300, 72, 38, 0, 120, 210, 0}));
 }
 
-// The daily weather file's days worked out by hand from the precipitation readings (PPTAMT) of
-// the counted rows: a rise over the reading before is rain, of the day of the row that reads it.
-TEST_F(Streams, WeatherFileRainIsTheRiseOfTheReadings)
+// The daily weather file's days worked out by hand from the hourly rain the rows store: never
+// from their precipitation amounts (PPTAMT), which here rise, fall and jump as a gauge's totals
+// would and give no rain of their own.
+TEST_F(Streams, WeatherFileRainIsTheRowsHourlyRain)
 {
-    // Station TS0002 (elevation 0): its last reading before the working set's first day is 1.20
-    // (31 December 2020, 23:00).
-    AddRows("TS0002",
-            {"'2020-12-31 23:00:00','R',40,80,1.20", "'2021-01-01 00:00:00','R',41,85,1.20",
-             "'2021-01-01 01:00:00','R',42,90,1.20", "'2021-01-01 02:00:00','R',43,100,1.35",
-             "'2021-01-01 03:00:00','R',39,95,1.40", "'2021-01-01 04:00:00','R',45,70,0.00",
-             "'2021-01-01 05:00:00','R',NULL,70,0.50", "'2021-01-01 06:00:00','R',44,60,0.02",
-             "'2021-01-02 00:00:00','R',30,50,0.12", "'2021-01-02 12:00:00','R',50,20,0.12",
-             "'2021-01-02 13:00:00','O',52,18,0.15", "'2021-01-05 13:00:00','R',55,40,0.30"});
-    // 1 January: 00:00 and 01:00 read 1.20 as before (no rain); 02:00 reads 1.35, the day's first
-    //   rain (0.15), which began after the row before (0100) and ends at 0200; 03:00 adds 0.05
-    //   (end 0300); the gauge is emptied at 04:00 (0.00 adds nothing); the 05:00 row has no
-    //   temperature and is passed over, its reading too; 06:00 reads 0.02 over 0.00: 0.22 in all,
-    //   ending at 0600. Lowest 39 at 0300, highest 45 at 0400, humidity 60 to 99 (100 capped).
-    // 2 January: the station has both kinds of record, and the 13:00 daily observation reports
-    //   the 24 hours before it: its 0.15 is the day's rain, and the hourly rows of those 24 hours
-    //   only tell when it fell: 00:00 reads 0.12 over 0.02, the first row of the day (start and
-    //   end 0000); 12:00 rises no more.
+    AddRows(
+        "TS0002",
+        {"'2020-12-31 23:00:00','R',40,80,1.20,0.30", "'2021-01-01 00:00:00','R',41,85,1.20,0.00",
+         "'2021-01-01 01:00:00','R',42,90,1.90,NULL", "'2021-01-01 02:00:00','R',43,100,1.35,0.15",
+         "'2021-01-01 03:00:00','R',39,95,1.40,0.05", "'2021-01-01 04:00:00','R',45,70,0.00,0.00",
+         "'2021-01-01 05:00:00','R',NULL,70,0.50,0.04", "'2021-01-01 06:00:00','R',44,60,0.02,0.02",
+         "'2021-01-02 00:00:00','R',30,50,0.12,0.10", "'2021-01-02 12:00:00','R',50,20,0.12,0.00",
+         "'2021-01-02 13:00:00','O',52,18,0.15,NULL", "'2021-01-05 13:00:00','O',55,40,0.30,NULL"});
+    // 1 January: 01:00 stores no rain (its total's rise of 0.70 is none); 02:00 stores 0.15, the
+    //   day's first rain, which began after the row before (0100) and ends at 0200; 03:00 adds
+    //   0.05 (end 0300); the 05:00 row has no temperature and is passed over, but its 0.04 fell
+    //   by 06:00, which adds it to its own 0.02: 0.26 in all, ending at 0600. Lowest 39 at 0300,
+    //   highest 45 at 0400, humidity 60 to 99 (100 capped).
+    // 2 January: 00:00 stores 0.10, the first row of the day (start and end 0000); the 13:00
+    //   daily observation among hourly rows stores no rain of its own hour, and its 24-hour
+    //   amount is the rain those hours hold already: it brings none.
     // 3 and 4 January have no rows: they repeat 2 January without its rain.
-    // 5 January: the daily observation's 0.15 is no gauge reading. The hourly readings of its 24
-    //   hours rose 0.10 (00:00), so 0.05 fell in its own hour, after the 0.12 of 12:00: the gauge
-    //   counts on from 0.17, and 0.30 brings 0.13 at 1300 (not 0.15 over the 24-hour amount).
+    // 5 January: a daily observation with no hourly row in its 24 hours is the station's report
+    //   of them: its 0.30 is the day's rain, by 1300.
     EXPECT_EQ(WeatherLines("TS0002", 2021, 2021), (std::vector<std::string>{
-                                                      "1 1 22 300 400 39 45 99 60 0 100 600",
-                                                      "1 2 15 0 1300 30 52 50 18 0 0 0",
+                                                      "1 1 26 300 400 39 45 99 60 0 100 600",
+                                                      "1 2 10 0 1300 30 52 50 18 0 0 0",
                                                       "1 3 0 0 1300 30 52 50 18 0",
                                                       "1 4 0 0 1300 30 52 50 18 0",
-                                                      "1 5 13 1300 1300 55 55 40 40 0 1300 1300",
+                                                      "1 5 30 1300 1300 55 55 40 40 0 1300 1300",
                                                   }));
-    // A working set that begins after that daily observation takes the same reading before it.
+    // A working set that begins on 5 January gives that day the same rain, and one of 2020 the
+    // 0.30 its only row stores (no reading before it is needed).
     EXPECT_EQ(WeatherLines("TS0002", 2021, 2021, "January", 5),
-              (std::vector<std::string>{"1 5 13 1300 1300 55 55 40 40 0 1300 1300"}));
-
-    // Without a row before the working set the first reading is a rise from 0.
+              (std::vector<std::string>{"1 5 30 1300 1300 55 55 40 40 0 1300 1300"}));
     EXPECT_EQ(WeatherLines("TS0002", 2020, 2020),
-              (std::vector<std::string>{"12 31 120 2300 2300 40 40 80 80 0 2300 2300"}));
+              (std::vector<std::string>{"12 31 30 2300 2300 40 40 80 80 0 2300 2300"}));
+
+    // An hourly row just before the working set, outside it, still makes a daily observation
+    // one among hourly rows: the 24 hours it reports are held by those rows.
+    AddRows("TS0005", {"'2021-01-31 20:00:00','R',40,80,0.20,0.20",
+                       "'2021-02-01 13:00:00','O',45,60,0.20,NULL"});
+    EXPECT_EQ(WeatherLines("TS0005", 2021, 2021, "February", 1),
+              (std::vector<std::string>{"2 1 0 1300 1300 45 45 60 60 0"}));
 }
 
-// A station of daily observations: each reading is the 24-hour amount of its day, so days of
-// rain in a row keep each its own rain (as rises of the readings they would get 50, 0 and 0).
+// A station of daily observations: each reports the 24 hours up to it, so days of rain in a row
+// keep each its own rain (as rises of the amounts they would get 50, 0 and 0). A daily
+// observation within the 24 hours of another (a changed observation hour) brings only what its
+// amount adds to that one's: the hours they share are counted once.
 TEST_F(Streams, DailyObservationsBringTheirDaysRain)
 {
-    AddRows("TS0003",
-            {"'2021-03-01 13:00:00','O',60,30,0.50", "'2021-03-02 13:00:00','O',61,31,0.30",
-             "'2021-03-03 13:00:00','O',62,32,0.30", "'2021-03-04 13:00:00','O',63,33,0.00",
-             "'2021-03-06 13:00:00','O',64,34,0.04"});
+    AddRows(
+        "TS0003",
+        {"'2021-03-01 13:00:00','O',60,30,0.50,NULL", "'2021-03-02 13:00:00','O',61,31,0.30,NULL",
+         "'2021-03-03 13:00:00','O',62,32,0.30,NULL", "'2021-03-04 13:00:00','O',63,33,0.00,NULL",
+         "'2021-03-06 13:00:00','O',64,34,0.04,NULL", "'2021-03-07 08:00:00','O',65,35,0.10,NULL",
+         "'2021-03-08 08:00:00','O',66,36,0.05,NULL"});
     EXPECT_EQ(WeatherLines("TS0003", 2021, 2021), (std::vector<std::string>{
                                                       "3 1 50 1300 1300 60 60 30 30 0 1300 1300",
                                                       "3 2 30 1300 1300 61 61 31 31 0 1300 1300",
@@ -252,6 +261,8 @@ TEST_F(Streams, DailyObservationsBringTheirDaysRain)
                                                       "3 4 0 1300 1300 63 63 33 33 0",
                                                       "3 5 0 1300 1300 63 63 33 33 0",
                                                       "3 6 4 1300 1300 64 64 34 34 0 1300 1300",
+                                                      "3 7 6 800 800 65 65 35 35 0 800 800",
+                                                      "3 8 5 800 800 66 66 36 36 0 800 800",
                                                   }));
 }
 
@@ -259,14 +270,14 @@ TEST_F(Streams, DailyObservationsBringTheirDaysRain)
 // keeps its own line and its own rain, and the days between repeat the first without rain.
 TEST_F(Streams, OneDayOfTheYearInTwoYearsIsTwoDays)
 {
-    AddRows("TS0004",
-            {"'2020-07-01 12:00:00','R',70,30,0.10", "'2021-07-01 12:00:00','R',75,35,0.30"});
+    AddRows("TS0004", {"'2020-07-01 12:00:00','R',70,30,0.10,0.10",
+                       "'2021-07-01 12:00:00','R',75,35,0.30,0.30"});
     const auto lines = WeatherLines("TS0004", 2020, 2021, "July", 1, "July", 1);
     ASSERT_EQ(lines.size(), 366u); // 1 July 2020 to 1 July 2021
     EXPECT_EQ(lines.front(), "7 1 10 1200 1200 70 70 30 30 0 1200 1200");
     EXPECT_EQ(lines[1], "7 2 0 1200 1200 70 70 30 30 0");
     EXPECT_EQ(lines[364], "6 30 0 1200 1200 70 70 30 30 0");
-    EXPECT_EQ(lines.back(), "7 1 20 1200 1200 75 75 35 35 0 1200 1200");
+    EXPECT_EQ(lines.back(), "7 1 30 1200 1200 75 75 35 35 0 1200 1200");
 }
 
 TEST_F(Streams, ViewStreamSkipsIncompleteRowsAndChecksGusts)
@@ -446,21 +457,20 @@ TEST(CloudCover, Rule)
 
 // A real hourly station: Saddle Mountain, WA (452701) of the demo database, 2020 and the first
 // two days of 2021 (see data/demo/README), whose hourly records ("R") carry the running total of
-// its rain gauge and whose 13:00 daily observations ("O") the 24 hours' rain up to them. Days
-// worked out by hand from its stored rows (elevation 650 ft):
-// - 2 January 2020: the daily observation reports no rain; the 0.039 in at 18:00 is part of the
-//   next day's report: no rain, lowest 34 at 0000, highest 46 first at 1200, humidity 40 to 97;
-// - 23 January 2020: the daily observation reports 0.273 in (its 24 hours hold 0.039 in at each
-//   of 14:00 to 17:00 the day before and 03:00, 11:00 and 12:00): 27 hundredths, once; the
-//   hours with rain of the day give its start and end, 0200 (the row before 03:00) to 1900;
+// its rain gauge and whose 13:00 daily observations ("O") the 24 hours' rain up to them; the
+// import stored each hour's rain (and the rest of each observation's amount in its own hour).
+// Days worked out by hand from its stored rows (elevation 650 ft):
+// - 2 January 2020: 0.039 in at 18:00, which fell after 17:00; lowest 34 at 0000, highest 46
+//   first at 1200, humidity 40 to 97;
+// - 23 January 2020: 0.039 in at each of 03:00, 11:00, 12:00, 17:00 and 19:00 (the daily
+//   observation's 0.273 in is the rain of those hours before it and of 14:00 to 17:00 the day
+//   before, none left for its own hour): 20 hundredths, from 0200 (the row before 03:00) to 1900;
 //   lowest 38 first at 0300, highest 42 at 1500, humidity 96 to 99;
-// - 12 December 2020, the last day before 19 days without rows: no rain (its hours after the
-//   daily observation bring their own rises of the gauge, none), lowest 28 at 0800, highest 42
-//   first at 1300, humidity 63 to 94; 13 to 31 December repeat it.
-// Every day's rain is the 24-hour amount of its daily observation (every day with rows has
-// one), and in the weather stream the hourly lines of each observation's 24 hours add up to that
-// amount (where the hourly lines, each rounded to the hundredth, add up to more, the
-// observation's line carries none): the rain is counted once.
+// - 12 December 2020, the last day before 19 days without rows: no rain, lowest 28 at 0800,
+//   highest 42 first at 1300, humidity 63 to 94; 13 to 31 December repeat it.
+// Every day's rain is the hourly rain its rows store, and in the weather stream the hourly lines
+// of each observation's 24 hours add up to its amount (where the hourly lines, each rounded to
+// the hundredth, add up to more, the observation's line carries none): the rain is counted once.
 TEST(StreamsRealStation, SaddleMountainRainIsCountedOnce)
 {
     platform::ScopedHeadless headless;
@@ -487,31 +497,35 @@ TEST(StreamsRealStation, SaddleMountainRainIsCountedOnce)
         const StreamResult r = streams::ExportStreams(db, ws, o);
         ASSERT_EQ(r.status, StreamResult::Written) << r.message;
 
-        // The daily observations' 24-hour amounts by date, in hundredths as the column holds
-        // them (single precision), and their times.
-        std::map<std::chrono::sys_days, long> daily;
+        // The daily observations' 24-hour amounts, in hundredths as the column holds them
+        // (single precision), and their times; the hourly rain of each day's rows, as the column
+        // holds it.
         std::vector<std::pair<double, long>> observations; // days since 2020-01-01, hundredths
+        std::map<std::chrono::sys_days, double> stored;
         {
-            CStatement s = db.Prepare("SELECT [ObsDate], [PPTAMT] FROM [WXObs] WHERE "
-                                      "[StationID] = '452701' AND [ObsType] = 'O' ORDER BY 1");
+            CStatement s = db.Prepare("SELECT [ObsDate], [PPTAMT], [ObsType], [HourlyPrecip] FROM "
+                                      "[WXObs] WHERE [StationID] = '452701' ORDER BY 1");
             while (s.Step())
             {
                 const std::string when = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+                const std::chrono::sys_days day = std::chrono::year(std::stoi(when.substr(0, 4))) /
+                                                  std::stoi(when.substr(5, 2)) /
+                                                  std::stoi(when.substr(8, 2));
+                stored[day] += static_cast<float>(sqlite3_column_double(s.get(), 3));
+                if (std::string(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 2))) !=
+                    "O")
+                    continue;
                 char text[32];
                 std::snprintf(text, sizeof text, "%.2f",
                               static_cast<double>(static_cast<float>(sqlite3_column_double(s.get(), 1))));
                 const long hundredths = std::lround(std::strtod(text, nullptr) * 100.0);
-                const std::chrono::sys_days day =
-                    std::chrono::year(std::stoi(when.substr(0, 4))) /
-                    std::stoi(when.substr(5, 2)) / std::stoi(when.substr(8, 2));
-                daily[day] = hundredths;
                 const double since =
                     (day - std::chrono::sys_days(std::chrono::year(2020) / 1 / 1)).count() +
                     std::stoi(when.substr(11, 2)) / 24.0;
                 observations.emplace_back(since, hundredths);
             }
         }
-        ASSERT_EQ(daily.size(), 349u);
+        ASSERT_EQ(observations.size(), 349u);
 
         std::vector<std::string> lines;
         std::istringstream in(ReadText(o.weatherPath));
@@ -520,7 +534,6 @@ TEST(StreamsRealStation, SaddleMountainRainIsCountedOnce)
         // A line for every day from 1 January 2020 to 2 January 2021, in order.
         ASSERT_EQ(lines.size(), 368u);
         std::chrono::sys_days day = std::chrono::year(2020) / 1 / 1;
-        long total = 0;
         for (const std::string& line : lines)
         {
             const std::chrono::year_month_day date(day);
@@ -529,20 +542,16 @@ TEST(StreamsRealStation, SaddleMountainRainIsCountedOnce)
             EXPECT_EQ(numbers[0][0], static_cast<unsigned>(date.month())) << line;
             EXPECT_EQ(numbers[0][1], static_cast<unsigned>(date.day())) << line;
             // A day without rows repeats the day before without its rain.
-            const auto found = daily.find(day);
-            EXPECT_EQ(numbers[0][2], found == daily.end() ? 0 : found->second) << line;
-            total += static_cast<long>(numbers[0][2]);
+            const auto found = stored.find(day);
+            EXPECT_EQ(numbers[0][2], found == stored.end() ? 0 : std::round(found->second * 100.0))
+                << line;
             day += std::chrono::days(1);
         }
-        EXPECT_EQ(lines[1], "1 2 0 0 1200 34 46 97 40 650");
-        EXPECT_EQ(lines[22], "1 23 27 300 1500 38 42 99 96 650 200 1900");
+        EXPECT_EQ(lines[1], "1 2 4 0 1200 34 46 97 40 650 1700 1800");
+        EXPECT_EQ(lines[22], "1 23 20 300 1500 38 42 99 96 650 200 1900");
         for (int d = 12; d <= 31; ++d)
             EXPECT_EQ(lines[static_cast<std::size_t>(334 + d)],
                       "12 " + std::to_string(d) + " 0 800 1300 28 42 94 63 650");
-        long reported = 0;
-        for (const auto& [date, hundredths] : daily)
-            reported += hundredths;
-        EXPECT_EQ(total, reported);
 
         // The stream: year, month, day, time, temperature, humidity, hourly rain, ...
         std::vector<std::pair<double, long>> hours; // days since 2020-01-01, hundredths

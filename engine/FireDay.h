@@ -33,8 +33,9 @@ struct CFireDay
 
     // Adds one fire of the day (a compiled day or a day of its own).
     void Add(long statisticalCause, double acres);
-    // The fires of a cause choice (0 all, 1 lightning, 2 human) of the busiest day (for all
-    // causes, the sum of the three busiest days: one day when the period is a day).
+    // The fires of a cause choice (1 lightning, 2 human): the busiest day's count of that kind;
+    // for all causes (0) the sum of the three kinds' counts (the day's fires when the period is
+    // one day).
     int Count(int causeChoice) const;
     // Whether the largest fire of a cause choice has at least `acres`.
     bool HasFireOf(int causeChoice, double acres) const;

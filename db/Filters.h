@@ -60,6 +60,30 @@ struct Association
 std::string AssociationClause(const std::vector<Association>& rows);
 
 // The cause clause of the fire filter: cause type 1 lightning, 2 human (by mask), else nothing.
+// It is the one rule of which fires a cause choice counts: the fire analysis (its fire days, the
+// large-fire distribution and the discarded fires, in both of its modes), the interactive
+// batch's fire tabs and the daily listing take exactly the fires it selects.
+//   1: [StatisticalCause] = 1.
+//   2 with a mask of 1 or less: [StatisticalCause] > 1, every human cause of every fire.
+//   2 with a mask above 1: the chosen causes (bit b is the ORVA code b + 1) by the code the
+//      fire's agency records them under, and code 99 for every agency; a fire without an
+//      agency (none, or a number below 1) is not selected.
 std::string CauseClause(long causeType, long causeMask);
+
+// The statistical cause as the cause choices read it: 1 lightning; above 1 a human cause (what
+// the Human choice of every cause takes); anything else (none recorded, or a code below 1) a
+// cause only the choice of all fires takes.
+enum class FireCauseKind
+{
+    Lightning,
+    Human,
+    Unknown,
+};
+inline FireCauseKind CauseKindOf(long statisticalCause)
+{
+    return statisticalCause == 1  ? FireCauseKind::Lightning
+           : statisticalCause > 1 ? FireCauseKind::Human
+                                  : FireCauseKind::Unknown;
+}
 
 } // namespace filters

@@ -1003,8 +1003,7 @@ void CClimAnalysis::ReadFires()
     }
     const int years = m_lastYear - m_firstYear + 1;
     const int periods = GetPeriodCount();
-    FireDayBuilder builder(m_firstYear, years, m_dayTable, periods, m_nHumanCauseMask,
-                           m_bMaskHumanSizes);
+    FireDayBuilder builder(m_firstYear, years, m_dayTable, periods);
     m_fireDays = FireDayTable(years, periods);
     if (!db.TableExists("cvrFireAssociations") || !db.TableExists("Fire"))
         return;
@@ -1016,9 +1015,11 @@ void CClimAnalysis::ReadFires()
     if (clause.empty())
         return;
 
-    CStatement fires = db.Prepare(
-        "SELECT [AgencyID],[TotalAcres],[StatisticalCause],[Discovery] FROM [Fire] WHERE (" +
-        clause + ") AND " + YearCondition("[Discovery]", m_bAuxiliary) + " ORDER BY [Discovery]");
+    // The fires of the run's cause choice, by the clause of the fire query (numbers only).
+    CStatement fires =
+        db.Prepare("SELECT [TotalAcres],[StatisticalCause],[Discovery] FROM [Fire] WHERE (" +
+                   clause + ") AND " + YearCondition("[Discovery]", m_bAuxiliary) +
+                   filters::CauseClause(m_nFireCause, m_nFireCauseMask) + " ORDER BY [Discovery]");
     // ?1 is not used by this statement; the years are ?2 and ?3.
     fires.Bind(2, YearStartText(m_bAuxiliary ? m_workingSet.startYear : m_firstYear));
     fires.Bind(3, YearEndText(m_bAuxiliary ? m_workingSet.endYear : m_lastYear));
@@ -1033,7 +1034,7 @@ void CClimAnalysis::ReadFires()
                 return;
             m_working->SetCount(count);
         }
-        const auto discovery = OptDate(fires.get(), 3);
+        const auto discovery = OptDate(fires.get(), 2);
         if (!discovery || !discovery->IsValid())
             continue;
         // The fires of the annual window (a period may reach past the window's last day).
@@ -1044,9 +1045,8 @@ void CClimAnalysis::ReadFires()
         fire.year = discovery->GetYear();
         fire.month = discovery->GetMonth();
         fire.day = discovery->GetDay();
-        fire.agencyId = static_cast<int>(OptLong(fires.get(), 0).value_or(0));
-        fire.totalAcres = OptDouble(fires.get(), 1).value_or(0.0);
-        fire.statisticalCause = static_cast<int>(OptLong(fires.get(), 2).value_or(0));
+        fire.totalAcres = OptDouble(fires.get(), 0).value_or(0.0);
+        fire.statisticalCause = static_cast<int>(OptLong(fires.get(), 1).value_or(0));
         builder.Add(fire);
     }
     m_fireDays = builder.Build();
@@ -1139,11 +1139,10 @@ int CClimAnalysis::RunFromRawClim(CRawClim& data, bool auxiliary, const std::str
 
     FillBinsFromRawClim(data, members);
 
-    if (m_bReadFires && m_nHumanCauseMask != kEveryHumanCause)
+    if (m_bReadFires && m_nFireCause != 0)
     {
-        // The data set counts every fire that is not lightning as human: a run that counts only
-        // some human causes (a fire analysis of chosen causes) reads its fires as the climatology
-        // run does.
+        // The data set holds every fire: a run of one cause choice reads the fires of that
+        // choice as the climatology run does.
         ReadFires();
     }
     else if (m_bReadFires)
@@ -1163,8 +1162,7 @@ int CClimAnalysis::RunFromRawClim(CRawClim& data, bool auxiliary, const std::str
             for (int d = 1; d <= 366; ++d)
             {
                 const CFireDay& day = data.m_pFireDays[h][d - 1];
-                if (day.lightningCount == 0 && day.humanCount == 0 && day.lightningSize <= 0 &&
-                    day.humanSize <= 0)
+                if (day.Empty())
                     continue;
                 const int period = m_dayTable.PeriodOfDay366(d);
                 if (period < 0)
@@ -1176,11 +1174,7 @@ int CClimAnalysis::RunFromRawClim(CRawClim& data, bool auxiliary, const std::str
                 if (!InAnnualWindow(sm, m_workingSet.startDay, em, m_workingSet.endDay, month,
                                     dayOfMonth))
                     continue;
-                CFireDay& fd = m_fireDays.At(y - m_firstYear, period);
-                fd.lightningCount = std::max(fd.lightningCount, day.lightningCount);
-                fd.humanCount = std::max(fd.humanCount, day.humanCount);
-                fd.lightningSize = std::max(fd.lightningSize, day.lightningSize);
-                fd.humanSize = std::max(fd.humanSize, day.humanSize);
+                m_fireDays.At(y - m_firstYear, period).KeepMaxima(day);
             }
         }
     }
@@ -1190,8 +1184,8 @@ int CClimAnalysis::RunFromRawClim(CRawClim& data, bool auxiliary, const std::str
     {
         auto aux = std::make_shared<CClimAnalysis>(m_pDatabase);
         aux->m_bReadFires = m_bReadFires;
-        aux->m_nHumanCauseMask = m_nHumanCauseMask;
-        aux->m_bMaskHumanSizes = m_bMaskHumanSizes;
+        aux->m_nFireCause = m_nFireCause;
+        aux->m_nFireCauseMask = m_nFireCauseMask;
         aux->RunFromRawClim(data, true);
         m_pAuxiliary = std::move(aux);
     }

@@ -242,10 +242,11 @@ public:
     // any other run has the one count of its own variables.
     long RecordsProcessedFor(const ModelFlags& models) const;
     int m_nRunID = g_nCurrentSavedRunID; // the current saved run when the analysis was made
-    // Bit k: fire cause k + 1 counts as human. The fire analysis sets the causes its user chose;
-    // any other run counts every cause but lightning as human, as the interactive batch does.
-    int m_nHumanCauseMask = kEveryHumanCause;
-    bool m_bMaskHumanSizes = false;      // the largest human fire is of the masked causes only
+    // The fires the fire pass reads: those the fire query selects for a cause choice (0 all,
+    // 1 lightning, 2 human of the causes of the mask; filters::CauseClause). The fire analysis and
+    // the interactive batch's fire tabs set their user's choice; every other run reads all fires.
+    int m_nFireCause = 0;
+    long m_nFireCauseMask = 0;
     // The run over the data years outside the working set's (RunFromRawClim only).
     std::shared_ptr<CClimAnalysis> m_pAuxiliary;
 

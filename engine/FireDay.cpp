@@ -1,47 +1,63 @@
 #include "engine/FireDay.h"
 
 #include "db/Database.h"
+#include "db/Filters.h"
 #include "engine/SqlColumns.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 
-int HumanCauseBit(int agencyId, int cause)
+void CFireDay::Add(long statisticalCause, double acres)
 {
-    // Agencies 2 to 5 record DOI causes; every other agency records the ORVA codes of the mask.
-    int code = cause;
-    if (agencyId >= 2 && agencyId <= 5)
+    switch (filters::CauseKindOf(statisticalCause))
     {
-        switch (cause)
-        {
-        case 2:
-            code = 4;
-            break;
-        case 4:
-            code = 5;
-            break;
-        case 5:
-            code = 7;
-            break;
-        case 6:
-            code = 2;
-            break;
-        case 7:
-            code = 6;
-            break;
-        default: // 3 Smoking, 8 Children, 9 Miscellaneous: the same in both schemes
-            break;
-        }
+    case filters::FireCauseKind::Lightning:
+        ++lightningCount;
+        lightningSize = std::max(lightningSize, acres);
+        break;
+    case filters::FireCauseKind::Human:
+        ++humanCount;
+        humanSize = std::max(humanSize, acres);
+        break;
+    case filters::FireCauseKind::Unknown:
+        ++unknownCount;
+        unknownSize = std::max(unknownSize, acres);
+        break;
     }
-    const int bit = code - 1;
-    return bit >= 0 && bit < 31 ? bit : -1;
 }
 
-FireDayBuilder::FireDayBuilder(int firstYear, int years, const PeriodDayTable& days, int periods,
-                               int humanCauseMask, bool maskSizes)
+int CFireDay::Count(int causeChoice) const
+{
+    if (causeChoice == 1)
+        return lightningCount;
+    if (causeChoice == 2)
+        return humanCount;
+    return lightningCount + humanCount + unknownCount;
+}
+
+bool CFireDay::HasFireOf(int causeChoice, double acres) const
+{
+    if (causeChoice == 1)
+        return lightningSize >= acres;
+    if (causeChoice == 2)
+        return humanSize >= acres;
+    return lightningSize >= acres || humanSize >= acres || unknownSize >= acres;
+}
+
+void CFireDay::KeepMaxima(const CFireDay& other)
+{
+    lightningCount = std::max(lightningCount, other.lightningCount);
+    humanCount = std::max(humanCount, other.humanCount);
+    unknownCount = std::max(unknownCount, other.unknownCount);
+    lightningSize = std::max(lightningSize, other.lightningSize);
+    humanSize = std::max(humanSize, other.humanSize);
+    unknownSize = std::max(unknownSize, other.unknownSize);
+}
+
+FireDayBuilder::FireDayBuilder(int firstYear, int years, const PeriodDayTable& days, int periods)
     : m_firstYear(firstYear), m_years(std::max(years, 0)), m_periods(std::max(periods, 0)),
-      m_mask(humanCauseMask), m_maskSizes(maskSizes), m_days(days), m_sizes(m_years, m_periods)
+      m_days(days)
 {
 }
 
@@ -54,34 +70,21 @@ void FireDayBuilder::Add(const FireRecord& fire)
     const int period = m_days.PeriodOfDay366(d366);
     if (period < 0 || period >= m_periods)
         return;
-    YearCounts& counts = m_counts[y];
-    CFireDay& sizes = m_sizes.At(y, period);
-    if (fire.statisticalCause == 1)
-    {
-        ++counts.lightning[d366 - 1];
-        sizes.lightningSize = std::max(sizes.lightningSize, fire.totalAcres);
-        return;
-    }
-    const int bit = HumanCauseBit(fire.agencyId, fire.statisticalCause);
-    const bool counted = bit >= 0 ? ((m_mask >> bit) & 1) != 0 : m_mask == kEveryHumanCause;
-    if (counted)
-        ++counts.human[d366 - 1];
-    if (counted || !m_maskSizes)
-        sizes.humanSize = std::max(sizes.humanSize, fire.totalAcres);
+    m_daysOfYear[y][d366 - 1].Add(fire.statisticalCause, fire.totalAcres);
 }
 
 FireDayTable FireDayBuilder::Build() const
 {
-    FireDayTable table = m_sizes;
-    for (const auto& [y, counts] : m_counts)
+    FireDayTable table(m_years, m_periods);
+    for (const auto& [y, days] : m_daysOfYear)
         for (int d = 1; d <= 366; ++d)
         {
+            if (days[d - 1].Empty())
+                continue;
             const int period = m_days.PeriodOfDay366(d);
             if (period < 0 || period >= m_periods)
                 continue;
-            CFireDay& fd = table.At(y, period);
-            fd.lightningCount = std::max(fd.lightningCount, counts.lightning[d - 1]);
-            fd.humanCount = std::max(fd.humanCount, counts.human[d - 1]);
+            table.At(y, period).KeepMaxima(days[d - 1]);
         }
     return table;
 }

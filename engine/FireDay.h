@@ -1,5 +1,6 @@
-// Fire days: per year and period, the largest number of lightning and of human-caused fires
-// discovered on one day of the period, and the largest fire sizes.
+// Fire days: per year and period, the largest number of lightning fires, of human-caused fires
+// and of fires of no recorded cause discovered on one day of the period, and the largest fire
+// sizes.
 #pragma once
 
 #include "engine/PeriodBin.h"
@@ -17,19 +18,35 @@ class CDatabase;
 // empty when it has none. `key` is the station id or the SIG name without trailing blanks.
 std::string FireAssociationClause(CDatabase& db, const std::string& key);
 
+// The fires of one period of one year (of one day in a compiled data set), split as the cause
+// choices read them (filters::CauseKindOf): the largest number discovered on one day of the
+// period and the largest size, of lightning fires, of fires of a human cause and of fires of no
+// recorded cause. A run that reads the fires of a cause choice holds only that choice's fires.
 struct CFireDay
 {
     int lightningCount = 0;     // most lightning fires discovered on one day of the period
-    int humanCount = 0;         // most fires of a masked human cause discovered on one day
+    int humanCount = 0;         // most fires of a human cause discovered on one day
+    int unknownCount = 0;       // most fires of no recorded cause discovered on one day
     double lightningSize = 0.0; // largest lightning fire (acres)
-    double humanSize = 0.0;     // largest non-lightning fire (acres), whatever its cause
-                                // (of a masked cause only, where the fire pass is told so)
-};
+    double humanSize = 0.0;     // largest fire of a human cause (acres)
+    double unknownSize = 0.0;   // largest fire of no recorded cause (acres)
 
-// The human-cause mask under which every non-lightning fire counts as human, those whose cause
-// maps to no bit (none recorded, or a code beyond the mask) included: the fire analysis of All
-// causes.
-inline constexpr int kEveryHumanCause = 0x7FFFFFFF;
+    // Adds one fire of the day (a compiled day or a day of its own).
+    void Add(long statisticalCause, double acres);
+    // The fires of a cause choice (1 lightning, 2 human): the busiest day's count of that kind;
+    // for all causes (0) the sum of the three kinds' counts (the day's fires when the period is
+    // one day).
+    int Count(int causeChoice) const;
+    // Whether the largest fire of a cause choice has at least `acres`.
+    bool HasFireOf(int causeChoice, double acres) const;
+    // Keeps the larger of each count and size.
+    void KeepMaxima(const CFireDay& other);
+    bool Empty() const
+    {
+        return lightningCount == 0 && humanCount == 0 && unknownCount == 0 && lightningSize <= 0 &&
+               humanSize <= 0 && unknownSize <= 0;
+    }
+};
 
 // One fire record as the fire pass reads it.
 struct FireRecord
@@ -37,16 +54,9 @@ struct FireRecord
     int year = 0;
     int month = 0;
     int day = 0;
-    int agencyId = 0;
     int statisticalCause = 0; // 1 = lightning
     double totalAcres = 0.0;
 };
-
-// The bit of the human-cause mask (ORVA codes: bit = code - 1) that a non-lightning cause sets.
-// The DOI agencies 2 to 5 have their code translated first (2 to 4, 4 to 5, 5 to 7, 6 to 2, 7 to
-// 6; other codes are the same in both schemes); every other agency records ORVA codes and uses
-// its code directly. -1 when the code maps to no bit.
-int HumanCauseBit(int agencyId, int statisticalCause);
 
 // The per-year fire-day arrays of a run: years x periods cells, of which only the years that
 // had a fire take room (every other cell reads as no fire).
@@ -68,6 +78,12 @@ public:
     const CFireDay& At(int yearIndex, int period) const;
     // The number of years that hold a row.
     int StoredYears() const { return static_cast<int>(m_rowYears.size()); }
+    // Whether a cell holds a fire of a cause choice (0 all, 1 lightning, 2 human).
+    bool AnyFire(int causeChoice) const
+    {
+        return std::any_of(m_rows.begin(), m_rows.end(),
+                           [causeChoice](const CFireDay& d) { return d.Count(causeChoice) > 0; });
+    }
     void Clear()
     {
         m_rowYears.clear();
@@ -86,14 +102,11 @@ private:
 // Builds the fire days of a run from its fire records, in any order. Every fire is counted on
 // its own calendar day in its own year (a window across the new year included); 29 February is
 // a day of its own that belongs to the period holding 28 February. Fires outside the run's years
-// or outside every period are ignored.
+// or outside every period are ignored. Which fires are given is the caller's cause choice.
 class FireDayBuilder
 {
 public:
-    // `maskSizes`: the largest human fire is that of the masked causes (the fire analysis, whose
-    // large-fire days are those of the causes it counts); otherwise of every non-lightning fire.
-    FireDayBuilder(int firstYear, int years, const PeriodDayTable& days, int periods,
-                   int humanCauseMask, bool maskSizes = false);
+    FireDayBuilder(int firstYear, int years, const PeriodDayTable& days, int periods);
     void Add(const FireRecord& fire);
     // The fire days: per period, the maxima over its days of the daily counts and sizes.
     FireDayTable Build() const;
@@ -102,15 +115,7 @@ private:
     int m_firstYear;
     int m_years;
     int m_periods;
-    int m_mask;
-    bool m_maskSizes;
     const PeriodDayTable& m_days;
-    // Daily counts of lightning and of masked human fires, for the years that had a fire.
-    struct YearCounts
-    {
-        std::array<int, 366> lightning{};
-        std::array<int, 366> human{};
-    };
-    std::map<int, YearCounts> m_counts;
-    FireDayTable m_sizes; // the largest sizes per year and period
+    // The fires of each day of the years that had a fire.
+    std::map<int, std::array<CFireDay, 366>> m_daysOfYear;
 };

@@ -601,17 +601,7 @@ void CRawClim::BuildFireDays()
         const int d = RawDayIndex(discovery->GetYear(), discovery->GetMonth(), discovery->GetDay());
         if (y < 0 || y >= m_nYears || d < 0)
             continue;
-        const double acres = OptDouble(fires.get(), 0).value_or(0.0);
-        CFireDay& day = m_pFireDays[y][d];
-        if (OptLong(fires.get(), 1).value_or(0) == 1)
-        {
-            ++day.lightningCount;
-            day.lightningSize = std::max(day.lightningSize, acres);
-        }
-        else
-        {
-            ++day.humanCount;
-            day.humanSize = std::max(day.humanSize, acres);
-        }
+        m_pFireDays[y][d].Add(OptLong(fires.get(), 1).value_or(0),
+                              OptDouble(fires.get(), 0).value_or(0.0));
     }
 }

@@ -25,7 +25,6 @@ FireDate DateOf(long year, const std::string& month, long day)
 } // namespace
 
 std::vector<int> LargeFireHistogram(const std::vector<LargeFireRecord>& fires, int lfAcres,
-                                    bool human, int causeMask,
                                     const std::vector<std::pair<int, int>>* days)
 {
     std::set<std::pair<int, int>> counted;
@@ -37,11 +36,6 @@ std::vector<int> LargeFireHistogram(const std::vector<LargeFireRecord>& fires, i
         if (f.totalAcres < lfAcres)
             continue;
         if (days && !counted.count({f.year, f.dayOfYear}))
-            continue;
-        // A mask of 1 or less selects every human cause.
-        if (human && causeMask > 1 && f.agencyId == 1 && f.statisticalCause != 1 &&
-            (f.statisticalCause < 1 || f.statisticalCause > 31 ||
-             !(causeMask & (1 << (f.statisticalCause - 1)))))
             continue;
         ++perDay[{f.year, f.dayOfYear}];
     }
@@ -83,7 +77,7 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
     const FireDayOptions& options = settings.days;
     const int causeClass = settings.CauseClass();
 
-    // The fires of the working set, for the large-fire histogram.
+    // The fires of the working set and cause choice, for the large-fire histogram.
     std::vector<LargeFireRecord> fires;
     std::vector<FireRecord> fireDays; // the same fires, for the stick-model days
     {
@@ -96,12 +90,10 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
         for (; !set.IsEOF(); set.MoveNext())
         {
             const COleDateTime& d = set.m_Discovery;
+            const int cause = static_cast<int>(set.m_StatisticalCause); // none reads 0
             fires.push_back({d.GetYear(), DayOfYear366(d.GetYear(), d.GetMonth(), d.GetDay()),
-                             static_cast<int>(set.m_AgencyID),
-                             static_cast<int>(set.m_StatisticalCause), set.m_TotalAcres});
-            fireDays.push_back({d.GetYear(), d.GetMonth(), d.GetDay(),
-                                static_cast<int>(set.m_AgencyID),
-                                static_cast<int>(set.m_StatisticalCause), set.m_TotalAcres});
+                             set.m_TotalAcres});
+            fireDays.push_back({d.GetYear(), d.GetMonth(), d.GetDay(), cause, set.m_TotalAcres});
         }
         set.Close();
         if (fires.empty())
@@ -159,10 +151,10 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
         CClimAnalysis run(db);
         if (vornex)
             run.SetVornex(vornex);
-        run.m_nHumanCauseMask =
-            static_cast<int>(fireopts::CountedHumanCauses(options.human, settings.causeMask));
-        // A large-fire day is one whose largest fire of the counted causes is large.
-        run.m_bMaskHumanSizes = true;
+        // The run's fire days hold the fires of the cause choice, as the query above selects
+        // them: a large-fire day is one whose largest fire of those is large.
+        run.m_nFireCause = causeClass;
+        run.m_nFireCauseMask = settings.causeMask;
         const int ended = run.Run({options.varId - 1}, *asRun);
         if (ended != kClimDone)
         {
@@ -178,8 +170,7 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
     if (!result.counts.discardsProblem.empty())
         result.discardsFile.clear();
     const FireDayCounts& c = result.counts;
-    result.largeFireHistogram = LargeFireHistogram(fires, options.lfAcres, options.human,
-                                                   settings.causeMask, &c.largeFireDays);
+    result.largeFireHistogram = LargeFireHistogram(fires, options.lfAcres, &c.largeFireDays);
 
     double fdCoef[2] = {0, 0};
     double lfdCoef[2] = {0, 0};

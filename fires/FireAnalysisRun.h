@@ -11,6 +11,7 @@
 #include "fires/FireDays.h"
 #include "fires/FireStats.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -36,8 +37,9 @@ struct FireAnalysisSettings
     // run). It returns nothing when it was cancelled or stopped with a message of its own.
     std::function<std::optional<FireDayRows>(CCorvathSet&, int varId)> stickDays;
 
-    // 1 lightning, 2 human, 0 all (the cause choice of the fire selection and statistics).
-    int CauseClass() const { return days.lightning ? 1 : days.human ? 2 : 0; }
+    // 1 lightning, 2 human, 0 all (the cause choice of the fire selection and statistics; with
+    // none chosen the fires of every cause are selected and no day is a fire day).
+    int CauseClass() const { return std::max(days.CauseChoice(), 0); }
 };
 
 enum class FireAnalysisStatus
@@ -68,22 +70,18 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
                                    const FireAnalysisSettings& settings, Vornex* vornex = nullptr,
                                    const FireAnalysisProgress& progress = {});
 
-// The days with k = 1, 2 ... large fires among fires given in discovery order: a fire counts
-// when its size reaches `lfAcres` and, with the human cause choice, when an agency-1 fire's
-// statistical cause other than lightning is in the mask. With `days` given, only the fires of
-// those days (year, day on the 366-day calendar) count: the large-fire days of the analysis's
-// model, so that the distribution counts the days its model counts (a large fire on a day
-// without weather enters neither).
+// The days with k = 1, 2 ... large fires among fires given in discovery order (those the fire
+// query selected for the analysis's cause choice): a fire counts when its size reaches `lfAcres`.
+// With `days` given, only the fires of those days (year, day on the 366-day calendar) count: the
+// large-fire days of the analysis's model, so that the distribution counts the days its model
+// counts (a large fire on a day without weather enters neither).
 struct LargeFireRecord
 {
     int year = 0;
     int dayOfYear = 0;
-    int agencyId = 0;
-    int statisticalCause = 0;
     double totalAcres = 0.0;
 };
 std::vector<int> LargeFireHistogram(const std::vector<LargeFireRecord>& fires, int lfAcres,
-                                    bool human, int causeMask,
                                     const std::vector<std::pair<int, int>>* days = nullptr);
 
 // Fits the model of one pair of day arrays (intercept and slope); coef gets b0 and b1.

@@ -144,25 +144,12 @@ struct DayKind
 DayKind Classify(const CFireDay& f, const FireDayOptions& o)
 {
     DayKind k;
-    int count = 0;
-    bool large = false;
-    if (o.all)
-    {
-        count = f.lightningCount + f.humanCount;
-        large = f.lightningSize >= o.lfAcres || f.humanSize >= o.lfAcres;
-    }
-    else if (o.human)
-    {
-        count = f.humanCount;
-        large = f.humanSize >= o.lfAcres;
-    }
-    else if (o.lightning)
-    {
-        count = f.lightningCount;
-        large = f.lightningSize >= o.lfAcres;
-    }
+    const int cause = o.CauseChoice();
+    if (cause < 0)
+        return k;
+    const int count = f.Count(cause);
     k.fire = count > 0;
-    k.large = k.fire && large;
+    k.large = k.fire && f.HasFireOf(cause, o.lfAcres);
     k.multi = k.fire && count >= o.mfdFires;
     return k;
 }
@@ -260,24 +247,30 @@ FireDayCounts CountDaysListing(const DaySource& src, const FireDayOptions& optio
             if (!yd.Exists(n))
                 continue;
             const CFireDay& f = fires.At(yearIndex, n);
-            if (f.humanCount <= 0 && f.lightningCount <= 0)
+            // The fires of the cause choice: with all causes those of no recorded cause go
+            // with the human-caused ones (every fire that is not lightning).
+            const int human = options.all     ? f.humanCount + f.unknownCount
+                              : options.human ? f.humanCount
+                                              : 0;
+            const int lightning = options.all || options.lightning ? f.lightningCount : 0;
+            if (human <= 0 && lightning <= 0)
                 continue;
             int y = 0, m = 0, d = 0;
             const int dayNumber = yd.DayNumber(n);
             DateFromDayOfYear366(yd.Year(), dayNumber - 1, y, m, d);
-            if (f.humanCount > 0 && (options.human || options.all))
+            if (human > 0)
             {
-                counts.nDiscarded += f.humanCount;
+                counts.nDiscarded += human;
                 if (file)
                     std::fprintf(file, "%2d/%2d/%d\t%ld human caused fires\n", m, d, y,
-                                 static_cast<long>(f.humanCount));
+                                 static_cast<long>(human));
             }
-            if (f.lightningCount > 0 && (options.lightning || options.all))
+            if (lightning > 0)
             {
-                counts.nDiscarded += f.lightningCount;
+                counts.nDiscarded += lightning;
                 if (file)
                     std::fprintf(file, "%2d/%2d/%d\t%ld lightning caused fires\n", m, d, y,
-                                 static_cast<long>(f.lightningCount));
+                                 static_cast<long>(lightning));
             }
         }
     };
@@ -519,17 +512,7 @@ FireDayTable RowFires(const FireDayRows& rows, const std::vector<FireRecord>& fi
         int row = 0, position = 0;
         if (!rows.Position(f.year, f.month, f.day, row, position))
             continue;
-        CFireDay& cell = table.At(row, position);
-        if (f.statisticalCause == 1)
-        {
-            ++cell.lightningCount;
-            cell.lightningSize = std::max(cell.lightningSize, f.totalAcres);
-        }
-        else
-        {
-            ++cell.humanCount;
-            cell.humanSize = std::max(cell.humanSize, f.totalAcres);
-        }
+        table.At(row, position).Add(f.statisticalCause, f.totalAcres);
     }
     return table;
 }

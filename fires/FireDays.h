@@ -29,6 +29,10 @@ struct FireDayOptions
     int varId = 1;    // 1-based variable id (heading of the discards file)
     bool conditional = true;
 
+    // The cause choice the days are counted by: 0 all, 1 lightning, 2 human; -1 with none set
+    // (no day is a fire day).
+    int CauseChoice() const { return all ? 0 : human ? 2 : lightning ? 1 : -1; }
+
     static FireDayOptions FromRow(const CFireOptionsSet& row);
 };
 
@@ -123,9 +127,9 @@ private:
     std::vector<float> m_values;
 };
 
-// The counting and the arrays over rows and the fires of the working set: a fire of statistical
-// cause 1 is a lightning fire, any other a human-caused one. Values are used as stored and a
-// filled day gets the straight-line value between its neighbours, for every variable.
+// The counting and the arrays over rows and the fires the fire query selected for the cause
+// choice (CFireDay::Add splits them by cause). Values are used as stored and a filled day gets
+// the straight-line value between its neighbours, for every variable.
 FireDayCounts CountFireDays(const FireDayRows& rows, const std::vector<FireRecord>& fires,
                             const FireDayOptions& options, int maxMissing,
                             const std::filesystem::path& discardsFile, const std::string& shortName,

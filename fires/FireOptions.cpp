@@ -3,7 +3,6 @@
 #include "db/Database.h"
 #include "db/FireSets.h"
 #include "engine/ClimateSet.h"
-#include "engine/FireDay.h"
 
 namespace fireopts
 {
@@ -51,13 +50,6 @@ long CauseMask(const std::array<bool, 9>& boxes)
         if (boxes[i])
             mask += 1L << (i + 1);
     return mask;
-}
-
-long CountedHumanCauses(bool human, long mask)
-{
-    // A mask of 1 or less chooses no cause of its own: the fire query then takes every human
-    // cause, and so does the count.
-    return human && mask > 1 ? mask : kEveryHumanCause;
 }
 
 std::vector<VariableChoice> VariableChoices(CDatabase& db, int sortOrder, bool nelson)

@@ -23,13 +23,6 @@ std::array<bool, 9> CauseBoxes(long mask);
 // The mask of the nine boxes: the sum of 2^(i + 1) over the checked boxes.
 long CauseMask(const std::array<bool, 9>& boxes);
 
-// The human causes that a fire analysis counts: the mask of the cause codes dialog when Human
-// is chosen, and every cause otherwise, so that All counts all fires whatever mask an earlier
-// Human run left stored (Lightning counts no human fire either way): kEveryHumanCause. A mask
-// of 1 or less (none stored, as in a row the interactive batch made) selects every human cause,
-// as the fire query reads it.
-long CountedHumanCauses(bool human, long mask);
-
 // One entry of the variable list.
 struct VariableChoice
 {

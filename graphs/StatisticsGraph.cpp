@@ -725,12 +725,15 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
                 if (!fires || yearIndex >= fires->Years() || mk.period >= fires->Periods())
                     continue;
                 const CFireDay& day = fires->At(yearIndex, mk.period);
-                const double size = m_options.cause == 1   ? day.lightningSize
-                                    : m_options.cause == 2 ? day.humanSize
-                                                           : day.lightningSize + day.humanSize;
-                const int number = m_options.cause == 1   ? day.lightningCount
-                                   : m_options.cause == 2 ? day.humanCount
-                                                          : day.lightningCount + day.humanCount;
+                // The fires of the cause option, as the cause choices of the fire query take
+                // them (Human: a cause above 1; All: every fire, of no recorded cause too).
+                const double size = m_options.cause == 1 ? day.lightningSize
+                                    : m_options.cause == 2
+                                        ? day.humanSize
+                                        : day.lightningSize + day.humanSize + day.unknownSize;
+                const int number = day.Count(m_options.cause == 1 || m_options.cause == 2
+                                                 ? static_cast<int>(m_options.cause)
+                                                 : 0);
                 const int x = mk.p.x;
                 const int y = mk.p.y;
                 bool drawn = false;

@@ -357,7 +357,7 @@ void CQuickBatch::ComputeFireStats()
     bool anyFire = false;
     for (const auto& year : data->m_pFireDays)
         for (const CFireDay& day : year)
-            anyFire = anyFire || day.lightningCount > 0 || day.humanCount > 0;
+            anyFire = anyFire || day.Count(0) > 0;
     if (!anyFire)
         return;
     CDatabase& db = *m_pDatabase;
@@ -379,7 +379,7 @@ void CQuickBatch::ComputeFireStats()
     // The human causes chosen in the fire analysis window's codes dialog, kept in the row.
     const long causeMask = optionsRow.m_CauseFlag;
     optionsRow.Close();
-    m_nFireCause = options.lightning ? 1 : options.human ? 2 : 0;
+    m_nFireCause = std::max(options.CauseChoice(), 0);
 
     // The variable's options row.
     std::string shortName;
@@ -398,11 +398,13 @@ void CQuickBatch::ComputeFireStats()
     // The fire analysis counts days: a one-day run of the data set, whatever the window's
     // period length.
     CClimAnalysis run(m_pDatabase);
-    // The human fires of the causes the row chooses, as the fire analysis counts them.
-    run.m_nHumanCauseMask =
-        static_cast<int>(fireopts::CountedHumanCauses(options.human, causeMask));
-    run.m_bMaskHumanSizes = true;
+    // The fires of the row's cause choice, as the fire query selects them for the window.
+    run.m_nFireCause = m_nFireCause;
+    run.m_nFireCauseMask = causeMask;
     run.RunFromRawClim(*data, false, "1");
+    // No fire of the cause choice: the window finds no fires and makes no analysis either.
+    if (!run.FireDays().AnyFire(m_nFireCause))
+        return;
     const std::vector<int>& ids = run.SelectedIds();
     const auto at = std::find(ids.begin(), ids.end(), m_nVar);
     if (at == ids.end())

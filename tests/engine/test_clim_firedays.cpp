@@ -1,68 +1,58 @@
-// Fire days from hand-made fire records: daily maxima per period, the human-cause mask, and the
+// Fire days from hand-made fire records: daily maxima per period, the split by cause, and the
 // days that a forward-only scan used to lose (1 January to the end of a window across the new
 // year, and 29 February).
 #include "engine/FireDay.h"
 
 #include <gtest/gtest.h>
 
-TEST(ClimFireDays, CauseTranslationToMaskBits)
+TEST(ClimFireDays, CausesSplitAsTheCauseChoicesTakeThem)
 {
-    EXPECT_EQ(HumanCauseBit(1, 5), 4); // agency 1 uses its own code
-    EXPECT_EQ(HumanCauseBit(2, 2), 3); // 2 -> 4
-    EXPECT_EQ(HumanCauseBit(2, 4), 4); // 4 -> 5
-    EXPECT_EQ(HumanCauseBit(2, 5), 6); // 5 -> 7
-    EXPECT_EQ(HumanCauseBit(2, 6), 1); // 6 -> 2
-    EXPECT_EQ(HumanCauseBit(2, 7), 5); // 7 -> 6
-    EXPECT_EQ(HumanCauseBit(3, 3), 2); // Smoking, Children and Miscellaneous keep their codes
-    EXPECT_EQ(HumanCauseBit(4, 8), 7);
-    EXPECT_EQ(HumanCauseBit(5, 9), 8);
-    // NASF (6) and imported layouts (7 and above) record the ORVA codes of agency 1.
-    EXPECT_EQ(HumanCauseBit(6, 2), 1);
-    EXPECT_EQ(HumanCauseBit(7, 3), 2);
-    EXPECT_EQ(HumanCauseBit(7, 9), 8);
-    EXPECT_EQ(HumanCauseBit(1, 0), -1);
-}
-
-TEST(ClimFireDays, EveryHumanCauseCountsUnderTheFullMask)
-{
-    // The fire analysis's "All" causes: mask bits 1 to 9. A human fire of any agency and any
-    // code from 2 to 10 makes a fire day.
-    const auto periods = CutAnnualWindow(7, 1, 7, 31, 1);
-    PeriodDayTable days(periods);
-    FireDayBuilder builder(2000, 1, days, static_cast<int>(periods.size()), 1022);
-    int day = 1;
-    for (int agency : {1, 3, 7})
-        for (int cause : {3, 8, 9})
-            builder.Add({2000, 7, day++, agency, cause, 1.0});
-    const FireDayTable t = builder.Build();
-    for (int d = 1; d < day; ++d)
-        EXPECT_EQ(t.At(0, days.PeriodOf(7, d)).humanCount, 1) << "7/" << d;
+    // Lightning is cause 1, Human every cause above 1 (99 too), and a fire of no cause (0, or a
+    // code below 1) belongs to All only.
+    const struct
+    {
+        long cause;
+        int lightning, human, all;
+    } cases[] = {
+        {1, 1, 0, 1}, {2, 0, 1, 1}, {10, 0, 1, 1}, {99, 0, 1, 1}, {0, 0, 0, 1}, {-3, 0, 0, 1},
+    };
+    for (const auto& c : cases)
+    {
+        CFireDay day;
+        day.Add(c.cause, 12.0);
+        EXPECT_EQ(day.Count(1), c.lightning) << c.cause;
+        EXPECT_EQ(day.Count(2), c.human) << c.cause;
+        EXPECT_EQ(day.Count(0), c.all) << c.cause;
+        EXPECT_EQ(day.HasFireOf(2, 12.0), c.human == 1) << c.cause;
+        EXPECT_TRUE(day.HasFireOf(0, 12.0)) << c.cause;
+        EXPECT_FALSE(day.HasFireOf(0, 12.5)) << c.cause;
+    }
 }
 
 TEST(ClimFireDays, DailyMaximaPerPeriod)
 {
     const auto periods = CutAnnualWindow(7, 1, 7, 14, 7); // 1-7 and 8-14 July
     PeriodDayTable days(periods);
-    FireDayBuilder builder(2000, 2, days, static_cast<int>(periods.size()), 1 << 3);
-    // 2 July 2000: two lightning fires, one human fire of cause 4 (agency 1, bit 3 set).
-    builder.Add({2000, 7, 2, 1, 1, 10.0});
-    builder.Add({2000, 7, 2, 1, 1, 30.0});
-    builder.Add({2000, 7, 2, 1, 4, 2.0});
-    // 3 July 2000: one lightning fire and two human fires of cause 2 (bit 1 clear).
-    builder.Add({2000, 7, 3, 1, 1, 5.0});
-    builder.Add({2000, 7, 3, 1, 2, 40.0});
-    builder.Add({2000, 7, 3, 1, 2, 50.0});
+    FireDayBuilder builder(2000, 2, days, static_cast<int>(periods.size()));
+    // 2 July 2000: two lightning fires, one human fire.
+    builder.Add({2000, 7, 2, 1, 10.0});
+    builder.Add({2000, 7, 2, 1, 30.0});
+    builder.Add({2000, 7, 2, 4, 2.0});
+    // 3 July 2000: one lightning fire and two human fires.
+    builder.Add({2000, 7, 3, 1, 5.0});
+    builder.Add({2000, 7, 3, 2, 40.0});
+    builder.Add({2000, 7, 3, 2, 50.0});
     // 9 July 2001 and one outside the years and one outside the window.
-    builder.Add({2001, 7, 9, 1, 1, 1.0});
-    builder.Add({2002, 7, 9, 1, 1, 1.0});
-    builder.Add({2001, 8, 9, 1, 1, 1.0});
+    builder.Add({2001, 7, 9, 1, 1.0});
+    builder.Add({2002, 7, 9, 1, 1.0});
+    builder.Add({2001, 8, 9, 1, 1.0});
     const FireDayTable t = builder.Build();
     ASSERT_EQ(t.Years(), 2);
     ASSERT_EQ(t.Periods(), 2);
     EXPECT_EQ(t.At(0, 0).lightningCount, 2); // the busiest day, not the period's sum
-    EXPECT_EQ(t.At(0, 0).humanCount, 1);
+    EXPECT_EQ(t.At(0, 0).humanCount, 2);     // 3 July, not the one fire of 2 July
     EXPECT_EQ(t.At(0, 0).lightningSize, 30.0);
-    EXPECT_EQ(t.At(0, 0).humanSize, 50.0); // the largest non-lightning fire, counted or not
+    EXPECT_EQ(t.At(0, 0).humanSize, 50.0);
     EXPECT_EQ(t.At(0, 1).lightningCount, 0);
     EXPECT_EQ(t.At(1, 1).lightningCount, 1);
     EXPECT_EQ(t.At(1, 0).lightningCount, 0);
@@ -73,11 +63,11 @@ TEST(ClimFireDays, NewYearWindowAndLeapDayAreCounted)
     const auto periods = CutAnnualWindow(12, 20, 3, 5, 7);
     PeriodDayTable days(periods);
     const int n = static_cast<int>(periods.size());
-    FireDayBuilder builder(1999, 2, days, n, 0);
-    builder.Add({2000, 1, 3, 1, 1, 4.0});  // inside the window's January part
-    builder.Add({2000, 2, 29, 1, 1, 6.0}); // a leap day
-    builder.Add({2000, 2, 29, 1, 1, 1.0});
-    builder.Add({2000, 2, 28, 1, 1, 1.0});
+    FireDayBuilder builder(1999, 2, days, n);
+    builder.Add({2000, 1, 3, 1, 4.0});  // inside the window's January part
+    builder.Add({2000, 2, 29, 1, 6.0}); // a leap day
+    builder.Add({2000, 2, 29, 1, 1.0});
+    builder.Add({2000, 2, 28, 1, 1.0});
     const FireDayTable t = builder.Build();
     const int jan = days.PeriodOf(1, 3);
     const int feb = days.PeriodOf(2, 28);

@@ -154,7 +154,7 @@ TEST_F(ClimRun, FireDaysByHand)
     ASSERT_EQ(f.Periods(), 2);
     EXPECT_EQ(f.At(0, 0).lightningCount, 2); // two on 2 July, one on 3 July
     EXPECT_EQ(f.At(0, 0).lightningSize, 12.0);
-    // No cause mask given: every cause but lightning counts as human, as in the batch.
+    // No cause choice given: every fire, the human-caused ones apart, as in the batch.
     EXPECT_EQ(f.At(0, 0).humanCount, 1);
     EXPECT_EQ(f.At(0, 0).humanSize, 40.0);
     EXPECT_EQ(f.At(0, 1).lightningCount, 0);
@@ -162,34 +162,42 @@ TEST_F(ClimRun, FireDaysByHand)
     EXPECT_EQ(f.At(1, 1).lightningSize, 2.0);
 
     CClimAnalysis human(&db);
-    human.m_nHumanCauseMask = 1 << 8;
+    human.m_nFireCause = 2;
+    human.m_nFireCauseMask = 1 << 8;
     ASSERT_EQ(human.Run({0}, ws), kClimDone);
     EXPECT_EQ(human.FireDays().At(0, 0).humanCount, 1);
+    EXPECT_EQ(human.FireDays().At(0, 0).lightningCount, 0); // only the choice's fires are read
 }
 
-// The fire analysis's own fire days: the largest human fire is one of the causes counted, and
-// with every cause counted (All) a fire of no cause counts too.
+// The fire analysis's own fire days hold the fires of its cause choice, as the fire query selects
+// them: the largest human fire is one of the causes counted, and a fire of no cause recorded
+// counts with all causes only.
 TEST_F(ClimRun, FireAnalysisDaysCountTheCausesChosen)
 {
     AddFire(db, 5, 1, 0, 7.0, Iso(2000, 7, 4, 15)); // no cause recorded
     const struct
     {
-        int mask;
+        int cause;
+        long mask;
         int humanCount;
         double humanSize;
+        int unknownCount;
     } cases[] = {
-        {1 << 1, 0, 0.0},            // Equipment only: the day's cause-9 fire is left out
-        {1 << 8, 1, 40.0},           // Miscellaneous only
-        {kEveryHumanCause, 2, 40.0}, // All: the fire of no cause as well
+        {2, 1 << 1, 0, 0.0, 0},  // Equipment only: the day's cause-9 fire is left out
+        {2, 1 << 8, 1, 40.0, 0}, // Miscellaneous only
+        {2, 0, 1, 40.0, 0},      // every human cause: a cause above 1
+        {0, 1 << 1, 1, 40.0, 1}, // All, whatever mask is stored: the fire of no cause as well
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.cause << " " << c.mask);
         CClimAnalysis run(&db);
-        run.m_nHumanCauseMask = c.mask;
-        run.m_bMaskHumanSizes = true;
+        run.m_nFireCause = c.cause;
+        run.m_nFireCauseMask = c.mask;
         ASSERT_EQ(run.Run({0}, ws), kClimDone);
-        EXPECT_EQ(run.FireDays().At(0, 0).humanCount, c.humanCount) << c.mask;
-        EXPECT_EQ(run.FireDays().At(0, 0).humanSize, c.humanSize) << c.mask;
+        EXPECT_EQ(run.FireDays().At(0, 0).humanCount, c.humanCount);
+        EXPECT_EQ(run.FireDays().At(0, 0).humanSize, c.humanSize);
+        EXPECT_EQ(run.FireDays().At(0, 0).unknownCount, c.unknownCount);
     }
 }
 

@@ -93,6 +93,8 @@ void ExpectSameRun(const CClimAnalysis& direct, const CClimAnalysis& rebuilt, do
             ASSERT_EQ(x.humanCount, z.humanCount) << y << " " << p;
             ASSERT_EQ(x.lightningSize, z.lightningSize) << y << " " << p;
             ASSERT_EQ(x.humanSize, z.humanSize) << y << " " << p;
+            ASSERT_EQ(x.unknownCount, z.unknownCount) << y << " " << p;
+            ASSERT_EQ(x.unknownSize, z.unknownSize) << y << " " << p;
         }
 }
 
@@ -127,8 +129,7 @@ protected:
         std::vector<int> ids;
         for (const auto& block : data.m_pVars)
             ids.push_back(block->EngineId());
-        CClimAnalysis direct(&db);
-        direct.m_nHumanCauseMask = 0x7FFFFFFF; // every other cause counts as human
+        CClimAnalysis direct(&db); // all fires, as the data set holds them
         ASSERT_EQ(direct.Run(ids, ClimWorkingSet::FromRow(row)), kClimDone);
         CClimAnalysis rebuilt(&db);
         ASSERT_EQ(rebuilt.RunFromRawClim(data), kClimDone);

@@ -204,17 +204,14 @@ TEST(FireAnalysisRun, LargeFireHistogram)
 {
     // Three large fires on one day, one on another, a small one; the last day is counted too.
     const std::vector<LargeFireRecord> fires = {
-        {2000, 150, 1, 9, 50}, {2000, 150, 1, 9, 20}, {2000, 150, 2, 4, 12},
-        {2000, 151, 1, 2, 5},  {2001, 10, 1, 1, 300},
+        {2000, 150, 50}, {2000, 150, 20}, {2000, 150, 12}, {2000, 151, 5}, {2001, 10, 300},
     };
-    EXPECT_EQ(LargeFireHistogram(fires, 10, false, 1022), (std::vector<int>{1, 0, 1}));
-    // Human causes 2 only: the agency-1 cause-9 fires drop out, lightning and other agencies stay.
-    EXPECT_EQ(LargeFireHistogram(fires, 10, true, 2), (std::vector<int>{2}));
-    EXPECT_TRUE(LargeFireHistogram({}, 10, false, 1022).empty());
+    EXPECT_EQ(LargeFireHistogram(fires, 10), (std::vector<int>{1, 0, 1}));
+    EXPECT_TRUE(LargeFireHistogram({}, 10).empty());
     // Over the large-fire days of a model only: a large fire on another day (one without weather)
     // is in neither the model nor the distribution.
     const std::vector<std::pair<int, int>> modelDays = {{2000, 150}};
-    EXPECT_EQ(LargeFireHistogram(fires, 10, false, 1022, &modelDays), (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(LargeFireHistogram(fires, 10, &modelDays), (std::vector<int>{0, 0, 1}));
 }
 
 // The day values can come from elsewhere (the stick model): the analysis counts the days of the

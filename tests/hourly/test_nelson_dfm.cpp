@@ -342,10 +342,10 @@ TEST(FireDayRows, ShortGapsAreBridgedStraightLongOnesDiscardedWithTheirFires)
         rows.Set(r, p, v);
     }
     const std::vector<FireRecord> fires = {
-        {2010, 6, 4, 1, 9, 3.0},   // human-caused, on a bridged day
-        {2010, 6, 4, 1, 1, 120.0}, // lightning, large, same day
-        {2010, 6, 7, 1, 9, 1.0},   // on a skipped day: discarded
-        {2010, 6, 10, 1, 1, 1.0},  // after the year's last valued day: discarded too
+        {2010, 6, 4, 9, 3.0},   // human-caused, on a bridged day
+        {2010, 6, 4, 1, 120.0}, // lightning, large, same day
+        {2010, 6, 7, 9, 1.0},   // on a skipped day: discarded
+        {2010, 6, 10, 1, 1.0},  // after the year's last valued day: discarded too
     };
     FireDayOptions options;
     options.all = true;

@@ -185,9 +185,10 @@ std::pair<std::int64_t, std::int64_t> ChangeMark(CDatabase& db)
 
 } // namespace
 
-void RecordStateFileWritten(const CDatabase* database, const fs::path& file)
+void RecordStateFileWritten(const CDatabase* database, const fs::path& file,
+                            const platform::FileStamp& written)
 {
-    statefiles::Record(database, file);
+    statefiles::Record(database, file, written);
 }
 
 int DeleteStateFilesWrittenByThisProgram()
@@ -1011,9 +1012,9 @@ int CCorvathDoc::DeleteRun(long runID)
     return ::DeleteRun(*m_pDatabase, runID);
 }
 
-void CCorvathDoc::RecordStateFile(const fs::path& file)
+void CCorvathDoc::RecordStateFile(const fs::path& file, const platform::FileStamp& written)
 {
-    statefiles::Record(m_pDatabase, file);
+    statefiles::Record(m_pDatabase, file, written);
 }
 
 std::vector<fs::path> CCorvathDoc::StateFiles() const

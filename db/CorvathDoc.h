@@ -120,8 +120,9 @@ private:
     // the fire numbers and causes). Read only.
     void NoteUpgradeChanges(const std::function<bool(const char*)>& isMissing,
                             upgrade::ValueChanges& changes);
-    // Puts the backup copy made at this open back into the database file.
-    void RestoreFromBackup();
+    // Puts the backup copy made at this open back into the database file: true when the whole
+    // copy went in.
+    bool RestoreFromBackup();
     void CompleteInitColumns();
     void LoadOptions();
     void WidenDescription();

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include <filesystem>
@@ -164,6 +165,27 @@ TEST_F(SettingsFileTest, AJournalNameIsRefusedByNameAndNothingIsMade)
     EXPECT_EQ(told.rfind("The settings were not saved.\n", 0), 0u) << told;
     EXPECT_NE(told.find(database.string()), std::string::npos) << told;
     EXPECT_FALSE(fs::exists(file));
+}
+
+// A save that fails for another reason than a refusal (here the folder of the file is not there)
+// loses the settings of the session: that is said once, naming the file, as a refusal is; the
+// later saves try again without saying it again.
+TEST_F(SettingsFileTest, ASaveThatFailsIsToldOnce)
+{
+    const fs::path file = dir / "gone" / "settings.ini";
+    {
+        CSettingsFile settings("Corvath4", file);
+        settings.Write("/Recent/File1", "/data/other.cvr");
+        EXPECT_FALSE(settings.Flush());
+        EXPECT_EQ(settings.Error(), ENOENT);
+        settings.Write("/Recent/File2", "/data/third.cvr");
+        EXPECT_FALSE(settings.Flush());
+    } // and the save at the end of the session
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    const std::string& told = headless.services.Messages().front().text;
+    EXPECT_EQ(told.rfind("The settings were not saved.\n", 0), 0u) << told;
+    EXPECT_NE(told.find(file.string()), std::string::npos) << told;
+    EXPECT_FALSE(fs::exists(dir / "gone"));
 }
 
 // What reads as settings: the toolkit's own lines, and nothing with a control character.

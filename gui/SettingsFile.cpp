@@ -84,7 +84,7 @@ bool CSettingsFile::Flush(bool)
     TellWhere();
     // A save that could not be written loses the settings of the session: said once, whatever
     // the cause (a refusal, a folder that is not there, a full disk). Settings kept nowhere (the
-    // file and the one beside it hold something else) were told so where that was found.
+    // file and the one beside it hold something else) were told so when that was found.
     if (m_error != 0 && !m_told && !(m_error == platform::kNotOwnFile && KeptIn().empty()))
     {
         m_told = true;

@@ -338,7 +338,7 @@ TEST(DiscardsList, AFolderSwappedMeanwhileNeverCostsTheUserTheirList)
     };
     {
         testsupport::FolderSwapper swapper(place, own, users);
-        for (int i = 0; i < 1000 && intact(); ++i)
+        for (int i = 0; i < 5000 && intact(); ++i)
         {
             platform::OutputFile list(place / "discards.dat", platform::Replace::OwnFileOnly);
             if (!list.IsOpen() || !list.Write("the run's discarded fires\n") || list.Commit() != 0)

@@ -21,7 +21,8 @@ public:
     ~CRichCtrlView() override;
 
     // Shows the file (an empty path or an unreadable file: an empty text) and makes it the
-    // pane's file.
+    // pane's file: the pane owns the file the program wrote under that name (a report writer's),
+    // never another file that has the name by now.
     void LoadTextFile(const std::string& path);
     // Copies the pane's file to the target, character by character; "Error opening input
     // file" or "Error opening target file" when one cannot be opened. Onto the pane's own file

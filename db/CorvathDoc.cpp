@@ -109,6 +109,38 @@ constexpr const char* kCoreTables[] = {"WxStation",    "WXObs",         "Fire",
                                        "FireAgency",   "FireRegions",   "FireUnits",
                                        "FireSubunits", "cvrDescription"};
 
+// Counts the commits of a connection while it is watched. Every change of the open is one
+// transaction: a commit before the open's own means that part of its changes went into the file
+// on their own (a statement that ended the transaction on the way, and what ran after it).
+class CommitWatch
+{
+public:
+    explicit CommitWatch(CDatabase& db) : m_handle(db.Handle())
+    {
+        sqlite3_commit_hook(m_handle, &Count, this);
+    }
+    ~CommitWatch() { Stop(); }
+    CommitWatch(const CommitWatch&) = delete;
+    CommitWatch& operator=(const CommitWatch&) = delete;
+
+    void Stop()
+    {
+        if (m_handle)
+            sqlite3_commit_hook(m_handle, nullptr, nullptr);
+        m_handle = nullptr;
+    }
+    int Commits() const { return m_commits; }
+
+private:
+    static int Count(void* self)
+    {
+        ++static_cast<CommitWatch*>(self)->m_commits;
+        return 0;
+    }
+    sqlite3* m_handle;
+    int m_commits = 0;
+};
+
 // Runs one step of the open that works on a table; a database error that ends the open names
 // the table and the cause.
 template <class Step> void OnTable(const char* table, Step&& step)
@@ -185,9 +217,10 @@ std::pair<std::int64_t, std::int64_t> ChangeMark(CDatabase& db)
 
 } // namespace
 
-void RecordStateFileWritten(const CDatabase* database, const fs::path& file)
+void RecordStateFileWritten(const CDatabase* database, const fs::path& file,
+                            const platform::FileStamp& written)
 {
-    statefiles::Record(database, file);
+    statefiles::Record(database, file, written);
 }
 
 int DeleteStateFilesWrittenByThisProgram()
@@ -497,6 +530,7 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
     std::optional<CTransactionScope> changes;
     bool ok = false;
     m_upgradeMessage.clear();
+    CommitWatch commits(*m_pDatabase);
     try
     {
         ok = OpenSteps(working, owned, changes);
@@ -516,20 +550,17 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
         platform::ShowWarning(std::string("Error: ") + e.what());
         ok = false;
     }
-    // A step that stopped (its message has said why) leaves nothing of the open behind.
-    const bool stopped = !ok && changes;
     CDatabase& conn = *m_pDatabase;
-    if (ok && changes && !conn.InTransaction())
-    {
-        // The transaction ended on the way (a failed statement can end it): what was written
-        // after that cannot be trusted as a whole upgrade.
-        Plain("Error: The database could not be brought up to date in one piece; it has been "
-              "put back as it was:\n" +
-              path.string());
+    // Commits before the open's own: part of its changes went into the file on their own.
+    const bool partWritten = commits.Commits() > 0;
+    commits.Stop();
+    const bool changed = changes.has_value();
+    // The transaction ended on the way (a failed statement can end it): what was written after
+    // that cannot be trusted as a whole upgrade.
+    const bool broken = ok && changed && (partWritten || !conn.InTransaction());
+    if (broken)
         ok = false;
-        RestoreFromBackup();
-    }
-    if (ok && changes)
+    if (ok && changed)
     {
         try
         {
@@ -541,8 +572,10 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
             ok = false;
         }
     }
-    if (!ok && changes)
+    if (!ok && changed)
     {
+        // What was not committed never reaches the file: a rollback that fails here is done by
+        // the close of the connection (or, after a crash, by the next open of the file).
         try
         {
             if (conn.InTransaction())
@@ -550,14 +583,33 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
         }
         catch (const CDBException&)
         {
-            RestoreFromBackup();
         }
     }
     changes.reset();
-    if (stopped)
-        Plain("The open of the database stopped before its end. Nothing it changed has been kept: "
-              "the file is as it was before the open.\n" +
-              path.string());
+    // An open that stopped says what became of the file, and only what was done.
+    if (!ok && changed)
+    {
+        if (partWritten && m_bBackupMade && RestoreFromBackup())
+            Plain("Error: The database could not be brought up to date in one piece; it has been "
+                  "put back as it was, from the backup copy made at this open:\n" +
+                  path.string());
+        else if (partWritten)
+            Plain("Error: The database could not be brought up to date in one piece, and it could "
+                  "not be put back as it was: part of what the open changed is in the file:\n" +
+                  path.string() +
+                  (m_bBackupMade ? "\n\nThe backup copy made at this open could not be copied "
+                                   "back into it:\n" +
+                                       m_backupPath.string()
+                                 : std::string("\n\nNo backup copy was made at this open.")));
+        else if (broken)
+            Plain("Error: The database could not be brought up to date in one piece. Nothing the "
+                  "open changed has been kept: the file is as it was before the open.\n" +
+                  path.string());
+        else
+            Plain("The open of the database stopped before its end. Nothing it changed has been "
+                  "kept: the file is as it was before the open.\n" +
+                  path.string());
+    }
     if (ok)
     {
         try
@@ -587,23 +639,25 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
     return ok;
 }
 
-void CCorvathDoc::RestoreFromBackup()
+bool CCorvathDoc::RestoreFromBackup()
 {
-    if (!m_bBackupMade || !m_pDatabase)
-        return;
+    if (!m_bBackupMade || !m_pDatabase || m_pDatabase->InTransaction())
+        return false;
     const fs::path& backup = m_backupPath;
     sqlite3* source = nullptr;
+    bool restored = false;
     if (sqlite3_open_v2(backup.string().c_str(), &source, SQLITE_OPEN_READONLY, nullptr) ==
         SQLITE_OK)
     {
         if (sqlite3_backup* copy =
                 sqlite3_backup_init(m_pDatabase->Handle(), "main", source, "main"))
         {
-            sqlite3_backup_step(copy, -1);
-            sqlite3_backup_finish(copy);
+            const int step = sqlite3_backup_step(copy, -1);
+            restored = sqlite3_backup_finish(copy) == SQLITE_OK && step == SQLITE_DONE;
         }
     }
     sqlite3_close(source);
+    return restored;
 }
 
 bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platform::Working>& owned,
@@ -1011,9 +1065,9 @@ int CCorvathDoc::DeleteRun(long runID)
     return ::DeleteRun(*m_pDatabase, runID);
 }
 
-void CCorvathDoc::RecordStateFile(const fs::path& file)
+void CCorvathDoc::RecordStateFile(const fs::path& file, const platform::FileStamp& written)
 {
-    statefiles::Record(m_pDatabase, file);
+    statefiles::Record(m_pDatabase, file, written);
 }
 
 std::vector<fs::path> CCorvathDoc::StateFiles() const

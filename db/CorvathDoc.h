@@ -19,6 +19,7 @@
 #include "db/Database.h"
 #include "db/ProgramOptions.h"
 #include "db/Upgrade.h"
+#include "platform/OutputFile.h"
 
 class CDatabase;
 class CCorvathSet;
@@ -29,10 +30,12 @@ namespace platform
 class Working;
 }
 
-// Notes a state file ("*.nfd") that the program wrote for the database of this connection; the
-// document of that database removes it when it closes, while it is still as it was when noted
-// (db/StateFiles.h, where the analyses write theirs). Safe from any thread.
-void RecordStateFileWritten(const CDatabase* database, const std::filesystem::path& file);
+// Notes a state file ("*.nfd") that the program wrote for the database of this connection, with
+// the stamp of the very file written (its writer's); the document of that database removes it
+// when it closes, while it is still that file as written (db/StateFiles.h, where the analyses
+// write theirs). Safe from any thread.
+void RecordStateFileWritten(const CDatabase* database, const std::filesystem::path& file,
+                            const platform::FileStamp& written);
 // Removes the state files that this program's analyses wrote and that no close has removed yet
 // (the program's exit), each while it is still as written; files of the same kind that it did not
 // write stay, and so does a folder. Returns how many were removed.
@@ -68,7 +71,7 @@ public:
     // The fire-danger library's state files ("*.nfd") written for this database; the close
     // removes exactly these (also those noted through RecordStateFileWritten), each while it is
     // still as written.
-    void RecordStateFile(const std::filesystem::path& file);
+    void RecordStateFile(const std::filesystem::path& file, const platform::FileStamp& written);
     std::vector<std::filesystem::path> StateFiles() const;
 
     // The template database used for reference rows (default: corvath4.cvr of the program
@@ -117,8 +120,9 @@ private:
     // the fire numbers and causes). Read only.
     void NoteUpgradeChanges(const std::function<bool(const char*)>& isMissing,
                             upgrade::ValueChanges& changes);
-    // Puts the backup copy made at this open back into the database file.
-    void RestoreFromBackup();
+    // Puts the backup copy made at this open back into the database file: true when the whole
+    // copy went in.
+    bool RestoreFromBackup();
     void CompleteInitColumns();
     void LoadOptions();
     void WidenDescription();

@@ -158,12 +158,12 @@ void Release(const void* holder)
             e.holder = nullptr;
 }
 
-void Record(const CDatabase* database, const fs::path& file)
+void Record(const CDatabase* database, const fs::path& file, const platform::FileStamp& written)
 {
     if (!database || file.extension() != ".nfd")
         return;
     std::lock_guard<std::mutex> lock(g_lock);
-    Note(file, platform::MarkOwned(file), database, nullptr, std::string());
+    Note(file, platform::MarkOwned(file, written), database, nullptr, std::string());
 }
 
 void Forget(const CDatabase* database)

@@ -25,6 +25,8 @@
 // Safe from any thread (batch runs write state files on the worker).
 #pragma once
 
+#include "platform/OutputFile.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -55,9 +57,11 @@ Written Write(const CDatabase* database, const void* holder, const std::filesyst
 // They stay until the database closes or the program exits.
 void Release(const void* holder);
 
-// Notes a state file the program wrote for `database` by other means (a file of another extension
-// is never taken for one).
-void Record(const CDatabase* database, const std::filesystem::path& file);
+// Notes a state file the program wrote for `database` by other means; `written` is the stamp of
+// the very file written (taken by its writer, platform::OutputFile::Written). A file of another
+// extension is never taken for one.
+void Record(const CDatabase* database, const std::filesystem::path& file,
+            const platform::FileStamp& written);
 
 // The connection goes: its state files stay noted (for the exit) but belong to no database.
 void Forget(const CDatabase* database);

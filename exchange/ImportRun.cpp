@@ -6,7 +6,6 @@
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -73,15 +72,9 @@ RunImport(const std::filesystem::path& databaseFolder, const std::string& headin
         // Nothing was read: the log, which holds no more than its heading, is not left behind.
         // It is removed only while it is still the file this run created.
         std::fflush(log);
-        struct stat own
-        {
-        };
-        const bool stated = ::fstat(::fileno(log), &own) == 0;
-        const platform::FileStamp stamp = platform::StampOf(result.logPath);
+        const platform::FileStamp stamp = platform::StampOfOpen(::fileno(log));
         std::fclose(log);
-        if (stated && stamp.exists && stamp.device == static_cast<unsigned long long>(own.st_dev) &&
-            stamp.inode == static_cast<unsigned long long>(own.st_ino))
-            platform::RemoveIfUnchanged(result.logPath, stamp);
+        platform::RemoveIfUnchanged(result.logPath, stamp);
         result.logPath.clear();
         return result;
     }

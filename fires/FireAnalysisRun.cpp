@@ -9,6 +9,7 @@
 #include "engine/WeatherFunctions.h"
 #include "fires/FireOptions.h"
 #include "fires/LogisticRegression.h"
+#include "platform/OutputFile.h"
 
 #include <algorithm>
 #include <map>
@@ -220,4 +221,15 @@ FireAnalysisResult RunFireAnalysis(CDatabase* db, CCorvathSet& workingSet,
     }
     result.status = FireAnalysisStatus::Done;
     return result;
+}
+
+KeptDiscards KeepDiscardsList(const std::filesystem::path& discardsFile)
+{
+    const std::filesystem::path kept = MakeTempReportPath(discardsFile.parent_path());
+    if (discardsFile.empty() || kept.empty())
+        return {};
+    platform::FileStamp moved;
+    if (platform::RenameOwnFile(discardsFile, kept.filename().string(), moved) != 0)
+        return {};
+    return {kept, platform::MarkOwned(kept, moved)};
 }

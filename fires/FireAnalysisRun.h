@@ -10,6 +10,7 @@
 
 #include "fires/FireDays.h"
 #include "fires/FireStats.h"
+#include "platform/OutputFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -60,6 +61,18 @@ struct FireAnalysisResult
     std::filesystem::path discardsFile;      // "discards.dat" of the run
     int fitStatus[3] = {0, 0, 0};            // status of the three fits
 };
+
+// The run's list of discarded fires under a new report name of its folder ("CVR%05d.txt", the
+// first free), for the fire analysis window that owns it from then on: only the list the run
+// wrote there (never a file of that name it did not write), checked and renamed in its folder,
+// and marked as this process's with the stamp of the very file renamed. An empty path (and the
+// list left where it is) when it cannot be taken so.
+struct KeptDiscards
+{
+    std::filesystem::path path;
+    platform::FileStamp stamp;
+};
+KeptDiscards KeepDiscardsList(const std::filesystem::path& discardsFile);
 
 // Reports progress between the steps ("Preparing Analysis...", ...).
 using FireAnalysisProgress = std::function<void(const std::string&)>;

@@ -285,14 +285,19 @@ private:
             return;
         const std::filesystem::path target(m_target);
         // Within the system's limit of a name however long the file's own name is.
-        const std::string aside =
-            (target.parent_path() / ("." + platform::ShortNamePart(target.filename().string(), 20) +
-                                     "." + std::to_string(::getpid()) + ".printing"))
-                .string();
-        // Never over a file that has that name already (a set-aside a killed print left keeps the
-        // user's earlier file): the print then goes straight over the file the user chose.
-        if (platform::RenameNoReplace(m_target, aside) == 0)
-            m_aside = aside;
+        const std::string aside = "." + platform::ShortNamePart(target.filename().string(), 20) +
+                                  "." + std::to_string(::getpid()) + ".printing";
+        // Set aside in the file's folder, held open from here: what goes or comes back later is
+        // the file set aside there, however the folders of the path change meanwhile. Never over
+        // a file that has that name already (a set-aside a killed print left keeps the user's
+        // earlier file): the print then goes straight over the file the user chose.
+        platform::FolderEntry folder;
+        if (folder.Open(target) == 0 &&
+            platform::RenameNoReplaceAt(folder.Dir(), folder.Name(), aside) == 0)
+        {
+            m_folder = std::move(folder);
+            m_aside = (m_folder.Pinned().parent_path() / aside).string();
+        }
     }
 
     // The file ends as a file of its format ends: PDF and PostScript with "%%EOF", SVG with
@@ -340,7 +345,8 @@ private:
     bool m_noted = false;
     std::string m_target;  // the file the job writes
     std::string m_format;  // "pdf", "ps" or "svg"
-    std::string m_aside;   // where the file of that name waits
+    platform::FolderEntry m_folder; // the folder of the file set aside, held open
+    std::string m_aside;   // where the file of that name waits (through the folder's descriptor)
     std::string m_refusal; // why the file is not printed into (a file the program is using)
     bool m_declined = false; // the user kept the file of that name
 

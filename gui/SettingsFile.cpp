@@ -82,7 +82,10 @@ bool CSettingsFile::Flush(bool)
     m_error = m_kept->Write(std::string_view(
         static_cast<const char*>(buffer->GetBufferStart()), text.GetSize()));
     TellWhere();
-    if (m_error == platform::kInUse && !m_told)
+    // A save that could not be written loses the settings of the session: said once, whatever
+    // the cause (a refusal, a folder that is not there, a full disk). Settings kept nowhere (the
+    // file and the one beside it hold something else) were told so when that was found.
+    if (m_error != 0 && !m_told && !(m_error == platform::kNotOwnFile && KeptIn().empty()))
     {
         m_told = true;
         platform::ShowWarning("The settings were not saved.\n" +

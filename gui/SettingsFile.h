@@ -6,7 +6,8 @@
 // beside it ("<name>.settings") instead, and the user is told once where. A save is written whole
 // or not at all, and never onto a file the program is using (a journal, the journal name of a
 // database, the template): such a save is refused by name, the file at that name stays as it
-// was, and the refusal is said once ("The settings were not saved." and the writer's reason).
+// was. A save that fails, refused or for any other reason (a folder that is not there, a full
+// disk), is said once ("The settings were not saved." and the writer's reason).
 #pragma once
 
 #include "platform/KeptFile.h"

@@ -19,6 +19,15 @@ namespace
 // The largest file that may be a file of settings.
 constexpr std::size_t kLimit = 1 << 20;
 
+// What is said when neither the file nor the one beside it is the program's.
+std::string KeptNowhere(const fs::path& file, const fs::path& instead)
+{
+    return "The settings file\n" + file.string() +
+           "\ncould not be read as settings (it holds something else: a database, or a file of "
+           "another kind) and was left as it is; so was\n" +
+           instead.string() + "\nThe settings of this session will not be kept.";
+}
+
 } // namespace
 
 KeptFile::KeptFile(fs::path file, Recognise isOwn)
@@ -61,10 +70,7 @@ void KeptFile::MoveInstead(bool readIt, std::string* text)
     {
         m_where.clear();
         if (!m_noticed)
-            m_notice = "The settings file\n" + m_file.string() +
-                       "\ncould not be read as settings (it holds something else: a database, or "
-                       "a file of another kind) and was left as it is; so was\n" +
-                       instead.string() + "\nThe settings of this session will not be kept.";
+            m_notice = KeptNowhere(m_file, instead);
     }
     else
     {
@@ -113,7 +119,13 @@ int KeptFile::Write(std::string_view text)
         error = WriteKeptFile(m_where, text, m_isOwn);
     }
     if (error == kNotOwnFile && !m_where.empty() && m_where != m_file)
-        m_where.clear(); // the file beside is no file of the program's either
+    {
+        // The file beside is no file of the program's either: the settings are kept nowhere, and
+        // that is what is said (not that they were kept there).
+        m_where.clear();
+        m_notice = KeptNowhere(m_file, Instead(m_file));
+        m_noticed = true;
+    }
     return error;
 }
 

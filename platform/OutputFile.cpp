@@ -415,6 +415,14 @@ FileStamp StampOf(const fs::path& path)
     return StampOfStat(st);
 }
 
+FileStamp StampOfOpen(int fd)
+{
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return {};
+    return StampOfStat(st);
+}
+
 bool RemoveIfUnchanged(const fs::path& path, const FileStamp& stamp)
 {
     if (!stamp.exists)
@@ -432,11 +440,6 @@ namespace
 std::string OwnerMarkName(const std::string& file, long pid)
 {
     return "." + ShortNamePart(file, kOwnerRoom) + std::string(kOwnerMark) + std::to_string(pid);
-}
-
-fs::path OwnerMark(const fs::path& file, long pid)
-{
-    return file.parent_path() / OwnerMarkName(file.filename().string(), pid);
 }
 
 // The text of an owner mark: the program's stamp of the file, one line.
@@ -491,10 +494,13 @@ void RemoveMarkAt(int dir, const std::string& file)
         RemoveCheckedAt(dir, mark, key);
 }
 
-bool WriteOwnerMark(const fs::path& file, const FileStamp& stamp)
+// Writes this process's mark of the file at the entry beside it, in the entry's folder (for a
+// write, the folder it holds open: the mark lies beside the very file written, however the
+// folders of its path change meanwhile).
+bool WriteOwnerMarkAt(const FolderEntry& file, const FileStamp& stamp)
 {
     FolderEntry mark;
-    int error = mark.Open(OwnerMark(file, ::getpid()));
+    int error = mark.OpenBeside(file, OwnerMarkName(file.Name(), ::getpid()));
     if (error == 0)
         error = PutNewFile(mark, OwnerStamp(stamp));
     if (error != 0)
@@ -505,17 +511,80 @@ bool WriteOwnerMark(const fs::path& file, const FileStamp& stamp)
     return true;
 }
 
+bool WriteOwnerMark(const fs::path& file, const FileStamp& stamp)
+{
+    FolderEntry entry;
+    if (const int error = entry.Open(file))
+    {
+        errno = error;
+        return false;
+    }
+    return WriteOwnerMarkAt(entry, stamp);
+}
+
+// The files this process made as its own, by name: the stamp of the file it made last under each
+// name, as its writer took it from the file itself. A name is looked up as the absolute path
+// spelled without "." and "..".
+std::mutex& MadeGuard()
+{
+    static std::mutex guard;
+    return guard;
+}
+
+std::map<std::string, FileStamp>& Made()
+{
+    static std::map<std::string, FileStamp> made;
+    return made;
+}
+
+std::string MadeKey(const fs::path& file)
+{
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(file, ec);
+    return (ec ? file : absolute).lexically_normal().string();
+}
+
+void NoteMade(const fs::path& file, const FileStamp& stamp)
+{
+    if (!stamp.exists)
+        return;
+    std::lock_guard<std::mutex> lock(MadeGuard());
+    Made()[MadeKey(file)] = stamp;
+}
+
+FileStamp MadeStamp(const fs::path& file)
+{
+    std::lock_guard<std::mutex> lock(MadeGuard());
+    const auto it = Made().find(MadeKey(file));
+    return it == Made().end() ? FileStamp{} : it->second;
+}
+
+void ForgetMade(const fs::path& file, const FileStamp& stamp)
+{
+    std::lock_guard<std::mutex> lock(MadeGuard());
+    const auto it = Made().find(MadeKey(file));
+    if (it != Made().end() && it->second == stamp)
+        Made().erase(it);
+}
+
 } // namespace
 
 FileStamp MarkOwned(const fs::path& file)
 {
-    return MarkOwned(file, StampOf(file));
+    // Never what the name holds now: the file this process made there, or nothing.
+    const FileStamp stamp = MadeStamp(file);
+    if (stamp.exists)
+        WriteOwnerMark(file, stamp);
+    return stamp;
 }
 
 FileStamp MarkOwned(const fs::path& file, const FileStamp& stamp)
 {
     if (stamp.exists)
+    {
         WriteOwnerMark(file, stamp);
+        NoteMade(file, stamp);
+    }
     return stamp;
 }
 
@@ -530,6 +599,7 @@ bool ReleaseOwned(const fs::path& file, const FileStamp& stamp)
 {
     const bool removed = RemoveIfUnchanged(file, stamp);
     UnmarkOwned(file);
+    ForgetMade(file, stamp);
     return removed;
 }
 
@@ -570,6 +640,25 @@ int RemoveFilesOfEndedOwners(const fs::path& folder)
         if (RemoveCheckedAt(dir, file, FileKey{stamp.device, stamp.inode}, &st))
             ++removed;
         RemoveCheckedAt(dir, mark, key);
+    }
+    return removed;
+}
+
+int RemoveEmptyFiles(const fs::path& folder, const std::function<bool(const std::string&)>& pick)
+{
+    FolderEntry place;
+    if (place.Open((folder.empty() ? fs::path(".") : folder) / "x") != 0)
+        return 0;
+    const int dir = place.Dir();
+    int removed = 0;
+    for (const std::string& name : NamesIn(dir))
+    {
+        struct stat st;
+        if (!pick(name) || ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size != 0)
+            continue;
+        if (RemoveCheckedAt(dir, name, KeyOf(st), &st))
+            ++removed;
     }
     return removed;
 }
@@ -771,6 +860,35 @@ bool WrittenByProgram(const fs::path& path)
     return entry.Open(path) == 0 && WrittenByProgramAt(entry.Dir(), entry.Name());
 }
 
+int RenameOwnFile(const fs::path& from, const std::string& toName, FileStamp& moved)
+{
+    moved = FileStamp{};
+    if (toName.empty() || toName == "." || toName == ".." || toName.find('/') != std::string::npos)
+        return EINVAL;
+    if (toName.size() > kNameMax)
+        return ENAMETOOLONG;
+    FolderEntry entry;
+    if (const int error = entry.Open(from))
+        return error;
+    struct stat checked;
+    if (!entry.Status(checked))
+        return errno;
+    if (!WrittenByProgramAt(entry.Dir(), entry.Name(), &checked))
+        return kNotOwnFile;
+    if (const int error = RenameNoReplaceAt(entry.Dir(), entry.Name(), toName))
+        return error;
+    struct stat there;
+    if (::fstatat(entry.Dir(), toName.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(there.st_mode) || !SameFile(there, checked))
+    {
+        // Another file had the old name by the time it was renamed: it takes that name back.
+        RenameNoReplaceAt(entry.Dir(), toName, entry.Name());
+        return kNameChanged;
+    }
+    moved = StampOfStat(there);
+    return 0;
+}
+
 int RenameNoReplace(const fs::path& from, const fs::path& to)
 {
     FolderEntry source, destination;
@@ -861,10 +979,20 @@ int CreateNewFile(const fs::path& path)
                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
-int WriteOwnedFile(const fs::path& target, std::string_view bytes, const FileStamp* reserved)
+int WriteOwnedFile(const fs::path& target, std::string_view bytes, const FileStamp* reserved,
+                   FileStamp* written)
 {
     if (!reserved)
-        return WriteWholeFile(target, bytes, Replace::NewOwnedFile);
+    {
+        OutputFile out(target, Replace::NewOwnedFile);
+        if (!out.IsOpen())
+            return out.Error();
+        out.Write(bytes);
+        const int error = out.Commit();
+        if (error == 0 && written)
+            *written = out.Written();
+        return error;
+    }
     FolderEntry entry;
     if (const int error = entry.Open(target))
         return error;
@@ -875,11 +1003,11 @@ int WriteOwnedFile(const fs::path& target, std::string_view bytes, const FileSta
     if (fd < 0)
         return errno;
     int error = WriteAll(fd, bytes);
-    struct stat written;
-    if (error == 0 && ::fstat(fd, &written) != 0)
+    struct stat made;
+    if (error == 0 && ::fstat(fd, &made) != 0)
         error = errno;
     // The mark first: from the moment the file has its name, a later clean-up can prove it ours.
-    if (error == 0 && !WriteOwnerMark(target, StampOfStat(written)))
+    if (error == 0 && !WriteOwnerMarkAt(entry, StampOfStat(made)))
         error = errno != 0 ? errno : EIO;
     if (error == 0)
     {
@@ -890,14 +1018,20 @@ int WriteOwnedFile(const fs::path& target, std::string_view bytes, const FileSta
             error = kNotOwnFile;
         else
             error = ReplaceCheckedAt(entry.Dir(), partial, entry.Name(),
-                                     FileKey{reserved->device, reserved->inode}, KeyOf(written));
+                                     FileKey{reserved->device, reserved->inode}, KeyOf(made));
         // The mark goes back to what it said of the reservation.
         if (error != 0)
-            WriteOwnerMark(target, *reserved);
+            WriteOwnerMarkAt(entry, *reserved);
     }
     if (error != 0)
         ::unlinkat(entry.Dir(), partial.c_str(), 0);
     ::close(fd);
+    if (error == 0)
+    {
+        NoteMade(target, StampOfStat(made));
+        if (written)
+            *written = StampOfStat(made);
+    }
     return error;
 }
 
@@ -1189,8 +1323,8 @@ int OutputFile::Commit()
         Fail(errno);
     if (m_error == 0 && !m_temporary.empty())
     {
-        // A new owned file is marked before it has its name.
-        if (m_markOwned && !WriteOwnerMark(m_target, StampOfStat(written)))
+        // A new owned file is marked before it has its name, beside it in the folder written.
+        if (m_markOwned && !WriteOwnerMarkAt(m_entry, StampOfStat(written)))
             Fail(errno != 0 ? errno : EIO);
         if (m_error == 0)
         {
@@ -1232,8 +1366,10 @@ int OutputFile::Commit()
         }
         if (m_error == 0 && m_own && !m_markOwned)
             Record(m_entry);
+        if (m_error == 0 && m_markOwned)
+            NoteMade(m_target, m_written);
         if (m_error != 0 && m_markOwned)
-            UnmarkOwned(m_target);
+            RemoveMarkAt(m_entry.Dir(), m_entry.Name());
     }
     if (hold >= 0)
         ::close(hold);

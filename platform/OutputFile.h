@@ -204,6 +204,9 @@ int RemoveAbandonedWrites(const std::filesystem::path& folder);
 
 // The stamp of the file at path (exists false when there is none).
 FileStamp StampOf(const std::filesystem::path& path);
+// The stamp of the open file fd (exists false when it cannot be asked): the very file a caller
+// made or opened, whatever its name holds by now.
+FileStamp StampOfOpen(int fd);
 // Removes the file at path when it is still what `stamp` says: a file that another window or
 // program has written since is kept. True when the file was removed.
 bool RemoveIfUnchanged(const std::filesystem::path& path, const FileStamp& stamp);
@@ -214,12 +217,24 @@ bool RemoveIfUnchanged(const std::filesystem::path& path, const FileStamp& stamp
 // <nanoseconds>"), and takes it away when it gives the file up: a file whose owner was killed
 // can then be told from a file the user kept under the same kind of name.
 //
-// Stamps the file and marks it as owned by this process; the stamp is returned.
+// A mark is only ever the stamp of the very file the program made, taken by its writer from the
+// file it wrote (never from what the name holds a moment later, when a folder of the path may
+// have been swapped for one holding a user's file of the same name): the process keeps, for each
+// name, the stamp of the file it made last under it as its own (Replace::NewOwnedFile,
+// WriteOwnedFile, or MarkOwned with the stamp of the very file), until it gives the file up
+// (ReleaseOwned).
+//
+// Marks as owned by this process the file it made last under that name, with the stamp its
+// writer took of it; the stamp is returned. A name under which this process made no file (or
+// gave it up) is not marked: the stamp returned names no file (exists false), so that nothing is
+// ever removed for it.
 FileStamp MarkOwned(const std::filesystem::path& file);
-// Marks as owned by this process the file of that stamp (the very file a write made, Written()),
-// whatever the name holds by now; the stamp is returned.
+// Marks as owned by this process the file of that stamp (the very file a write made, Written(),
+// or that a caller made and holds open, StampOfOpen), whatever the name holds by now; the stamp
+// is returned.
 FileStamp MarkOwned(const std::filesystem::path& file, const FileStamp& stamp);
-// Takes this process's mark of the file away.
+// Takes this process's mark of the file away: the file is no longer removed after a kill. The
+// process still knows the file it made (a later MarkOwned marks it again).
 void UnmarkOwned(const std::filesystem::path& file);
 // Gives an owned file up: removes it when it is still what `stamp` says (RemoveIfUnchanged), and
 // takes the mark away. True when the file was removed.
@@ -229,6 +244,13 @@ bool ReleaseOwned(const std::filesystem::path& file, const FileStamp& stamp);
 // running programs are left alone, and so is a file of a mark's name whose text is not the
 // program's stamp (and the file it would name). Returns how many files were removed.
 int RemoveFilesOfEndedOwners(const std::filesystem::path& folder);
+
+// Removes from `folder` the empty plain files of one name whose names `pick` takes (what a killed
+// writer left of a name it reserved), each in the folder held open and only while it is still
+// that empty file as it goes (a name given to another file meanwhile keeps it). Returns how many
+// were removed.
+int RemoveEmptyFiles(const std::filesystem::path& folder,
+                     const std::function<bool(const std::string& name)>& pick);
 
 // Writes bytes as the whole content of the target through an OutputFile: 0, or the error number
 // of the failure (and nothing written).
@@ -261,6 +283,14 @@ private:
 // as that very file), a plain file of one name.
 bool WrittenByProgram(const std::filesystem::path& path);
 
+// Gives the file at `from`, one the program made in its folder (WrittenByProgram), the name
+// `toName` in the same folder, only when nothing has that name: the check, the rename and the look
+// at what took the new name are done in the one folder, held open, and a file that is not the
+// one checked (a name swapped meanwhile) takes its old name back. 0 with the stamp of the very
+// file renamed in `moved`; kNotOwnFile for a file the program did not make there, kNameChanged,
+// or the error number (EEXIST when the new name is taken).
+int RenameOwnFile(const std::filesystem::path& from, const std::string& toName, FileStamp& moved);
+
 // Gives the file `from` the name `to` only when nothing has that name (a link to nothing
 // included): 0, or the error number (EEXIST when the name is taken). Where the file system cannot
 // rename without replacing, a second name is made (never over anything) and the first goes.
@@ -292,9 +322,10 @@ int CreateNewFile(const std::filesystem::path& path);
 // clean-up cannot prove to be the program's. Without `reserved`, target must be a new name
 // (kNotOwnFile/EEXIST when it is taken, by a dangling link too); with it, target is the empty
 // file this process reserved (CreateNewFile) with that stamp, and only that file is replaced.
-// 0, or the error number (nothing written; a reserved file stays reserved).
+// 0, or the error number (nothing written; a reserved file stays reserved). `written`, when given,
+// receives the stamp of the very file that took the name.
 int WriteOwnedFile(const std::filesystem::path& target, std::string_view bytes,
-                   const FileStamp* reserved = nullptr);
+                   const FileStamp* reserved = nullptr, FileStamp* written = nullptr);
 
 // A stored text (a station id, a variable's short name) as part of the name of one file in a
 // folder: "/", "\" and control characters, which would make the name reach into another folder

@@ -192,16 +192,18 @@ bool SeasonReport::Begin()
         m_path.clear();
         return false;
     }
+    // The very file made, whatever its name holds by now.
+    m_reserved = platform::MarkOwned(m_path, platform::StampOfOpen(fd));
     ::close(fd);
-    m_reserved = platform::MarkOwned(m_path);
     return true;
 }
 
 int SeasonReport::WriteReserved()
 {
-    const int error = platform::WriteOwnedFile(m_path, m_text, &m_reserved);
+    platform::FileStamp written;
+    const int error = platform::WriteOwnedFile(m_path, m_text, &m_reserved, &written);
     if (error == 0)
-        m_reserved = platform::StampOf(m_path);
+        m_reserved = written;
     return error;
 }
 

@@ -152,7 +152,6 @@ int RemoveAbandonedFiles(const fs::path& folder, const std::vector<fs::path>& op
     int removed = platform::RemoveAbandonedWrites(folder);
 
     std::error_code ec;
-    std::vector<std::pair<fs::path, platform::FileStamp>> empty;
     bool otherProgram = false;
     for (const auto& entry : fs::directory_iterator(folder, ec))
     {
@@ -160,16 +159,6 @@ int RemoveAbandonedFiles(const fs::path& folder, const std::vector<fs::path>& op
         if (!entry.is_regular_file(fileError))
             continue;
         const fs::path& file = entry.path();
-        if (ReportFileName(file.filename().string()))
-        {
-            // Only a plain file of one name, as the report writers make them: a link of that name
-            // or a file with other names is the user's.
-            if (entry.is_symlink(fileError) || entry.hard_link_count(fileError) != 1)
-                continue;
-            if (entry.file_size(fileError) == 0 && !fileError)
-                empty.emplace_back(file, platform::StampOf(file));
-            continue;
-        }
         if (!DatabaseFileName(file) || otherProgram)
             continue;
         bool ours = false;
@@ -187,11 +176,10 @@ int RemoveAbandonedFiles(const fs::path& folder, const std::vector<fs::path>& op
     if (ec || otherProgram)
         return removed;
     removed += platform::RemoveFilesOfEndedOwners(folder);
-    // Still that empty plain file at the moment it goes (checked as it goes: a name given to
-    // another file meanwhile keeps it).
-    for (const auto& [file, stamp] : empty)
-        if (stamp.exists && stamp.size == 0 && platform::RemoveIfUnchanged(file, stamp))
-            ++removed;
+    // Only a plain file of one name, as the report writers make them (a link of that name or a
+    // file with other names is the user's), looked at and removed in the one folder, and still
+    // that empty file at the moment it goes.
+    removed += platform::RemoveEmptyFiles(folder, ReportFileName);
     return removed;
 }
 

@@ -33,8 +33,10 @@ public:
     // A document opened from path; it owns nothing until MarkTemporary.
     void Opened(const std::filesystem::path& path);
     // The opener hands the file over: closing the window will delete it, as long as nothing
-    // else writes it meanwhile. The file is stamped and marked as this process's (so that a
-    // killed session's files can be found later, platform::RemoveFilesOfEndedOwners).
+    // else writes it meanwhile. What is owned is the file this process wrote under that name (the
+    // stamp its writer took of it, never what the name holds by now), marked as this process's
+    // (so that a killed session's files can be found later, platform::RemoveFilesOfEndedOwners);
+    // a name under which the process wrote no report makes the document own nothing.
     void MarkTemporary();
 
     // After a successful save to target: the document no longer owns a file; when the target

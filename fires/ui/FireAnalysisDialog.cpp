@@ -362,7 +362,7 @@ bool CFireAnalysisDialog::Run()
             return false;
         }
     }
-    OpenFireAnalysisWindows(wxDocManager::GetDocumentManager(), result, report, settings.folder,
+    OpenFireAnalysisWindows(wxDocManager::GetDocumentManager(), result, report,
                             m_options->m_SIGStation);
     return true;
 }

@@ -280,9 +280,10 @@ void CRichFireDoc::SetLargeFireHistogram(int n, const int* counts)
         m_histogram.assign(counts, counts + n);
 }
 
-void CRichFireDoc::SetDiscardedFiles(const std::filesystem::path& path)
+void CRichFireDoc::SetDiscardedFiles(const std::filesystem::path& path,
+                                     const platform::FileStamp& stamp)
 {
-    m_discardedStamp = platform::MarkOwned(path);
+    m_discardedStamp = platform::MarkOwned(path, stamp);
     m_discarded = path;
 }
 
@@ -855,7 +856,7 @@ void RegisterFireTemplates(wxDocManager* manager, wxClassInfo* fireDoc, wxClassI
 
 OpenedWindows OpenFireAnalysisWindows(wxDocManager* manager, FireAnalysisResult& result,
                                       const std::filesystem::path& reportFile,
-                                      const std::filesystem::path& folder, const std::string& key)
+                                      const std::string& key)
 {
     OpenedWindows opened;
     if (result.probability)
@@ -869,17 +870,12 @@ OpenedWindows OpenFireAnalysisWindows(wxDocManager* manager, FireAnalysisResult&
                 doc->SetLargeFireHistogram(static_cast<int>(result.largeFireHistogram.size()),
                                            result.largeFireHistogram.data());
                 doc->SetTemporary(true);
-                std::error_code ec;
                 // The run's own list (never a file of that name it did not write) moves to a
                 // new report name, never over anything there.
-                if (result.counts.nDiscarded > 0 && !result.discardsFile.empty() &&
-                    platform::WrittenByProgram(result.discardsFile))
-                {
-                    const std::filesystem::path kept = MakeTempReportPath(folder);
-                    if (!kept.empty() &&
-                        platform::RenameNoReplace(result.discardsFile, kept) == 0)
-                        doc->SetDiscardedFiles(kept);
-                }
+                if (result.counts.nDiscarded > 0 && !result.discardsFile.empty())
+                    if (const KeptDiscards kept = KeepDiscardsList(result.discardsFile);
+                        !kept.path.empty())
+                        doc->SetDiscardedFiles(kept.path, kept.stamp);
                 const wxString title = wxString::FromUTF8(key) + " Fires Probability Analysis";
                 doc->SetTitle(title);
                 for (wxView* view : doc->GetViewsVector())

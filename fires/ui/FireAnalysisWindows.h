@@ -95,8 +95,9 @@ public:
     void SetTemporary(bool temporary);
     // The analysis's own working set (the statistics' copy), null without statistics.
     CCorvathSet* WorkingSet() const { return m_stats ? m_stats->workingSet.get() : nullptr; }
-    // Keeps a discarded-fires file (deleted when the document closes); empty: none.
-    void SetDiscardedFiles(const std::filesystem::path& path);
+    // Keeps a discarded-fires file (deleted when the document closes, while it is still the file
+    // of that stamp); empty: none.
+    void SetDiscardedFiles(const std::filesystem::path& path, const platform::FileStamp& stamp);
     const std::filesystem::path& DiscardedFiles() const { return m_discarded; }
     const std::filesystem::path& OpenedPath() const { return m_opened; }
     const wxString& ReportText() const { return m_text; }
@@ -276,7 +277,7 @@ void RegisterFireTemplates(wxDocManager* manager, wxClassInfo* fireDoc = nullptr
 
 // Opens the windows of a finished analysis: the fire analysis window over `reportFile` (the
 // fires analysis report) and the cumulative window, whichever the result holds statistics for.
-// The discarded-fires file, when fires were discarded, is moved to a report file of the folder
+// The discarded-fires file, when fires were discarded, is moved to a report file of its folder
 // kept by the fire analysis document. Returns the fire analysis document (null when none).
 struct OpenedWindows
 {
@@ -285,6 +286,6 @@ struct OpenedWindows
 };
 OpenedWindows OpenFireAnalysisWindows(wxDocManager* manager, FireAnalysisResult& result,
                                       const std::filesystem::path& reportFile,
-                                      const std::filesystem::path& folder, const std::string& key);
+                                      const std::string& key);
 
 } // namespace fireui

@@ -230,14 +230,21 @@ public:
             platform::NowText(CRunSave::kTimeFormat) +
             ").\nThe files of this folder may be partly of that run and partly of an earlier "
             "one.\nRun the batch again to replace them; this note goes when the run finishes.\n";
-        if (const int error = platform::WriteWholeFile(m_file, text))
+        platform::OutputFile note(m_file);
+        int error = note.IsOpen() ? 0 : note.Error();
+        if (error == 0)
+        {
+            note.Write(text);
+            error = note.Commit();
+        }
+        if (error != 0)
         {
             m_problem = platform::WriteFailureText(
                 std::string(kUnfinishedRunNote) + " was not written.", error, m_file.string());
             m_file.clear();
         }
         else
-            m_stamp = platform::StampOf(m_file);
+            m_stamp = note.Written(); // the very note written: its removal takes that or nothing
     }
     // Why the note could not be written (empty when it was).
     const std::string& Problem() const { return m_problem; }

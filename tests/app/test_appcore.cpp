@@ -398,7 +398,8 @@ TEST(AbandonedFiles, EmptyReportsGoWhenNoOtherProgramUsesTheFolder)
     ASSERT_GE(child, 0);
     if (child == 0)
     {
-        platform::MarkOwned(dir.path / "CVR00003.txt");
+        platform::MarkOwned(dir.path / "CVR00003.txt",
+                            platform::StampOf(dir.path / "CVR00003.txt"));
         ::_exit(0);
     }
     int status = 0;

@@ -1,7 +1,9 @@
 // The files of text-report windows: which file survives which sequence of saves and closes, the
 // copies of the batch pane and the log viewer, and the page loop of printing.
 #include "app/core/ReportFiles.h"
+#include "engine/TempReport.h"
 #include "platform/OutputFile.h"
+#include "tests/support/folder_swapper.h"
 #include "tests/support/full_disk.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +108,7 @@ TEST_F(ReportFilesTest, OwnershipTable)
         fs::remove_all(dir);
         fs::create_directories(dir / "sub");
         const fs::path report = dir / "CVR00000.txt";
-        Write(report, "report text\n");
+        ASSERT_EQ(platform::WriteOwnedFile(report, "report text\n"), 0); // as a writer makes it
         fs::create_symlink(report, dir / "link.txt");
 
         ReportFileOwner owner;
@@ -147,8 +149,8 @@ TEST_F(ReportFilesTest, AFileAnotherWindowSavedOverIsNeverDeleted)
         fs::create_directories(dir);
         const fs::path a = dir / "CVR00000.txt";
         const fs::path b = dir / "CVR00002.txt";
-        Write(a, "A\n");
-        Write(b, "B\n");
+        ASSERT_EQ(platform::WriteOwnedFile(a, "A\n"), 0);
+        ASSERT_EQ(platform::WriteOwnedFile(b, "B\n"), 0);
         ReportFileOwner ownerA, ownerB;
         ownerA.Opened(a);
         ownerA.MarkTemporary();
@@ -170,10 +172,44 @@ TEST_F(ReportFilesTest, AFileAnotherWindowSavedOverIsNeverDeleted)
     }
 }
 
+// The database folder swapped back and forth, while reports are written into it and their
+// windows close, with a folder that holds the user's files under report names: a window owns only
+// the file the program wrote, so its close never takes a file of the user's, however the swaps
+// fall.
+TEST_F(ReportFilesTest, AFolderSwappedMeanwhileNeverCostsTheUserAFileOfTheSameName)
+{
+    const fs::path own = dir / "own", users = dir / "users", place = dir / "place";
+    fs::create_directories(own);
+    fs::create_directories(users);
+    const auto usersFiles = [&]
+    {
+        std::string all;
+        for (int i = 0; i < 4; ++i)
+            all += Read(users / ("CVR0000" + std::to_string(i) + ".txt")) + "|";
+        return all;
+    };
+    for (int i = 0; i < 4; ++i)
+        Write(users / ("CVR0000" + std::to_string(i) + ".txt"), "the user's " + std::to_string(i));
+    const std::string before = usersFiles();
+    testsupport::FolderSwapper swapper(place, own, users);
+    for (int i = 0; i < 1000 && usersFiles() == before; ++i)
+    {
+        fs::path report;
+        if (WriteTempReportFile(place, "report text\n", report) != 0)
+            continue;
+        ReportFileOwner owner;
+        owner.Opened(report);
+        owner.MarkTemporary();
+        owner.Closed();
+    }
+    swapper.Stop();
+    EXPECT_EQ(usersFiles(), before);
+}
+
 TEST_F(ReportFilesTest, FileDeletedByHandClosesQuietly)
 {
     const fs::path report = dir / "CVR00001.txt";
-    Write(report, "x");
+    ASSERT_EQ(platform::WriteOwnedFile(report, "x"), 0);
     ReportFileOwner owner;
     owner.Opened(report);
     owner.MarkTemporary();

@@ -13,6 +13,7 @@
 #include "db/WorkingSet.h"
 #include "gui/core/AppState.h"
 #include "platform/Headless.h"
+#include "platform/OutputFile.h"
 
 #include <wx/docmdi.h>
 
@@ -83,13 +84,15 @@ protected:
         fs::remove_all(dir);
     }
 
+    // Written as the event locator writes its report (a new file marked as the program's own).
     fs::path WriteReport()
     {
         const fs::path path = dir / "CVR00001.txt";
-        std::ofstream(path, std::ios::binary)
-            << "Corvath Event Locator Report\n   Listing of Selected Events\n\n"
-               "DATE          Temp\n-------------------\n10/20/1990   91.00\n"
-               "\n1 hits out of 40\n0 rejects for no/missing observations\n";
+        EXPECT_EQ(platform::WriteOwnedFile(
+                      path, "Corvath Event Locator Report\n   Listing of Selected Events\n\n"
+                            "DATE          Temp\n-------------------\n10/20/1990   91.00\n"
+                            "\n1 hits out of 40\n0 rejects for no/missing observations\n"),
+                  0);
         return path;
     }
 

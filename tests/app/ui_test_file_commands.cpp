@@ -61,6 +61,7 @@
 #include "hourly/DiurnalAnalysis.h"
 #include "hourly/ui/DiurnalWindow.h"
 #include "platform/Headless.h"
+#include "platform/OutputFile.h"
 #include "projections/PocketCardOptions.h"
 #include "projections/ui/PocketCardWindow.h"
 #include "refdata/ui/RecordPrintDialog.h"
@@ -625,10 +626,11 @@ protected:
         frame->Select(tanbark, 12);
     }
 
+    // A new file written as the report writers write theirs (marked as the program's own).
     fs::path Report(const std::string& name, const std::string& text)
     {
         const fs::path path = folder / name;
-        std::ofstream(path, std::ios::binary) << text;
+        EXPECT_EQ(platform::WriteOwnedFile(path, text), 0);
         return path;
     }
 

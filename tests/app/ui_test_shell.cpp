@@ -28,6 +28,7 @@
 #include "gui/core/AppServices.h"
 #include "gui/core/AppState.h"
 #include "platform/Headless.h"
+#include "platform/OutputFile.h"
 
 #include <gtest/gtest.h>
 
@@ -1302,7 +1303,7 @@ TEST(Road, DependentWindowsShowTheirDatabaseInMenusAndCaptions)
 
     // A report made from the climatology window.
     const fs::path report = g_dir / "CVR00042.txt";
-    std::ofstream(report) << "a report\n";
+    ASSERT_EQ(platform::WriteOwnedFile(report, "a report\n"), 0);
     ASSERT_NE(OpenTextReport(report, true, "Stats Table - ERC"), nullptr);
     wxtest::Flush();
     main->UpdateWindowMenu();
@@ -1495,7 +1496,8 @@ TEST(ShellShutdown, SavesRecentFilesAndRemovesStateFiles)
     Touch(g_dir / "STN001.nfd", "state");
     Touch(g_dir / "OTHER1.nfd", "another program's state");
     CDatabase analysis; // the connection of an analysis that outlived its window
-    RecordStateFileWritten(&analysis, g_dir / "STN001.nfd");
+    RecordStateFileWritten(&analysis, g_dir / "STN001.nfd",
+                           platform::StampOf(g_dir / "STN001.nfd"));
     g_app->OnExit();
     EXPECT_FALSE(fs::exists(g_dir / "STN001.nfd"));
     EXPECT_TRUE(fs::exists(g_dir / "OTHER1.nfd"));

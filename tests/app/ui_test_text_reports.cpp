@@ -4,6 +4,7 @@
 #include "tests/support/wx_test_app.h"
 
 #include "platform/Headless.h"
+#include "platform/OutputFile.h"
 
 #include "app/CorvathApp.h"
 #include "app/MainFrame.h"
@@ -96,10 +97,11 @@ protected:
         return count;
     }
 
+    // A new file written as the report writers write theirs (marked as the program's own).
     fs::path Write(const std::string& name, const std::string& text)
     {
         const fs::path path = dir / name;
-        std::ofstream(path, std::ios::binary) << text;
+        EXPECT_EQ(platform::WriteOwnedFile(path, text), 0);
         return path;
     }
 
@@ -286,6 +288,7 @@ TEST_F(TextReportTest, ClosePromptOnEditedReport)
     };
     for (const Case& c : cases)
     {
+        fs::remove(dir / "CVR00002.txt"); // what the case before kept
         const fs::path report = Write("CVR00002.txt", "report\n");
         wxDocument* doc = OpenTextReport(report, true);
         ASSERT_NE(doc, nullptr);

@@ -31,6 +31,7 @@
 #include "fires/ui/FireSummaryWindow.h"
 #include "gui/CNumSpinCtrl.h"
 #include "platform/Headless.h"
+#include "platform/OutputFile.h"
 #include "projections/ui/PocketCardDialog.h"
 #include "refdata/ui/UserVarDialogs.h"
 #include "refdata/ui/WeatherWindow.h"
@@ -289,7 +290,7 @@ TEST(ViewCommands, EnableRulesFollowTheWindowInFront)
     check(Front::Graph, "a statistics graph");
 
     const fs::path report = file.parent_path() / "CVR00077.txt";
-    std::ofstream(report) << "a report\n";
+    ASSERT_EQ(platform::WriteOwnedFile(report, "a report\n"), 0);
     ASSERT_NE(OpenTextReport(report, true, "A report"), nullptr);
     wxtest::Flush();
     ASSERT_EQ(ActiveKind(), "CRichFrame");

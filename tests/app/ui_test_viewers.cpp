@@ -3,6 +3,7 @@
 #include "tests/support/wx_test_app.h"
 
 #include "platform/Headless.h"
+#include "platform/OutputFile.h"
 
 #include "gui/ColorButton.h"
 #include "gui/DialogBarEx.h"
@@ -50,9 +51,10 @@ protected:
         wxtest::Flush();
         fs::remove_all(dir);
     }
+    // A new file written as the report writers write theirs (marked as the program's own).
     fs::path Write(const std::string& name, const std::string& text)
     {
-        std::ofstream(dir / name, std::ios::binary) << text;
+        EXPECT_EQ(platform::WriteOwnedFile(dir / name, text), 0);
         return dir / name;
     }
     static std::string Read(const fs::path& path)

@@ -37,6 +37,7 @@
 #include "hourly/DiurnalAnalysis.h"
 #include "hourly/ui/DiurnalWindow.h"
 #include "platform/Headless.h"
+#include "platform/OutputFile.h"
 #include "refdata/ui/WeatherWindow.h"
 #include "runs/QuickBatch.h"
 
@@ -147,10 +148,11 @@ protected:
         return apptest::Climatology(db, *workingSet, ids);
     }
 
+    // A new file written as the report writers write theirs (marked as the program's own).
     fs::path Report(const std::string& name, const std::string& text)
     {
         const fs::path path = folder / name;
-        std::ofstream(path, std::ios::binary) << text;
+        EXPECT_EQ(platform::WriteOwnedFile(path, text), 0);
         return path;
     }
 

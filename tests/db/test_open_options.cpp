@@ -139,10 +139,13 @@ TEST_F(OptionsTest, CloseRemovesOnlyTheStateFilesThisDatabaseWrote)
     CCorvathDoc neighbour; // another database of the same folder, open at the same time
     ASSERT_TRUE(doc.OnOpenDocument(file));
     ASSERT_TRUE(neighbour.OnOpenDocument(second));
-    doc.RecordStateFile(folder / "mine.nfd");
-    RecordStateFileWritten(doc.m_pDatabase, folder / "run.nfd"); // as an analysis notes it
-    RecordStateFileWritten(neighbour.m_pDatabase, folder / "other.nfd");
-    doc.RecordStateFile(folder / "notes.txt"); // not a state file: never removed
+    // Each noted with the stamp of the file written (here by the test); run.nfd as an analysis
+    // notes it, and notes.txt, which is no state file, never removed.
+    const auto written = [&](const char* name) { return platform::StampOf(folder / name); };
+    doc.RecordStateFile(folder / "mine.nfd", written("mine.nfd"));
+    RecordStateFileWritten(doc.m_pDatabase, folder / "run.nfd", written("run.nfd"));
+    RecordStateFileWritten(neighbour.m_pDatabase, folder / "other.nfd", written("other.nfd"));
+    doc.RecordStateFile(folder / "notes.txt", written("notes.txt"));
     doc.OnCloseDocument();
     EXPECT_FALSE(fs::exists(folder / "mine.nfd"));
     EXPECT_FALSE(fs::exists(folder / "run.nfd"));
@@ -162,13 +165,14 @@ TEST_F(OptionsTest, ExitRemovesOnlyTheStateFilesThisProgramWrote)
         std::ofstream(folder / name) << "x";
     CCorvathDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(file));
-    RecordStateFileWritten(doc.m_pDatabase, folder / "closed.nfd");
+    RecordStateFileWritten(doc.m_pDatabase, folder / "closed.nfd",
+                           platform::StampOf(folder / "closed.nfd"));
     doc.OnCloseDocument();
     std::ofstream(folder / "closed.nfd") << "written again by another program";
 
     CDatabase batch; // a connection of an analysis without a document
     batch.Open(file);
-    RecordStateFileWritten(&batch, folder / "left.nfd");
+    RecordStateFileWritten(&batch, folder / "left.nfd", platform::StampOf(folder / "left.nfd"));
     EXPECT_EQ(DeleteStateFilesWrittenByThisProgram(), 1);
     EXPECT_FALSE(fs::exists(folder / "left.nfd"));
     EXPECT_TRUE(fs::exists(folder / "closed.nfd"));

@@ -283,6 +283,53 @@ TEST_F(UpgradeWhole, AStepThatFailsTakesTheOpenBack)
     }
 }
 
+// A step that ends the open's transaction on the way (here by committing what was done so far),
+// after which the steps that follow write to the file on their own: the open stops, and says
+// what became of the file: put back as it was from the backup copy the upgrade made, or, with
+// that copy gone, not put back; never that it was.
+TEST_F(UpgradeWhole, AnOpenBrokenUpOnTheWaySaysWhatBecameOfTheFile)
+{
+    for (const bool backupGone : {false, true})
+    {
+        SCOPED_TRACE(backupGone ? "the backup copy gone" : "the backup copy there");
+        const fs::path file = Copy(backupGone ? "broken-gone.cvr" : "broken.cvr");
+        services->ClearMessages();
+        CCorvathDoc doc;
+        doc.m_masterPath = master;
+        bool ended = false;
+        doc.m_deriveStateOfWeather = [&](CDatabase& db, const std::string& station)
+        {
+            if (!ended)
+            {
+                ended = true;
+                if (backupGone)
+                    fs::remove(doc.BackupMade());
+                db.ExecuteDirect("COMMIT");
+            }
+            RecalcSowWetFlag(db, station, "[ObsDate]");
+        };
+        EXPECT_FALSE(doc.OnOpenDocument(file));
+        ASSERT_TRUE(ended);
+        EXPECT_FALSE(services->HasMessageContaining("This database has been updated"));
+        if (backupGone)
+        {
+            EXPECT_TRUE(services->HasMessageContaining(
+                "Error: The database could not be brought up to date in one piece, and it could "
+                "not be put back as it was: part of what the open changed is in the file:"));
+            EXPECT_FALSE(services->HasMessageContaining("it has been put back"));
+            EXPECT_FALSE(services->HasMessageContaining("Nothing it changed has been kept"));
+            EXPECT_NE(Picture(file), olderPicture);
+        }
+        else
+        {
+            EXPECT_TRUE(services->HasMessageContaining(
+                "Error: The database could not be brought up to date in one piece; it has been "
+                "put back as it was, from the backup copy made at this open:"));
+            EXPECT_EQ(Picture(file), olderPicture);
+        }
+    }
+}
+
 // The user's subunit 660, which the template does not hold, is renumbered above every subunit
 // (the question names it) and its fire follows; the template's entries come in beside it.
 TEST_F(UpgradeWhole, UnitCodesKeepTheUsersSubunitAndItsFire)

@@ -11,6 +11,7 @@
 #include "graphs/RecordingCanvas.h"
 #include "platform/Headless.h"
 #include "platform/OutputFile.h"
+#include "tests/support/folder_swapper.h"
 
 #include <gtest/gtest.h>
 
@@ -307,3 +308,45 @@ TEST_F(DemoFireAnalysis, ADiscardsNameTakenByALinkIsNotWrittenThrough)
         EXPECT_EQ(r.discardsFile, discards);
     }
 }
+
+namespace
+{
+
+// The folder of the run's list of discarded fires swapped back and forth, while the list is
+// written and handed to the fire analysis window (which closes at once), with a folder that
+// holds a list of the user's under the same name: only the list the run wrote is renamed, owned
+// and removed; the user's stays as it was, under its own name.
+TEST(DiscardsList, AFolderSwappedMeanwhileNeverCostsTheUserTheirList)
+{
+    const fs::path dir =
+        fs::temp_directory_path() / ("corvath_discards_swap_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const fs::path own = dir / "own", users = dir / "users", place = dir / "place";
+    fs::create_directories(own);
+    fs::create_directories(users);
+    std::ofstream(users / "discards.dat") << "the user's list";
+    const auto intact = [&]
+    {
+        std::ifstream in(users / "discards.dat");
+        bool renamed = false;
+        for (const auto& entry : fs::directory_iterator(users))
+            renamed = renamed || entry.path().filename().string().rfind("CVR", 0) == 0;
+        return !renamed && std::string(std::istreambuf_iterator<char>(in), {}) == "the user's list";
+    };
+    {
+        testsupport::FolderSwapper swapper(place, own, users);
+        for (int i = 0; i < 5000 && intact(); ++i)
+        {
+            platform::OutputFile list(place / "discards.dat", platform::Replace::OwnFileOnly);
+            if (!list.IsOpen() || !list.Write("the run's discarded fires\n") || list.Commit() != 0)
+                continue;
+            const KeptDiscards kept = KeepDiscardsList(place / "discards.dat");
+            if (!kept.path.empty())
+                platform::ReleaseOwned(kept.path, kept.stamp);
+        }
+    }
+    EXPECT_TRUE(intact());
+    fs::remove_all(dir);
+}
+
+} // namespace

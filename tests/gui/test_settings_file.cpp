@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include <filesystem>
@@ -164,6 +165,55 @@ TEST_F(SettingsFileTest, AJournalNameIsRefusedByNameAndNothingIsMade)
     EXPECT_EQ(told.rfind("The settings were not saved.\n", 0), 0u) << told;
     EXPECT_NE(told.find(database.string()), std::string::npos) << told;
     EXPECT_FALSE(fs::exists(file));
+}
+
+// A save that fails for another reason than a refusal loses the settings of the session: that
+// is said once, naming the file and why, as a refusal is; the later saves try again without
+// saying it again. Here the folder of the file is not there, or the file beside, where the
+// settings went, is made a link to a closed database during the session (which stays whole).
+TEST_F(SettingsFileTest, ASaveThatFailsIsToldOnce)
+{
+    struct Case
+    {
+        const char* name;
+        fs::path file;
+        const char* told;
+    };
+    const fs::path besideUsed = dir / "notes.ini";
+    std::ofstream(besideUsed) << "my notes\n";
+    const fs::path closed = dir / "closed.cvr";
+    std::ofstream(closed, std::ios::binary)
+        << std::string("SQLite format 3") + '\0' + "pages of a closed database";
+    const Case cases[] = {
+        {"a folder not there", dir / "gone" / "settings.ini", "The settings were not saved.\n"},
+        {"the file beside made a database", besideUsed,
+         "The settings of this session will not be kept."},
+    };
+    const std::string closedBytes = Bytes(closed);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        headless.services.ClearMessages();
+        {
+            CSettingsFile settings("Corvath4", c.file);
+            if (c.file == besideUsed)
+            {
+                fs::remove(settings.KeptIn());
+                fs::create_symlink(closed, settings.KeptIn());
+            }
+            headless.services.ClearMessages(); // what was said of the file at the start
+            settings.Write("/Recent/File1", "/data/other.cvr");
+            EXPECT_FALSE(settings.Flush());
+            settings.Write("/Recent/File2", "/data/third.cvr");
+            EXPECT_FALSE(settings.Flush());
+        } // and the save at the end of the session
+        ASSERT_EQ(headless.services.Messages().size(), 1u);
+        const std::string& told = headless.services.Messages().front().text;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_NE(told.find(c.file.string()), std::string::npos) << told;
+    }
+    EXPECT_FALSE(fs::exists(dir / "gone"));
+    EXPECT_EQ(Bytes(closed), closedBytes);
 }
 
 // What reads as settings: the toolkit's own lines, and nothing with a control character.

@@ -267,7 +267,7 @@ TEST_F(OutputFileTest, FilesThatOnlyLookLikeLeftOversStay)
 TEST_F(OutputFileTest, OwnedFilesGoOnlyWhileUnchanged)
 {
     const fs::path kept = dir / "CVR00000.txt";
-    Put(kept, "report");
+    ASSERT_EQ(platform::WriteOwnedFile(kept, "report"), 0);
     platform::FileStamp stamp = platform::MarkOwned(kept);
     ASSERT_TRUE(stamp.exists);
     // Another window saves its text under the same name (a new file takes the name).
@@ -275,7 +275,7 @@ TEST_F(OutputFileTest, OwnedFilesGoOnlyWhileUnchanged)
     EXPECT_FALSE(platform::ReleaseOwned(kept, stamp));
     EXPECT_EQ(Read(kept), "the user's text");
     const fs::path same = dir / "CVR00001.txt";
-    Put(same, "report");
+    ASSERT_EQ(platform::WriteOwnedFile(same, "report"), 0);
     stamp = platform::MarkOwned(same);
     EXPECT_TRUE(platform::ReleaseOwned(same, stamp));
     EXPECT_EQ(Names(), (std::set<std::string>{"CVR00000.txt"})); // no mark is left either
@@ -289,7 +289,7 @@ TEST_F(OutputFileTest, OwnedFilesGoOnlyWhileUnchanged)
     if (child == 0)
     {
         for (const char* name : {"CVR00002.txt", "CVR00003.txt", "CVR00004.txt"})
-            platform::MarkOwned(dir / name);
+            platform::MarkOwned(dir / name, platform::StampOf(dir / name));
         ::_exit(0);
     }
     int status = 0;
@@ -301,7 +301,8 @@ TEST_F(OutputFileTest, OwnedFilesGoOnlyWhileUnchanged)
     }
     // This program owns one too: a running owner's file stays.
     Put(dir / "CVR00005.txt", "open here");
-    const platform::FileStamp running = platform::MarkOwned(dir / "CVR00005.txt");
+    const platform::FileStamp running =
+        platform::MarkOwned(dir / "CVR00005.txt", platform::StampOf(dir / "CVR00005.txt"));
 
     EXPECT_EQ(platform::RemoveFilesOfEndedOwners(dir), 1);
     std::set<std::string> names = Names();
@@ -311,6 +312,38 @@ TEST_F(OutputFileTest, OwnedFilesGoOnlyWhileUnchanged)
     EXPECT_EQ(names.count("CVR00005.txt"), 1u);
     EXPECT_TRUE(platform::ReleaseOwned(dir / "CVR00005.txt", running));
     EXPECT_EQ(Names(), (std::set<std::string>{"CVR00000.txt", "CVR00003.txt", "CVR00004.txt"}));
+}
+
+// The folder of a report's path swapped, after the report was written, for one that holds a file
+// of the user's under the same name: the window takes over (and later removes) only the file the
+// program wrote, never what the name holds by then; a name under which the program wrote nothing
+// is not taken over at all.
+TEST_F(OutputFileTest, AWindowOwnsTheFileWrittenNeverWhatTheNameHoldsLater)
+{
+    const fs::path own = dir / "own", users = dir / "users", place = dir / "place";
+    fs::create_directories(own);
+    fs::create_directories(users);
+    Put(users / "CVR00000.txt", "the user's notes");
+    const auto pointAt = [&](const fs::path& folder)
+    {
+        fs::remove(place);
+        fs::create_directory_symlink(folder, place);
+    };
+    pointAt(own);
+    const fs::path report = place / "CVR00000.txt";
+    ASSERT_EQ(platform::WriteOwnedFile(report, "the report"), 0);
+
+    pointAt(users);
+    const platform::FileStamp stamp = platform::MarkOwned(report);
+    EXPECT_FALSE(platform::ReleaseOwned(report, stamp));
+    EXPECT_EQ(Read(users / "CVR00000.txt"), "the user's notes");
+    EXPECT_FALSE(platform::MarkOwned(users / "CVR00000.txt").exists);
+
+    pointAt(own);
+    EXPECT_TRUE(platform::ReleaseOwned(report, stamp));
+    EXPECT_TRUE(fs::is_empty(own));
+    EXPECT_EQ(Read(users / "CVR00000.txt"), "the user's notes");
+    EXPECT_EQ(std::distance(fs::directory_iterator(users), fs::directory_iterator()), 1);
 }
 
 TEST_F(OutputFileTest, LinksAndDevicesAreWrittenThrough)
@@ -419,8 +452,9 @@ TEST_F(OutputFileTest, ANewReportFileIsPlainAndOwnedFromItsFirstMoment)
     // A name reserved empty and then filled: only that file is replaced, and it stays owned.
     const int fd = platform::CreateNewFile(dir / "CVR00002.txt");
     ASSERT_GE(fd, 0);
+    const platform::FileStamp reserved =
+        platform::MarkOwned(dir / "CVR00002.txt", platform::StampOfOpen(fd));
     ::close(fd);
-    const platform::FileStamp reserved = platform::MarkOwned(dir / "CVR00002.txt");
     EXPECT_EQ(platform::WriteOwnedFile(dir / "CVR00002.txt", "listing", &reserved), 0);
     EXPECT_EQ(Read(dir / "CVR00002.txt"), "listing");
     EXPECT_TRUE(platform::ReleaseOwned(dir / "CVR00002.txt", platform::StampOf(dir / "CVR00002.txt")));
@@ -543,7 +577,8 @@ TEST_F(OutputFileTest, AnOwnerMarkIsNeverWrittenIntoAnotherFile)
                                                     std::to_string(::getpid())));
     EXPECT_EQ(platform::WriteOwnedFile(dir / "CVR00000.txt", "report"), 0);
     Put(dir / "CVR00001.txt", "taken over");
-    const platform::FileStamp stamp = platform::MarkOwned(dir / "CVR00001.txt");
+    const platform::FileStamp stamp =
+        platform::MarkOwned(dir / "CVR00001.txt", platform::StampOf(dir / "CVR00001.txt"));
     EXPECT_EQ(Read(dir / "precious.cvr"), "the user's data");
     EXPECT_TRUE(platform::ReleaseOwned(dir / "CVR00001.txt", stamp));
     EXPECT_TRUE(platform::ReleaseOwned(dir / "CVR00000.txt", platform::StampOf(dir / "CVR00000.txt")));
@@ -614,7 +649,7 @@ TEST_F(OutputFileTest, EveryNameTheSystemAllowsCanBeWritten)
 
         // Owned by a window of a session that was killed: the next session removes it, and only
         // it; the same for a new owned file of that name.
-        KilledWhile([&] { platform::MarkOwned(target); });
+        KilledWhile([&] { platform::MarkOwned(target, platform::StampOf(target)); });
         const fs::path kept = dir / (name.substr(0, name.size() - 6) + "yy.txt");
         Put(kept, "the user's, of almost the same name");
         EXPECT_EQ(platform::RemoveFilesOfEndedOwners(dir), 1);

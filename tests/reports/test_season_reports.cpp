@@ -3,7 +3,10 @@
 #include "support_reports.h"
 
 #include "reports/SeasonReports.h"
+#include "tests/support/folder_swapper.h"
 #include "tests/support/full_disk.h"
+
+#include <unistd.h>
 
 #include <cmath>
 
@@ -234,6 +237,55 @@ TEST_F(SeasonReports, WithoutAWindowTheFileStaysForTheCaller)
     const std::string path = reports::WriteFrequencyReport(*analysis, 0, true);
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(std::filesystem::path(path).filename().string().rfind("CVR", 0), 0u);
+}
+
+// The database folder swapped back and forth, while reports reserve their files, are written and
+// shown in windows that close at once (or are dropped unwritten), with a folder that holds the
+// user's files under report names: a report writes, marks and removes only the file it made, so
+// none of the user's is written over or removed, however the swaps fall.
+TEST(SeasonReportFiles, AFolderSwappedMeanwhileNeverCostsTheUserAFileOfTheSameName)
+{
+    platform::ScopedHeadless headless;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("corvath_season_swap_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const std::filesystem::path own = dir / "own", users = dir / "users", place = dir / "place";
+    std::filesystem::create_directories(own);
+    std::filesystem::create_directories(users);
+    const auto usersFiles = [&]
+    {
+        std::string all;
+        for (int i = 0; i < 4; ++i)
+            all += ReadAll((users / ("CVR0000" + std::to_string(i) + ".txt")).string()) + "|";
+        return all;
+    };
+    for (int i = 0; i < 4; ++i)
+        std::ofstream(users / ("CVR0000" + std::to_string(i) + ".txt")) << "the user's " << i;
+    const std::string before = usersFiles();
+    std::filesystem::create_directory_symlink(own, place);
+    CDatabase db;
+    db.Open(place / "reports.cvr");
+    CClimAnalysis analysis(&db);
+    // A window that takes the file over and is closed at once.
+    const auto previous = reports::SetReportWindowOpener(
+        [](const std::filesystem::path& file, const std::string&)
+        { return platform::ReleaseOwned(file, platform::MarkOwned(file)); });
+    {
+        testsupport::FolderSwapper swapper(place, own, users);
+        for (int i = 0; i < 1000 && usersFiles() == before; ++i)
+        {
+            reports::SeasonReport report(analysis);
+            if (!report.Begin())
+                continue;
+            report.Append("a report\n");
+            if (i % 2 == 0)
+                report.Deliver(true, std::string(), "Report");
+        }
+    }
+    reports::SetReportWindowOpener(previous);
+    db.Close();
+    EXPECT_EQ(usersFiles(), before);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SeasonReports, RunIdComesFromTheInstalledSource)

@@ -528,6 +528,13 @@ void CMainFrame::SavePlacement() const
     m_placement->Save(wxConfigBase::Get(false));
 }
 
+bool CMainFrame::Show(bool show)
+{
+    if (show)
+        gui::SizeBeforeFirstShow(*this);
+    return wxDocMDIParentFrame::Show(show);
+}
+
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
     m_lockTimer.Stop();

@@ -4,6 +4,10 @@
 #include <wx/display.h>
 #include <wx/toplevel.h>
 
+#include <gtk/gtk.h>
+
+#include <algorithm>
+
 namespace
 {
 constexpr int kMinWidth = 320;
@@ -73,4 +77,26 @@ void CFramePlacement::Save(wxConfigBase* config) const
     config->Write(g + "Height", static_cast<long>(m_normal.height));
     config->Write(g + "Maximized", m_window->IsMaximized());
     config->Flush();
+}
+
+void gui::SizeBeforeFirstShow(wxTopLevelWindow& window)
+{
+    auto* widget = static_cast<GtkWidget*>(window.GetHandle());
+    if (!widget || gtk_widget_get_realized(widget))
+        return;
+    // A window never shown keeps the toolkit's first allocation of a pixel, which its native
+    // window would be made from.
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    if (allocation.width > 1 || allocation.height > 1)
+        return;
+    // The window's own size less the frame of the window manager (none while its size is not
+    // known yet).
+    int width = 0, height = 0;
+    window.GTKDoGetSize(&width, &height);
+    allocation.x = 0;
+    allocation.y = 0;
+    allocation.width = std::max(width, 1);
+    allocation.height = std::max(height, 1);
+    gtk_widget_set_allocation(widget, &allocation);
 }

@@ -31,3 +31,17 @@ private:
     wxString m_group;
     wxRect m_normal;
 };
+
+namespace gui
+{
+
+// Call as a top-level window is shown, its size set: the first time, its native window is then
+// made at that size. Otherwise, while a window manager runs that reports the size of its frames,
+// the first window a program shows is made two pixels by one while the toolkit asks the manager
+// for the size of its frame, and when the answer comes the window's menu bar, toolbar, tabs and
+// controls are laid out at those pixels before the window takes its own size (the toolbar and
+// the tabs get negative sizes, which the toolkit prints on the terminal). Does nothing for a
+// window whose native window is made already.
+void SizeBeforeFirstShow(wxTopLevelWindow& window);
+
+} // namespace gui

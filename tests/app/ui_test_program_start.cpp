@@ -3,9 +3,9 @@
 // copy of the demo database and the calculator, each closed through its own window's close (the
 // title bar's close, as the desktop sends it) once its window is there. What they print on the
 // terminal holds no warning of the toolkit.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/Xatom.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -196,8 +196,8 @@ bool ManagerRuns(Display* display)
         unsigned char* data = nullptr;
         const bool found =
             XGetWindowProperty(display, DefaultRootWindow(display),
-                               XInternAtom(display, name, False), 0, 1024, False, type,
-                               &actualType, &format, &count, &left, &data) == Success &&
+                               XInternAtom(display, name, False), 0, 1024, False, type, &actualType,
+                               &format, &count, &left, &data) == Success &&
             actualType == type && count > 0;
         std::vector<Atom> atoms;
         if (found && format == 32)
@@ -227,9 +227,9 @@ public:
             return;
         }
         // The server writes its display number on the descriptor once it takes clients.
-        m_server = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
-                          "-noreset"},
-                         {"HOME=" + folder.string()}, folder, folder / "server.txt", ready[1]);
+        m_server = Spawn(
+            {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
+            {"HOME=" + folder.string()}, folder, folder / "server.txt", ready[1]);
         close(ready[1]);
         std::string number;
         pollfd wait{ready[0], POLLIN, 0};

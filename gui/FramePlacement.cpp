@@ -2,6 +2,7 @@
 
 #include <wx/config.h>
 #include <wx/display.h>
+#include <wx/bookctrl.h>
 #include <wx/toplevel.h>
 
 #include <gtk/gtk.h>
@@ -79,11 +80,38 @@ void CFramePlacement::Save(wxConfigBase* config) const
     config->Flush();
 }
 
+namespace
+{
+// The pages of the window's tabs, which the toolkit sizes only once the tabs are shown, are laid
+// out at the size of their tabs: a list or a tree of a page would otherwise be first shown in the
+// few pixels of a page not laid out yet, its scroll bars given negative sizes.
+void LayOutPages(wxWindow& window)
+{
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(&window))
+    {
+        const wxSize area = book->GetClientSize();
+        for (size_t i = 0; i < book->GetPageCount(); ++i)
+            if (wxWindow* page = book->GetPage(i))
+            {
+                const wxSize size = page->GetSize();
+                if (size.x < area.x || size.y < area.y)
+                    page->SetSize(std::max(size.x, area.x), std::max(size.y, area.y));
+                page->Layout();
+            }
+    }
+    for (wxWindow* child : window.GetChildren())
+        if (!child->IsTopLevel())
+            LayOutPages(*child);
+}
+} // namespace
+
 void gui::SizeBeforeFirstShow(wxTopLevelWindow& window)
 {
     auto* widget = static_cast<GtkWidget*>(window.GetHandle());
     if (!widget || gtk_widget_get_realized(widget))
         return;
+    window.Layout();
+    LayOutPages(window);
     // A window never shown keeps the toolkit's first allocation of a pixel, which its native
     // window would be made from.
     GtkAllocation allocation;

@@ -3,6 +3,8 @@
 // copy of the demo database and the calculator, each closed through its own window's close (the
 // title bar's close, as the desktop sends it) once its window is there. What they print on the
 // terminal holds no warning of the toolkit.
+#include "tests/support/toolkit_warnings.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -305,33 +307,6 @@ private:
     pid_t m_manager = 0;
 };
 
-// The lines of the toolkit's warnings and criticals among what was printed.
-std::string ToolkitWarnings(const std::string& printed)
-{
-    const auto fromToolkit = [](const std::string& line)
-    {
-        for (const char* domain : {"Gtk-", "Gdk-", "GLib-"})
-            for (const char* level : {"CRITICAL", "WARNING"})
-                if (line.find(std::string(domain) + level) != std::string::npos ||
-                    line.find(std::string(domain) + "GObject-" + level) != std::string::npos)
-                    return true;
-        return false;
-    };
-    std::string found;
-    std::size_t start = 0;
-    while (start < printed.size())
-    {
-        std::size_t end = printed.find('\n', start);
-        if (end == std::string::npos)
-            end = printed.size();
-        const std::string line = printed.substr(start, end - start);
-        if (fromToolkit(line))
-            found += line + "\n";
-        start = end + 1;
-    }
-    return found;
-}
-
 class ProgramStart : public ::testing::Test
 {
 protected:
@@ -375,7 +350,7 @@ void StartBothAndClose(const fs::path& folder, const std::string& screen)
         EXPECT_TRUE(started.closed) << "it did not end when its window was closed";
         EXPECT_EQ(started.status, 0);
         EXPECT_TRUE(fs::exists(folder / p.kept)) << "its close kept no settings";
-        EXPECT_EQ(ToolkitWarnings(started.printed), "");
+        EXPECT_EQ(wxtest::ToolkitWarnings(started.printed), "");
     }
 }
 

@@ -51,8 +51,10 @@ bool CFramePlacement::Restore(wxConfigBase* config)
     config->Read(g + "Maximized", &maximized, false);
     const wxRect rect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
                       static_cast<int>(height));
-    // A rectangle too small to use, or on a display that is no longer there, is not restored.
-    if (rect.width < kMinWidth || rect.height < kMinHeight)
+    // A rectangle too small to use (smaller than the window's least size, where it has one), or
+    // on a display that is no longer there, is not restored.
+    const wxSize least = m_window->GetMinSize();
+    if (rect.width < std::max(kMinWidth, least.x) || rect.height < std::max(kMinHeight, least.y))
         return false;
     bool visible = false;
     for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)

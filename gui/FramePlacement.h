@@ -16,8 +16,9 @@ public:
     CFramePlacement(wxTopLevelWindow* window, const wxString& group);
 
     // Puts the window where the settings say, when they hold a rectangle that is large enough
-    // and lies at least partly on a display; otherwise the window keeps its own size and
-    // place. Call before the window is shown. True when a stored placement was applied.
+    // (no smaller than the window's least size) and lies at least partly on a display;
+    // otherwise the window keeps its own size and place. Call before the window is shown. True
+    // when a stored placement was applied.
     bool Restore(wxConfigBase* config);
     // Writes the normal rectangle and the maximised state.
     void Save(wxConfigBase* config) const;

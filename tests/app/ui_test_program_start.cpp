@@ -388,6 +388,8 @@ TEST_F(ProgramStart, BothProgramsStartUnderAWindowManagerWithoutToolkitWarnings)
          "[MainWindow]\nX=40\nY=30\nWidth=700\nHeight=500\nMaximized=1\n"},
         {"1024x768x24", "kept on no display (not restored)",
          "[MainWindow]\nX=5000\nY=4000\nWidth=900\nHeight=600\nMaximized=0\n"},
+        {"800x600x24", "kept smaller than the working-set window needs (not restored)",
+         "[MainWindow]\nX=10\nY=10\nWidth=480\nHeight=360\nMaximized=0\n"},
     };
     int n = 0;
     for (const auto& c : cases)

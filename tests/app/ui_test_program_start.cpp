@@ -384,6 +384,8 @@ TEST_F(ProgramStart, BothProgramsStartUnderAWindowManagerWithoutToolkitWarnings)
     } cases[] = {
         {"1280x1024x24", "no settings", ""},
         {"800x600x24", "no settings", ""},
+        // Smaller than the calculator: its boxes scroll.
+        {"640x480x24", "no settings", ""},
         {"1024x768x24", "closed maximised",
          "[MainWindow]\nX=40\nY=30\nWidth=700\nHeight=500\nMaximized=1\n"},
         {"1024x768x24", "kept on no display (not restored)",

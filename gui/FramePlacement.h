@@ -41,8 +41,9 @@ namespace gui
 // the first window a program shows is made two pixels by one while the toolkit asks the manager
 // for the size of its frame, and when the answer comes the window's menu bar, toolbar, tabs and
 // controls are laid out at those pixels before the window takes its own size (the toolbar and
-// the tabs get negative sizes, which the toolkit prints on the terminal). Does nothing for a
-// window whose native window is made already.
+// the tabs get negative sizes, which the toolkit prints on the terminal). The window's content
+// and the pages of its tabs are laid out at their sizes too. Does nothing for a window whose
+// native window is made already.
 void SizeBeforeFirstShow(wxTopLevelWindow& window);
 
 } // namespace gui

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 namespace wxtest
@@ -26,17 +27,10 @@ inline std::string ToolkitWarnings(const std::string& printed)
         return false;
     };
     std::string found;
-    std::size_t start = 0;
-    while (start < printed.size())
-    {
-        std::size_t end = printed.find('\n', start);
-        if (end == std::string::npos)
-            end = printed.size();
-        const std::string line = printed.substr(start, end - start);
+    std::istringstream lines(printed);
+    for (std::string line; std::getline(lines, line);)
         if (fromToolkit(line))
             found += line + "\n";
-        start = end + 1;
-    }
     return found;
 }
 

@@ -14,12 +14,6 @@ CBaseDialog::CBaseDialog(wxWindow* parent, wxWindowID id, const wxString& title,
     : wxDialog(parent, id, title, pos, size, style, name)
 {
     gui::KeepFocusOverModals();
-    Init();
-}
-
-void CBaseDialog::Init()
-{
-    SetLayoutAdaptationMode(wxDIALOG_ADAPTATION_MODE_ENABLED);
     BindEscape();
 }
 
@@ -140,13 +134,7 @@ void CBaseDialog::WidenForTitle()
 bool CBaseDialog::Show(bool show)
 {
     if (show)
-    {
-        // A dialog laid out without FinishLayout is adapted here, before it is laid out (the
-        // toolkit would adapt it only as it shows it).
-        if (CanDoLayoutAdaptation())
-            DoLayoutAdaptation();
         gui::SizeBeforeFirstShow(*this);
-    }
     return wxDialog::Show(show);
 }
 
@@ -158,10 +146,6 @@ void CBaseDialog::FinishLayout(wxSizer* content, wxSizer* buttons, wxWindow* foc
     if (buttons)
         top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, Margin());
     SetSizerAndFit(top);
-    // Larger than the display: the content scrolls above the buttons (before the focus is given,
-    // as the controls move into the scrolled area).
-    if (CanDoLayoutAdaptation())
-        DoLayoutAdaptation();
     SetMinSize(GetSize());
     CentreOnParent();
     if (!focus)

@@ -13,7 +13,7 @@ class CBaseDialog : public wxDialog
 {
 public:
     // Two-step creation: the default constructor, then Create (as wxDialog).
-    CBaseDialog() { Init(); }
+    CBaseDialog() { BindEscape(); }
     CBaseDialog(wxWindow* parent, wxWindowID id, const wxString& title,
                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                 long style = wxDEFAULT_DIALOG_STYLE, const wxString& name = wxDialogNameStr);
@@ -28,9 +28,7 @@ public:
     // gives the focus to the given control (null: the first control that takes it).
     void FinishLayout(wxSizer* content, wxSizer* buttons, wxWindow* focus = nullptr);
 
-    // The first showing lays the dialog out at its own size (gui::SizeBeforeFirstShow). A
-    // dialog larger than the display shows its content in a scrolled area, its standard buttons
-    // below it.
+    // The first showing lays the dialog out at its own size (gui::SizeBeforeFirstShow).
     bool Show(bool show = true) override;
 
     // The outer margin of the dialog's content, in pixels of this display.
@@ -50,5 +48,4 @@ private:
     // box does, never through its OK button. The close box of a modal dialog without such a
     // button ends it as cancelled.
     void BindEscape();
-    void Init();
 };

@@ -1,21 +1,13 @@
 // The base of every dialog: standard buttons with their Enter and Escape answers, the fit of the
-// dialog to its content (scrolled where the display is too small for it) and the first focus.
-#include "tests/support/toolkit_warnings.h"
+// dialog to its content and the first focus.
 #include "tests/support/wx_test_app.h"
 
 #include "gui/BaseDialog.h"
 
 #include <wx/button.h>
-#include <wx/display.h>
-#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-#include <filesystem>
-#include <string>
-
-#include <unistd.h>
 
 namespace
 {
@@ -70,38 +62,6 @@ TEST_F(BaseDialogTest, FitsItsContentAndFocusesTheFirstField)
     // The label cannot take the focus and the disabled field is passed over.
     EXPECT_EQ(wxtest::FocusOnceOn(field), field);
     dialog->Destroy();
-}
-
-// A dialog larger than the display shows its content in a scrolled area with its buttons below,
-// within the display; nothing is squeezed, and the toolkit prints no warning.
-TEST_F(BaseDialogTest, LargerThanTheDisplayItsContentScrolls)
-{
-    const wxRect area = wxDisplay(0u).GetClientArea();
-    const std::filesystem::path printed = std::filesystem::temp_directory_path() /
-                                          ("corvath-dialog-terminal-" + std::to_string(::getpid()));
-    wxtest::TerminalOutput terminal(printed);
-    auto* dialog = new CBaseDialog(nullptr, wxID_ANY, "Large");
-    auto* content = new wxBoxSizer(wxVERTICAL);
-    auto* field = new wxTextCtrl(dialog, wxID_ANY);
-    auto* list = new wxTextCtrl(dialog, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                                wxTE_MULTILINE);
-    list->SetMinSize(wxSize(area.width + 200, area.height + 200));
-    content->Add(field);
-    content->Add(list);
-    dialog->FinishLayout(content, dialog->StandardButtons());
-    dialog->Show();
-    ASSERT_TRUE(wxtest::Settle(dialog));
-
-    EXPECT_LE(dialog->GetSize().x, area.width);
-    EXPECT_LE(dialog->GetSize().y, area.height);
-    EXPECT_NE(dynamic_cast<wxScrolledWindow*>(list->GetParent()), nullptr);
-    EXPECT_EQ(list->GetSize(), list->GetMinSize());
-    EXPECT_EQ(dialog->FindWindow(wxID_OK)->GetParent(), dialog);
-    EXPECT_EQ(wxtest::FocusOnceOn(field), field);
-    dialog->Destroy();
-    wxtest::Flush();
-    EXPECT_EQ(wxtest::ToolkitWarnings(terminal.Stop()), "");
-    std::filesystem::remove(printed);
 }
 
 TEST_F(BaseDialogTest, GivenFocusWins)

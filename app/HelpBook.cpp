@@ -1,5 +1,6 @@
 #include "HelpBook.h"
 
+#include "gui/FramePlacement.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -24,6 +25,34 @@ void EnsureArchiveHandler()
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     added = true;
 }
+
+// The viewer opens large enough for the wide tables of the report pages, centred on its display,
+// with the contents panel wide enough for the longer titles of the contents tree. The frame is
+// sized as it is made, before its first showing.
+class CHelpController : public wxHtmlHelpController
+{
+public:
+    using wxHtmlHelpController::wxHtmlHelpController;
+
+protected:
+    wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override
+    {
+        wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+        const int display = wxDisplay::GetFromWindow(frame);
+        const wxRect area =
+            wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+        frame->SetSize(std::min(area.width, frame->FromDIP(1000)),
+                       std::min(area.height, frame->FromDIP(720)));
+        frame->CentreOnScreen();
+        frame->Layout();
+        if (wxHtmlHelpWindow* window = frame->GetHelpWindow())
+            for (wxWindow* child : window->GetChildren())
+                if (auto* splitter = dynamic_cast<wxSplitterWindow*>(child))
+                    splitter->SetSashPosition(frame->FromDIP(320));
+        gui::SizeBeforeFirstShow(*frame);
+        return frame;
+    }
+};
 } // namespace
 
 CHelpBook::CHelpBook(std::filesystem::path file, wxWindow* parent)
@@ -47,7 +76,7 @@ bool CHelpBook::Load()
     EnsureArchiveHandler();
     // One book: its chapters are the top of the contents tree, without the book's own node.
     auto controller =
-        std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE | wxHF_MERGE_BOOKS, m_parent);
+        std::make_unique<CHelpController>(wxHF_DEFAULT_STYLE | wxHF_MERGE_BOOKS, m_parent);
     controller->SetTitleFormat("Corvath Help: %s");
     bool added = false;
     {
@@ -67,37 +96,12 @@ bool CHelpBook::ShowContents()
 {
     if (!Load())
         return false;
-    const bool shown = m_controller->DisplayContents();
-    SizeViewer();
-    return shown;
+    return m_controller->DisplayContents();
 }
 
 bool CHelpBook::ShowPage(const std::string& page)
 {
     if (!Load())
         return false;
-    const bool shown = m_controller->Display(wxString::FromUTF8(page));
-    SizeViewer();
-    return shown;
-}
-
-void CHelpBook::SizeViewer()
-{
-    // The viewer opens large enough for the wide tables of the report pages, once; later the
-    // user's own size stays.
-    wxFrame* frame = m_controller->GetFrame();
-    if (!frame || frame == m_sizedFrame)
-        return;
-    m_sizedFrame = frame;
-    const int display = wxDisplay::GetFromWindow(frame);
-    const wxRect area =
-        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-    frame->SetSize(std::min(area.width, frame->FromDIP(1000)),
-                   std::min(area.height, frame->FromDIP(720)));
-    frame->CentreOnScreen();
-    // The contents panel wide enough for the longer titles of the contents tree.
-    if (wxHtmlHelpWindow* window = m_controller->GetHelpWindow())
-        for (wxWindow* child : window->GetChildren())
-            if (auto* splitter = dynamic_cast<wxSplitterWindow*>(child))
-                splitter->SetSashPosition(frame->FromDIP(320));
+    return m_controller->Display(wxString::FromUTF8(page));
 }

@@ -35,10 +35,8 @@ public:
 
 private:
     bool Load();
-    void SizeViewer();
 
     std::filesystem::path m_file;
     wxWindow* m_parent;
     std::unique_ptr<wxHtmlHelpController> m_controller;
-    const wxFrame* m_sizedFrame = nullptr; // the viewer frame last given its first size
 };

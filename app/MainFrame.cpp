@@ -57,6 +57,9 @@ CMainFrame::CMainFrame(wxDocManager* manager)
       m_lockTimer(this)
 {
     g_mainFrame = this;
+    // The least size in which the bars and the working-set window are laid out without squeezing
+    // a control below the size it needs; a smaller place kept by an earlier run is not restored.
+    SetMinSize(FromDIP(wxSize(640, 480)));
     m_placement = std::make_unique<CFramePlacement>(this, "/MainWindow");
     Bind(wxEVT_MENU, &CMainFrame::OnWindowListItem, this, ID_WINDOW_LIST_FIRST,
          ID_WINDOW_LIST_FIRST + kWindowListLength - 1);
@@ -526,6 +529,13 @@ bool CMainFrame::RestorePlacement()
 void CMainFrame::SavePlacement() const
 {
     m_placement->Save(wxConfigBase::Get(false));
+}
+
+bool CMainFrame::Show(bool show)
+{
+    if (show)
+        gui::SizeBeforeFirstShow(*this);
+    return wxDocMDIParentFrame::Show(show);
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event)

@@ -72,6 +72,9 @@ public:
     bool RestorePlacement();
     void SavePlacement() const;
 
+    // The first showing lays the window out at its own size (gui::SizeBeforeFirstShow).
+    bool Show(bool show = true) override;
+
     // The background picture of the document area.
     CMDIClientWnd m_wndClient;
 

@@ -5,6 +5,8 @@
 #include "gui/CNumSpinCtrl.h"
 #include "platform/Platform.h"
 
+#include <wx/display.h>
+#include <wx/scrolwin.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -78,6 +80,11 @@ CMireth2Dlg::~CMireth2Dlg()
 void CMireth2Dlg::BuildControls()
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
+    // The group boxes lie on a page that scrolls where the display is too small for them all
+    // (the buttons stay below it); elsewhere the page is as large as its boxes.
+    auto* page = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL);
+    page->SetScrollRate(FromDIP(10), FromDIP(10));
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
     auto* right = new wxBoxSizer(wxVERTICAL);
@@ -108,7 +115,7 @@ void CMireth2Dlg::BuildControls()
     };
 
     // Site.
-    auto* siteSizer = new wxStaticBoxSizer(wxVERTICAL, this, "Site");
+    auto* siteSizer = new wxStaticBoxSizer(wxVERTICAL, page, "Site");
     wxStaticBox* site = siteSizer->GetStaticBox();
     auto* siteGrid = grid();
     label(site, siteGrid, "Fuel Model:");
@@ -127,7 +134,7 @@ void CMireth2Dlg::BuildControls()
     left->Add(siteSizer, 0, wxEXPAND | wxBOTTOM, 6);
 
     // Weather.
-    auto* weatherSizer = new wxStaticBoxSizer(wxVERTICAL, this, "Weather");
+    auto* weatherSizer = new wxStaticBoxSizer(wxVERTICAL, page, "Weather");
     wxStaticBox* weather = weatherSizer->GetStaticBox();
     auto* weatherGrid = grid();
     label(weather, weatherGrid, "Temperature:");
@@ -143,7 +150,7 @@ void CMireth2Dlg::BuildControls()
     left->Add(weatherSizer, 0, wxEXPAND | wxBOTTOM, 6);
 
     // Fuel moistures.
-    auto* moistSizer = new wxStaticBoxSizer(wxVERTICAL, this, "Fuel Moistures");
+    auto* moistSizer = new wxStaticBoxSizer(wxVERTICAL, page, "Fuel Moistures");
     wxStaticBox* moist = moistSizer->GetStaticBox();
     auto* moistGrid = grid();
     label(moist, moistGrid, "1 - Hr FM:");
@@ -163,7 +170,7 @@ void CMireth2Dlg::BuildControls()
 
     // 1988 model inputs.
     column = &rightLabels;
-    auto* modelSizer = new wxStaticBoxSizer(wxVERTICAL, this, "88 Model Inputs");
+    auto* modelSizer = new wxStaticBoxSizer(wxVERTICAL, page, "88 Model Inputs");
     m_modelGroup = modelSizer->GetStaticBox();
     auto* modelGrid = grid();
     m_seasonLabel = label(m_modelGroup, modelGrid, "Season:");
@@ -187,7 +194,7 @@ void CMireth2Dlg::BuildControls()
     right->Add(modelSizer, 0, wxEXPAND | wxBOTTOM, 6);
 
     // Results.
-    auto* resultSizer = new wxStaticBoxSizer(wxVERTICAL, this, "Calculated Indices");
+    auto* resultSizer = new wxStaticBoxSizer(wxVERTICAL, page, "Calculated Indices");
     wxStaticBox* results = resultSizer->GetStaticBox();
     auto* resultGrid = grid();
     const char* resultLabels[] = {"SC:", "ERC:", "BI:", "IC:"};
@@ -213,7 +220,10 @@ void CMireth2Dlg::BuildControls()
 
     columns->Add(left, 1, wxEXPAND | wxRIGHT, 6);
     columns->Add(right, 1, wxEXPAND);
-    top->Add(columns, 1, wxEXPAND | wxALL, 8);
+    auto* pageSizer = new wxBoxSizer(wxVERTICAL);
+    pageSizer->Add(columns, 1, wxEXPAND | wxALL, 8);
+    page->SetSizer(pageSizer);
+    top->Add(page, 1, wxEXPAND);
 
     // Bottom row. There is no window-manager menu to extend here, so the About box has a
     // button of its own.
@@ -229,6 +239,20 @@ void CMireth2Dlg::BuildControls()
     buttons->Add(calculate, 0);
     calculate->SetDefault();
     top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    // The page as large as its boxes; on a display too small for the dialog, as large as the
+    // display leaves room for beside the buttons and a title bar.
+    const wxSize boxes = pageSizer->GetMinSize();
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area =
+        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    const int below = buttons->GetMinSize().y + 8;
+    const int titleBar = FromDIP(40);
+    wxSize least = boxes;
+    if (least.x > area.width)
+        least.x = area.width;
+    if (least.y + below > area.height)
+        least.y = std::max(0, area.height - below - titleBar);
+    page->SetMinSize(least);
     SetSizerAndFit(top);
 
     calculate->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCalculate(); });

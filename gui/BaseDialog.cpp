@@ -1,6 +1,7 @@
 #include "gui/BaseDialog.h"
 
 #include "gui/FocusReturn.h"
+#include "gui/FramePlacement.h"
 
 #include <wx/button.h>
 #include <wx/grid.h>
@@ -128,6 +129,13 @@ void CBaseDialog::WidenForTitle()
     SetMinSize(wxSize(needed, GetMinSize().GetHeight()));
     SetSize(wxSize(needed, GetSize().GetHeight()));
     Layout();
+}
+
+bool CBaseDialog::Show(bool show)
+{
+    if (show)
+        gui::SizeBeforeFirstShow(*this);
+    return wxDialog::Show(show);
 }
 
 void CBaseDialog::FinishLayout(wxSizer* content, wxSizer* buttons, wxWindow* focus)

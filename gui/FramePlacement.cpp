@@ -2,7 +2,12 @@
 
 #include <wx/config.h>
 #include <wx/display.h>
+#include <wx/bookctrl.h>
 #include <wx/toplevel.h>
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -46,8 +51,10 @@ bool CFramePlacement::Restore(wxConfigBase* config)
     config->Read(g + "Maximized", &maximized, false);
     const wxRect rect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
                       static_cast<int>(height));
-    // A rectangle too small to use, or on a display that is no longer there, is not restored.
-    if (rect.width < kMinWidth || rect.height < kMinHeight)
+    // A rectangle too small to use (smaller than the window's least size, where it has one), or
+    // on a display that is no longer there, is not restored.
+    const wxSize least = m_window->GetMinSize();
+    if (rect.width < std::max(kMinWidth, least.x) || rect.height < std::max(kMinHeight, least.y))
         return false;
     bool visible = false;
     for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
@@ -73,4 +80,53 @@ void CFramePlacement::Save(wxConfigBase* config) const
     config->Write(g + "Height", static_cast<long>(m_normal.height));
     config->Write(g + "Maximized", m_window->IsMaximized());
     config->Flush();
+}
+
+namespace
+{
+// The pages of the window's tabs, which the toolkit sizes only once the tabs are shown, are laid
+// out at the size of their tabs: a list or a tree of a page would otherwise be first shown in the
+// few pixels of a page not laid out yet, its scroll bars given negative sizes.
+void LayOutPages(wxWindow& window)
+{
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(&window))
+    {
+        const wxSize area = book->GetClientSize();
+        for (size_t i = 0; i < book->GetPageCount(); ++i)
+            if (wxWindow* page = book->GetPage(i))
+            {
+                const wxSize size = page->GetSize();
+                if (size.x < area.x || size.y < area.y)
+                    page->SetSize(std::max(size.x, area.x), std::max(size.y, area.y));
+                page->Layout();
+            }
+    }
+    for (wxWindow* child : window.GetChildren())
+        if (!child->IsTopLevel())
+            LayOutPages(*child);
+}
+} // namespace
+
+void gui::SizeBeforeFirstShow(wxTopLevelWindow& window)
+{
+    auto* widget = static_cast<GtkWidget*>(window.GetHandle());
+    if (!widget || gtk_widget_get_realized(widget))
+        return;
+    window.Layout();
+    LayOutPages(window);
+    // A window never shown keeps the toolkit's first allocation of a pixel, which its native
+    // window would be made from.
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    if (allocation.width > 1 || allocation.height > 1)
+        return;
+    // The window's own size less the frame of the window manager (none while its size is not
+    // known yet).
+    int width = 0, height = 0;
+    window.GTKDoGetSize(&width, &height);
+    allocation.x = 0;
+    allocation.y = 0;
+    allocation.width = std::max(width, 1);
+    allocation.height = std::max(height, 1);
+    gtk_widget_set_allocation(widget, &allocation);
 }

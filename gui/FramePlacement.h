@@ -16,8 +16,9 @@ public:
     CFramePlacement(wxTopLevelWindow* window, const wxString& group);
 
     // Puts the window where the settings say, when they hold a rectangle that is large enough
-    // and lies at least partly on a display; otherwise the window keeps its own size and
-    // place. Call before the window is shown. True when a stored placement was applied.
+    // (no smaller than the window's least size) and lies at least partly on a display;
+    // otherwise the window keeps its own size and place. Call before the window is shown. True
+    // when a stored placement was applied.
     bool Restore(wxConfigBase* config);
     // Writes the normal rectangle and the maximised state.
     void Save(wxConfigBase* config) const;
@@ -31,3 +32,18 @@ private:
     wxString m_group;
     wxRect m_normal;
 };
+
+namespace gui
+{
+
+// Call as a top-level window is shown, its size set: the first time, its native window is then
+// made at that size. Otherwise, while a window manager runs that reports the size of its frames,
+// the first window a program shows is made two pixels by one while the toolkit asks the manager
+// for the size of its frame, and when the answer comes the window's menu bar, toolbar, tabs and
+// controls are laid out at those pixels before the window takes its own size (the toolbar and
+// the tabs get negative sizes, which the toolkit prints on the terminal). The window's content
+// and the pages of its tabs are laid out at their sizes too. Does nothing for a window whose
+// native window is made already.
+void SizeBeforeFirstShow(wxTopLevelWindow& window);
+
+} // namespace gui

@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config ccache
   libwxgtk3.2-dev libgtk-3-dev libglib2.0-dev libx11-dev libsqlite3-dev sqlite3 libshp-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick openbox
   ghostscript
 )
 

@@ -8,6 +8,7 @@
 #include "tests/app/support_printed_text.h"
 #include "tests/app/window_makers.h"
 #include "tests/support/control_events.h"
+#include "tests/support/toolkit_warnings.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/BatchWindow.h"
@@ -33,16 +34,13 @@
 #include <wx/weakref.h>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -247,44 +245,6 @@ protected:
     wxPrintData saved;
 };
 
-// What the program prints on the terminal (its standard error, where the toolkit writes its
-// warnings) while an object of this class lives.
-class TerminalOutput
-{
-public:
-    explicit TerminalOutput(const fs::path& file) : m_file(file)
-    {
-        std::fflush(stderr);
-        m_saved = ::dup(STDERR_FILENO);
-        const int into = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (m_saved >= 0 && into >= 0)
-            ::dup2(into, STDERR_FILENO);
-        if (into >= 0)
-            ::close(into);
-    }
-    ~TerminalOutput() { Stop(); }
-    TerminalOutput(const TerminalOutput&) = delete;
-    TerminalOutput& operator=(const TerminalOutput&) = delete;
-
-    // What was printed; the terminal is the program's own again.
-    std::string Stop()
-    {
-        if (m_saved >= 0)
-        {
-            std::fflush(stderr);
-            ::dup2(m_saved, STDERR_FILENO);
-            ::close(m_saved);
-            m_saved = -1;
-        }
-        std::ifstream in(m_file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-private:
-    fs::path m_file;
-    int m_saved = -1;
-};
-
 using FrameKeys = DocumentWindows;
 
 } // namespace
@@ -332,16 +292,11 @@ TEST_F(DocumentWindows, OpenWithoutToolkitWarnings)
     for (const auto& kind : kinds)
     {
         SCOPED_TRACE(kind.what);
-        TerminalOutput terminal(folder / "terminal.txt");
+        wxtest::TerminalOutput terminal(folder / "terminal.txt");
         wxWindow* frame = kind.open();
         ASSERT_NE(frame, nullptr);
         wxtest::Settle(frame);
-        std::string warnings;
-        std::istringstream lines(terminal.Stop());
-        for (std::string line; std::getline(lines, line);)
-            if (line.find("Gtk-") != std::string::npos || line.find("Gdk-") != std::string::npos)
-                warnings += line + "\n";
-        EXPECT_EQ(warnings, "");
+        EXPECT_EQ(wxtest::ToolkitWarnings(terminal.Stop()), "");
     }
 }
 

@@ -4,6 +4,7 @@
 // their documents in an embedded HTML view.
 //
 // The application object is the one of ui_test_shell.cpp (one per test program).
+#include "tests/support/toolkit_warnings.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/AboutDialog.h"
@@ -100,12 +101,20 @@ protected:
 TEST(Help, ContentsOpenTheBookWithNoDatabaseOpen)
 {
     ASSERT_TRUE(App()->GetDocManager()->GetDocuments().empty());
+    // The viewer opens, is laid out and drawn without a warning of the toolkit (the lists of its
+    // tabs first shown in pages not laid out yet gave negative sizes to their scroll bars).
+    const fs::path printed =
+        fs::temp_directory_path() / ("corvath-help-terminal-" + std::to_string(::getpid()));
+    wxtest::TerminalOutput terminal(printed);
     RunMenuCommand(cmd::ID_HELP_CONTENTS);
 
     wxHtmlHelpController* help = App()->HelpBook().Controller();
     ASSERT_NE(help, nullptr);
     ASSERT_NE(help->GetFrame(), nullptr);
     EXPECT_TRUE(help->GetFrame()->IsShown());
+    wxtest::Settle(help->GetFrame());
+    EXPECT_EQ(wxtest::ToolkitWarnings(terminal.Stop()), "");
+    fs::remove(printed);
     EXPECT_TRUE(OpenedPage(help).EndsWith("welcome.html")) << OpenedPage(help);
 
     // The contents hold the book's own entry and every listed page; the index more entries than

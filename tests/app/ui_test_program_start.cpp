@@ -1,16 +1,22 @@
-// Both programs started as the user starts them, on the display of the window tests: the
-// workbench on a copy of the demo database and the calculator, each closed through its own
-// window's close (the title bar's close, as the desktop sends it) once its window is there. What
-// they print on the terminal holds no warning of the toolkit.
+// Both programs started as the user starts them, on the display of the window tests and on a
+// display of the test's own where a window manager runs (as on every desktop): the workbench on a
+// copy of the demo database and the calculator, each closed through its own window's close (the
+// title bar's close, as the desktop sends it) once its window is there. What they print on the
+// terminal holds no warning of the toolkit.
+#include "tests/support/toolkit_warnings.h"
+
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -34,30 +40,30 @@ std::string Read(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The top-level window of the display whose name begins with `title` and holds `also`; 0 when
-// there is none.
-Window FindWindowNamed(Display* display, const std::string& title, const std::string& also)
+// The mapped window at or below `window` whose name begins with `title` and holds `also`; 0 when
+// there is none. Under a window manager the programs' windows lie inside the manager's frames.
+Window FindWindowNamed(Display* display, Window window, const std::string& title,
+                       const std::string& also)
 {
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name)
+    {
+        const std::string text(name);
+        XFree(name);
+        XWindowAttributes attributes{};
+        if (text.rfind(title, 0) == 0 && text.find(also) != std::string::npos &&
+            XGetWindowAttributes(display, window, &attributes) &&
+            attributes.map_state == IsViewable)
+            return window;
+    }
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
         return 0;
     Window found = 0;
     for (unsigned i = 0; i < count && !found; ++i)
-    {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name)
-        {
-            const std::string text(name);
-            XWindowAttributes attributes{};
-            if (text.rfind(title, 0) == 0 && text.find(also) != std::string::npos &&
-                XGetWindowAttributes(display, children[i], &attributes) &&
-                attributes.map_state == IsViewable)
-                found = children[i];
-            XFree(name);
-        }
-    }
+        found = FindWindowNamed(display, children[i], title, also);
     if (children)
         XFree(children);
     return found;
@@ -85,52 +91,74 @@ struct Started
     std::string printed;      // what it printed on the terminal
 };
 
-// Starts a program in `folder` with `args`, its settings kept in that folder, waits for its window
-// (named beginning with `title` and holding `also`), closes it and waits for it to end.
-Started StartAndClose(const fs::path& program, const std::vector<std::string>& args,
-                      const fs::path& folder, const std::string& title, const std::string& also)
+// Starts `words` in `folder` with the environment of this process but for `set` ("NAME=value"),
+// its terminal into `output`; `keep` (when not -1) is passed on as its descriptor 3. The process
+// id, or 0 when it could not start (`error` says why).
+pid_t Spawn(std::vector<std::string> words, const std::vector<std::string>& set,
+            const fs::path& folder, const fs::path& output, int keep = -1, int* error = nullptr)
 {
-    Started result;
-    const fs::path output = folder / "terminal.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    std::vector<std::string> words{program.string()};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
+    if (keep != -1)
+        posix_spawn_file_actions_adddup2(&actions, keep, 3);
+    std::vector<std::string> env = set;
+    for (char** e = environ; *e; ++e)
+    {
+        const std::string entry(*e);
+        const auto named = [&entry](const std::string& s)
+        { return entry.compare(0, s.find('=') + 1, s, 0, s.find('=') + 1) == 0; };
+        if (std::none_of(set.begin(), set.end(), named))
+            env.push_back(entry);
+    }
+    std::vector<char*> argv, envp;
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    // The settings of the user's own start stay as they are.
-    std::vector<std::string> settings{"HOME=" + folder.string()};
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "HOME=", 5) != 0)
-            settings.emplace_back(*e);
-    std::vector<char*> env;
-    for (std::string& entry : settings)
-        env.push_back(entry.data());
-    env.push_back(nullptr);
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
     pid_t child = 0;
-    const int spawned =
-        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), env.data());
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    if (error)
+        *error = spawned;
+    return spawned == 0 ? child : 0;
+}
+
+// Starts a program in `folder` with `args`, its settings kept in that folder, on `screen` (empty:
+// the display of the window tests), waits for its window (named beginning with `title` and
+// holding `also`), closes it and waits for it to end.
+Started StartAndClose(const fs::path& program, const std::vector<std::string>& args,
+                      const fs::path& folder, const std::string& screen, const std::string& title,
+                      const std::string& also)
+{
+    Started result;
+    std::vector<std::string> words{program.string()};
+    words.insert(words.end(), args.begin(), args.end());
+    // The settings of the user's own start stay as they are.
+    std::vector<std::string> set{"HOME=" + folder.string()};
+    if (!screen.empty())
+        set.push_back("DISPLAY=" + screen);
+    int error = 0;
+    const pid_t child = Spawn(words, set, folder, folder / "terminal.txt", -1, &error);
+    if (!child)
     {
-        ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawned);
+        ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(error);
         return result;
     }
 
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = XOpenDisplay(screen.empty() ? nullptr : screen.c_str());
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     bool ended = false;
     int status = 0;
     Window window = 0;
     while (display && !ended && std::chrono::steady_clock::now() < until)
     {
-        window = FindWindowNamed(display, title, also);
+        window = FindWindowNamed(display, DefaultRootWindow(display), title, also);
         if (window)
             break;
         ended = waitpid(child, &status, WNOHANG) == child;
@@ -154,36 +182,130 @@ Started StartAndClose(const fs::path& program, const std::vector<std::string>& a
         XCloseDisplay(display);
     result.closed = ended && window;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.printed = Read(output);
+    result.printed = Read(folder / "terminal.txt");
     return result;
 }
 
-// The lines of the toolkit's warnings and criticals among what was printed.
-std::string ToolkitWarnings(const std::string& printed)
+// True once a window manager has announced itself on the display (its check window and the
+// hints it supports, among them the request for the size of its frames).
+bool ManagerRuns(Display* display)
 {
-    const auto fromToolkit = [](const std::string& line)
+    const auto property = [display](const char* name, Atom type)
     {
-        for (const char* domain : {"Gtk-", "Gdk-", "GLib-"})
-            for (const char* level : {"CRITICAL", "WARNING"})
-                if (line.find(std::string(domain) + level) != std::string::npos ||
-                    line.find(std::string(domain) + "GObject-" + level) != std::string::npos)
-                    return true;
-        return false;
+        Atom actualType = None;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        const bool found =
+            XGetWindowProperty(display, DefaultRootWindow(display),
+                               XInternAtom(display, name, False), 0, 1024, False, type, &actualType,
+                               &format, &count, &left, &data) == Success &&
+            actualType == type && count > 0;
+        std::vector<Atom> atoms;
+        if (found && format == 32)
+            atoms.assign(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count);
+        if (data)
+            XFree(data);
+        return std::make_pair(found, atoms);
     };
-    std::string found;
-    std::size_t start = 0;
-    while (start < printed.size())
-    {
-        std::size_t end = printed.find('\n', start);
-        if (end == std::string::npos)
-            end = printed.size();
-        const std::string line = printed.substr(start, end - start);
-        if (fromToolkit(line))
-            found += line + "\n";
-        start = end + 1;
-    }
-    return found;
+    if (!property("_NET_SUPPORTING_WM_CHECK", XA_WINDOW).first)
+        return false;
+    const auto [supported, hints] = property("_NET_SUPPORTED", XA_ATOM);
+    const Atom frameExtents = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    return supported && std::find(hints.begin(), hints.end(), frameExtents) != hints.end();
 }
+
+// A display of the test's own, of the given screen ("1280x1024x24"), with a window manager
+// running on it, as on the desktop. `problem` says what failed to start.
+class ManagedDisplay
+{
+public:
+    ManagedDisplay(const std::string& screen, const fs::path& folder)
+    {
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0)
+        {
+            problem = "no pipe";
+            return;
+        }
+        // The server writes its display number on the descriptor once it takes clients.
+        m_server = Spawn(
+            {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
+            {"HOME=" + folder.string()}, folder, folder / "server.txt", ready[1]);
+        close(ready[1]);
+        std::string number;
+        pollfd wait{ready[0], POLLIN, 0};
+        while (m_server && number.find('\n') == std::string::npos && poll(&wait, 1, 60000) > 0)
+        {
+            char c = 0;
+            if (read(ready[0], &c, 1) != 1)
+                break;
+            number += c;
+        }
+        close(ready[0]);
+        if (number.find('\n') == std::string::npos)
+        {
+            problem = "the display server did not start: " + Read(folder / "server.txt");
+            return;
+        }
+        name = ":" + number.substr(0, number.find('\n'));
+
+        Display* display = XOpenDisplay(name.c_str());
+        if (!display)
+        {
+            problem = "cannot open " + name;
+            return;
+        }
+        XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+        XSync(display, False);
+        m_manager = Spawn({"openbox"}, {"HOME=" + folder.string(), "DISPLAY=" + name}, folder,
+                          folder / "manager.txt");
+        // Waits for the manager's announcement on the display, or for the manager's end.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool runs = false;
+        while (m_manager && !(runs = ManagerRuns(display)) &&
+               std::chrono::steady_clock::now() < until)
+        {
+            int status = 0;
+            if (waitpid(m_manager, &status, WNOHANG) == m_manager)
+            {
+                m_manager = 0;
+                break;
+            }
+            pollfd events{ConnectionNumber(display), POLLIN, 0};
+            if (!XPending(display))
+                poll(&events, 1, 100);
+            while (XPending(display))
+            {
+                XEvent event;
+                XNextEvent(display, &event);
+            }
+        }
+        XCloseDisplay(display);
+        if (!runs)
+            problem = "the window manager did not start (scripts/install-deps.sh installs "
+                      "openbox): " +
+                      Read(folder / "manager.txt");
+    }
+    ~ManagedDisplay()
+    {
+        for (pid_t* process : {&m_manager, &m_server})
+            if (*process)
+            {
+                kill(*process, SIGTERM);
+                waitpid(*process, nullptr, 0);
+            }
+    }
+    ManagedDisplay(const ManagedDisplay&) = delete;
+    ManagedDisplay& operator=(const ManagedDisplay&) = delete;
+
+    std::string name; // ":N"
+    std::string problem;
+
+private:
+    pid_t m_server = 0;
+    pid_t m_manager = 0;
+};
 
 class ProgramStart : public ::testing::Test
 {
@@ -202,15 +324,12 @@ protected:
     fs::path folder;
 };
 
-} // namespace
-
-TEST_F(ProgramStart, BothProgramsStartAndCloseWithoutToolkitWarnings)
+// Starts the workbench on a copy of the demo database, then the calculator, in `folder` on
+// `screen` (empty: the display of the window tests), and closes each.
+void StartBothAndClose(const fs::path& folder, const std::string& screen)
 {
     const fs::path bin(CORVATH_PROGRAM_DIR);
-    const fs::path demo = bin / "demo" / "Corvath Demo.cvr";
-    if (!fs::exists(bin / "corvath") || !fs::exists(bin / "mireth2") || !fs::exists(demo))
-        GTEST_SKIP() << "the programs and the demo database have not been built";
-    fs::copy_file(demo, folder / "Start Demo.cvr");
+    fs::copy_file(bin / "demo" / "Corvath Demo.cvr", folder / "Start Demo.cvr");
     const struct
     {
         const char* program;
@@ -225,11 +344,65 @@ TEST_F(ProgramStart, BothProgramsStartAndCloseWithoutToolkitWarnings)
     for (const auto& p : programs)
     {
         SCOPED_TRACE(p.program);
-        const Started started = StartAndClose(bin / p.program, p.args, folder, p.title, p.also);
+        const Started started =
+            StartAndClose(bin / p.program, p.args, folder, screen, p.title, p.also);
         EXPECT_TRUE(started.windowShown) << "its window never came: " << started.printed;
         EXPECT_TRUE(started.closed) << "it did not end when its window was closed";
         EXPECT_EQ(started.status, 0);
         EXPECT_TRUE(fs::exists(folder / p.kept)) << "its close kept no settings";
-        EXPECT_EQ(ToolkitWarnings(started.printed), "");
+        EXPECT_EQ(wxtest::ToolkitWarnings(started.printed), "");
+    }
+}
+
+bool ProgramsBuilt()
+{
+    const fs::path bin(CORVATH_PROGRAM_DIR);
+    return fs::exists(bin / "corvath") && fs::exists(bin / "mireth2") &&
+           fs::exists(bin / "demo" / "Corvath Demo.cvr");
+}
+
+} // namespace
+
+TEST_F(ProgramStart, BothProgramsStartAndCloseWithoutToolkitWarnings)
+{
+    if (!ProgramsBuilt())
+        GTEST_SKIP() << "the programs and the demo database have not been built";
+    StartBothAndClose(folder, "");
+}
+
+// With a window manager the first window of a program is made before the size of its frame is
+// known; the workbench's main window is laid out then, with the place the last run kept or none.
+TEST_F(ProgramStart, BothProgramsStartUnderAWindowManagerWithoutToolkitWarnings)
+{
+    if (!ProgramsBuilt())
+        GTEST_SKIP() << "the programs and the demo database have not been built";
+    const struct
+    {
+        const char* screen;
+        const char* what;
+        const char* kept; // the workbench's settings of the last run
+    } cases[] = {
+        {"1280x1024x24", "no settings", ""},
+        {"800x600x24", "no settings", ""},
+        // Smaller than the calculator: its boxes scroll.
+        {"640x480x24", "no settings", ""},
+        {"1024x768x24", "closed maximised",
+         "[MainWindow]\nX=40\nY=30\nWidth=700\nHeight=500\nMaximized=1\n"},
+        {"1024x768x24", "kept on no display (not restored)",
+         "[MainWindow]\nX=5000\nY=4000\nWidth=900\nHeight=600\nMaximized=0\n"},
+        {"800x600x24", "kept smaller than the working-set window needs (not restored)",
+         "[MainWindow]\nX=10\nY=10\nWidth=480\nHeight=360\nMaximized=0\n"},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.screen) + ", " + c.what);
+        const fs::path home = folder / std::to_string(++n);
+        fs::create_directories(home);
+        if (*c.kept)
+            std::ofstream(home / ".Corvath4") << c.kept;
+        const ManagedDisplay display(c.screen, home);
+        ASSERT_EQ(display.problem, "");
+        StartBothAndClose(home, display.name);
     }
 }

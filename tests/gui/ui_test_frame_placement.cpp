@@ -71,15 +71,19 @@ TEST_F(FramePlacementTest, UnusablePlacementsAreNotApplied)
     {
         const char* what;
         long x, y, width, height;
+        wxSize least; // the window's least size
     };
     const Case cases[] = {
-        {"too small", 10, 10, 100, 80},
-        {"off every display", 50000, 50000, 800, 600},
+        {"too small", 10, 10, 100, 80, wxDefaultSize},
+        {"off every display", 50000, 50000, 800, 600, wxDefaultSize},
+        {"narrower than the window's least size", 10, 10, 599, 700, wxSize(600, 450)},
+        {"lower than the window's least size", 10, 10, 800, 449, wxSize(600, 450)},
     };
     for (const Case& c : cases)
     {
         Store(c.x, c.y, c.width, c.height, false);
         auto* frame = new wxFrame(nullptr, wxID_ANY, "Frame", wxPoint(5, 5), wxSize(400, 300));
+        frame->SetMinSize(c.least);
         CFramePlacement placement(frame, "/Window");
         EXPECT_FALSE(placement.Restore(config.get())) << c.what;
         EXPECT_EQ(frame->GetSize(), wxSize(400, 300)) << c.what;

@@ -434,8 +434,8 @@ CFireStatFrame::CFireStatFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* 
         Bind(wxEVT_UPDATE_UI, &CFireStatFrame::OnUpdateCommand, this, id);
     }
     // The main window's Save (Ctrl+S) saves the pane that Ctrl+P prints.
-    gui::AnswerFrameCommand(*this, wxID_SAVE,
-                            [this] { return FindFocus() == m_report ? wxID_SAVEAS : ID_SAVE_GRAPH; });
+    gui::AnswerFrameCommand(
+        *this, wxID_SAVE, [this] { return FindFocus() == m_report ? wxID_SAVEAS : ID_SAVE_GRAPH; });
 }
 
 CRichFireDoc* CFireStatFrame::Document() const

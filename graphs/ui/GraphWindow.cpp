@@ -380,11 +380,9 @@ CSplitterFrame::CSplitterFrame(wxDocument* doc, CGraphView* view, wxMDIParentFra
                                 return m_activePane == m_percentilePane ? ID_PRINT_PERCENTILES
                                                                         : ID_PRINT_GRAPH;
                             });
-    gui::AnswerFrameCommand(*this, wxID_SAVE,
-                            [this] {
-                                return m_activePane == m_percentilePane ? ID_SAVE_PERCENTILES
-                                                                        : ID_SAVE_GRAPH;
-                            });
+    gui::AnswerFrameCommand(
+        *this, wxID_SAVE,
+        [this] { return m_activePane == m_percentilePane ? ID_SAVE_PERCENTILES : ID_SAVE_GRAPH; });
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { m_view->SetStatisticalBars(true); },
         ID_STATISTICAL_BARS);

@@ -28,9 +28,9 @@
 #include "refdata/ui/WeatherWindow.h"
 
 #include <gtest/gtest.h>
+#include <wx/eventfilter.h>
 #include <wx/filedlg.h>
 #include <wx/generic/prntdlgg.h>
-#include <wx/eventfilter.h>
 #include <wx/modalhook.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>

@@ -230,8 +230,10 @@ TEST(CalculateChecks, BoxTextIsANumberOnlyAsAWhole)
 // number outside the range, also one too large for a double, gets the range.
 TEST(CalculateChecks, BoxesTakeTheTextsOfTheWorkbench)
 {
+    const char* const unicodeMinusFive = "\xE2\x88\x92"
+                                         "5";
     for (const char* text : {"abc", "1,000", "12abc", "1e", "", "  5 ", "+5", "5.", ".5", "0x10",
-                             "\xE2\x88\x92" "5", "5e1", "1e999", "-1e999", "150", "- 5"})
+                             unicodeMinusFive, "5e1", "1e999", "-1e999", "150", "- 5"})
     {
         SCOPED_TRACE(text);
         double unused = 0;

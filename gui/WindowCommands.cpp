@@ -5,6 +5,9 @@
 #include <wx/mdi.h>
 #include <wx/menu.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace gui
 {
 
@@ -126,11 +129,10 @@ bool CWindowDocManager::TryBefore(wxEvent& event)
         window.frame->SearchDynamicEventTable(event))
         return true;
     wxDocument* doc = window.view ? window.view->GetDocument() : nullptr;
+    wxEvtHandler* const handlers[] = {window.view, doc, window.frame};
     // A command the window handles is enabled there.
     if (type == wxEVT_UPDATE_UI)
-        for (wxEvtHandler* handler :
-             {static_cast<wxEvtHandler*>(window.view), static_cast<wxEvtHandler*>(doc),
-              static_cast<wxEvtHandler*>(window.frame)})
+        for (wxEvtHandler* handler : handlers)
             if (handler && gui::HasBoundHandler(*handler, wxEVT_MENU, event.GetId()))
             {
                 static_cast<wxUpdateUIEvent&>(event).Enable(true);
@@ -143,15 +145,29 @@ bool CWindowDocManager::TryBefore(wxEvent& event)
         top && top != window.frame && top->SearchDynamicEventTable(event))
         return true;
 
-    // Nothing of the window's own takes the command. Only Save of a document that was opened
-    // from a file is left: the document is written back onto it.
-    const bool savesOntoItsFile = event.GetId() == wxID_SAVE && doc && doc->GetDocumentSaved();
+    // Nothing of the window's own takes the command. Only Save is left: a document that was
+    // opened from a file is written back onto it; any other window saves as its Save As does
+    // (what has no file of its own is saved under a name the user gives), where it has one.
+    const bool save = event.GetId() == wxID_SAVE;
+    const bool savesOntoItsFile = save && doc && doc->GetDocumentSaved();
+    const bool savesAs =
+        save && !savesOntoItsFile &&
+        std::any_of(std::begin(handlers), std::end(handlers),
+                    [](wxEvtHandler* handler)
+                    { return handler && gui::HasBoundHandler(*handler, wxEVT_MENU, wxID_SAVEAS); });
     if (type == wxEVT_UPDATE_UI)
     {
-        static_cast<wxUpdateUIEvent&>(event).Enable(savesOntoItsFile);
+        static_cast<wxUpdateUIEvent&>(event).Enable(savesOntoItsFile || savesAs);
         return true;
     }
     if (savesOntoItsFile)
         doc->Save();
+    else if (savesAs)
+    {
+        // Sent to the window as its menu's Save As is.
+        wxCommandEvent saveAs(wxEVT_MENU, wxID_SAVEAS);
+        saveAs.SetEventObject(window.frame);
+        window.frame->ProcessWindowEvent(saveAs);
+    }
     return true;
 }

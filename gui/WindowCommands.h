@@ -9,7 +9,8 @@
 // command to the window it was chosen in: that window's view (and document), then its frame;
 // when neither handles it, the command is disabled there, and the framework's printout and
 // Save As never run. Save keeps the framework's one only for a document that was opened from a
-// file of its own (it is written back there).
+// file of its own (it is written back there); a window that has no Save of its own and no such
+// file saves through its own Save As (a report, a wind rose, a pocket card never saved).
 //
 // File > Close closes the window it was chosen in, as the window's close box would, and nothing
 // more: the framework's own Close would close the window's document with every other window on it

@@ -167,8 +167,10 @@ std::optional<std::string> OutsideMessage(const char* name, double low, double h
 
 double BoxNumber(const std::string& text)
 {
+    // The workbench's rule of every typed number: a number too large for a double is an
+    // infinity, outside every range, as the workbench's boxes take it.
     double value = 0;
-    if (fieldtext::Decimal(text, value, true) != fieldtext::Read::Number || !std::isfinite(value))
+    if (rules::ReadNumber(text, value) != rules::Typed::Number)
         return std::numeric_limits<double>::quiet_NaN();
     return value;
 }
@@ -177,15 +179,14 @@ std::optional<std::string> ReadNamedBox(const std::string& name, const std::stri
                                         double& value)
 {
     double read = 0;
-    switch (fieldtext::Decimal(text, read, true))
+    switch (rules::ReadNumber(text, read))
     {
-    case fieldtext::Read::Number:
+    case rules::Typed::Number:
         value = read;
         return std::nullopt;
-    case fieldtext::Read::Blank:
+    case rules::Typed::Empty:
         return "Error: " + name + " can not be blank";
-    case fieldtext::Read::NotANumber:
-    case fieldtext::Read::TooLarge:
+    case rules::Typed::NotANumber:
         break;
     }
     const auto first = text.find_first_not_of(" \t");
@@ -315,13 +316,14 @@ std::string BlankMessage(CheckedBox box)
 
 void StoreBoxValue(double value, int& field)
 {
-    if (!std::isnan(value))
+    // Neither a box without a number nor one too large for any field is stored.
+    if (std::isfinite(value))
         field = TruncToInt(value);
 }
 
 void StoreBoxValue(double value, float& field)
 {
-    if (!std::isnan(value))
+    if (std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max())
         field = static_cast<float>(value);
 }
 

@@ -68,18 +68,21 @@ std::optional<std::string> OutsideMessage(const char* name, double low, double h
 // is no finite number gets none here: the box's other checks refuse it.
 std::optional<std::string> FractionMessage(const WholeBox& box, double value);
 
-// The number a box's text holds, blanks around it allowed; not a number (NaN) when the text is
-// empty or holds anything else ("8X5", "1.2.3", "abc"), so that its range check refuses it.
+// The number a box's text holds by the workbench's rule of every typed number (rules::ReadNumber),
+// blanks around it allowed; not a number (NaN) when the text is empty or holds anything else
+// ("8X5", "1.2.3", "abc"), so that its check names it as such; an infinity for a number too large
+// for a double ("1e999"), which its range check refuses.
 double BoxNumber(const std::string& text);
 
-// Reads a box's text whole: none with `value` set when it is a number, else the message that
+// Reads a box's text whole by the same rule: none with `value` set when it is a number (an
+// infinity for one too large, which the box's range refuses), else the message that
 // names the box ("Error: Max Temperature can not be blank", "Error: Max Temperature: \"abc\"
 // is not a number") and `value` unchanged.
 std::optional<std::string> ReadNamedBox(const std::string& name, const std::string& text,
                                         double& value);
 
 // Stores a box's number into a settings field (a moisture's fraction dropped, as the file holds
-// whole numbers); a box that holds no number (NaN) leaves the field as it was.
+// whole numbers); a box that holds no number (NaN) or an infinity leaves the field as it was.
 void StoreBoxValue(double value, int& field);
 void StoreBoxValue(double value, float& field);
 // The same for a whole-number box: a fraction, which the box refuses, leaves the field as it

@@ -56,6 +56,7 @@ ClimateCUG::ClimateCUG(wxWindow* parent, wxWindowID id)
     : wxGrid(parent, id, wxDefaultPosition, wxSize(760, 420))
 {
     CreateGrid(0, kColumnCount);
+    wxGridCellBoolEditor::UseStringValues("1", "0");
     SetRowLabelSize(0);
     SetColLabelSize(36);
     SetColLabelTextOrientation(wxHORIZONTAL);
@@ -92,7 +93,9 @@ bool ClimateCUG::IsChecked(int row, int col) const
 
 void ClimateCUG::SetChecked(int row, int col, bool checked)
 {
-    SetCellValue(row, col, checked ? "1" : "");
+    // The texts of the program's tick boxes in every grid ("1" and "0"): a cell the tick box
+    // editor does not know would be taken for neither when it opens there.
+    SetCellValue(row, col, checked ? "1" : "0");
 }
 
 long ClimateCUG::Number(int row, int col) const

@@ -6,6 +6,7 @@
 #include "fires/ui/FireAnalysisWindows.h"
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
+#include "gui/FrameKeys.h"
 #include "gui/ViewFrames.h"
 #include "gui/core/AppState.h"
 #include "platform/OutputFile.h"
@@ -242,6 +243,8 @@ CDPFrame::CDPFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent, cons
         Bind(wxEVT_MENU, &CDPFrame::OnCommand, this, id);
     Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(HasTextPrinter()); }, wxID_PRINT);
+    // The main window's Save (Ctrl+S) saves the report, which Ctrl+P prints.
+    gui::AnswerFrameCommand(*this, wxID_SAVE, ID_DP_SAVE_REPORT);
     Bind(wxEVT_ACTIVATE, &CDPFrame::OnActivateWindow, this);
 }
 

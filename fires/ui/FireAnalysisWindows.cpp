@@ -8,6 +8,7 @@
 #include "fires/ui/CandidatesWindow.h"
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
+#include "gui/FrameKeys.h"
 #include "gui/ViewFrames.h"
 #include "gui/core/AppState.h"
 #include "platform/OutputFile.h"
@@ -433,6 +434,9 @@ CFireStatFrame::CFireStatFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* 
         Bind(wxEVT_MENU, &CFireStatFrame::OnCommand, this, id);
         Bind(wxEVT_UPDATE_UI, &CFireStatFrame::OnUpdateCommand, this, id);
     }
+    // The main window's Save (Ctrl+S) saves the pane that Ctrl+P prints.
+    gui::AnswerFrameCommand(
+        *this, wxID_SAVE, [this] { return FindFocus() == m_report ? wxID_SAVEAS : ID_SAVE_GRAPH; });
 }
 
 CRichFireDoc* CFireStatFrame::Document() const
@@ -719,6 +723,10 @@ CCumulativeFrame::CCumulativeFrame(wxDocument* doc, wxView* view, wxMDIParentFra
     for (int id : {ID_SAVE_BARS, ID_SAVE_PERCENTILES, ID_EXPORT_PERCENTILES, ID_PRINT_BARS,
                    ID_PRINT_PERCENTILES, ID_HEADER_INFO, static_cast<int>(wxID_PRINT)})
         Bind(wxEVT_MENU, &CCumulativeFrame::OnCommand, this, id);
+    // The main window's Save (Ctrl+S) saves the pane that Ctrl+P prints.
+    gui::AnswerFrameCommand(
+        *this, wxID_SAVE,
+        [this] { return FindFocus() == m_percentiles ? ID_SAVE_PERCENTILES : ID_SAVE_BARS; });
 }
 
 CFireStatDoc* CCumulativeFrame::Document() const

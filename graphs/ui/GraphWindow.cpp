@@ -373,12 +373,16 @@ CSplitterFrame::CSplitterFrame(wxDocument* doc, CGraphView* view, wxMDIParentFra
     Bind(wxEVT_MENU, &CSplitterFrame::OnPrintPercentiles, this, ID_PRINT_PERCENTILES);
     Bind(wxEVT_MENU, &CSplitterFrame::OnPreviewGraph, this, ID_PREVIEW_GRAPH);
     Bind(wxEVT_MENU, &CSplitterFrame::OnPreviewPercentiles, this, ID_PREVIEW_PERCENTILES);
-    // The main window's Print (Ctrl+P) prints the pane in use, as File > Print does.
+    // The main window's Print (Ctrl+P) prints the pane in use, as File > Print does, and its
+    // Save (Ctrl+S) saves it, as File > Save does.
     gui::AnswerFrameCommand(*this, wxID_PRINT,
                             [this] {
                                 return m_activePane == m_percentilePane ? ID_PRINT_PERCENTILES
                                                                         : ID_PRINT_GRAPH;
                             });
+    gui::AnswerFrameCommand(
+        *this, wxID_SAVE,
+        [this] { return m_activePane == m_percentilePane ? ID_SAVE_PERCENTILES : ID_SAVE_GRAPH; });
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { m_view->SetStatisticalBars(true); },
         ID_STATISTICAL_BARS);

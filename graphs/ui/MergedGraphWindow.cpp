@@ -186,8 +186,10 @@ CMergedFrame::CMergedFrame(wxDocument* doc, CMergedView* view, wxMDIParentFrame*
                 graphs::PrintDrawing(this, GetTitle(), DrawingOf(m_view->Graph()), false);
         },
         mergecmd::ID_PRINT);
-    // The main window's Print (Ctrl+P) is File > Print of this window.
+    // The main window's Print (Ctrl+P) and Save (Ctrl+S) are File > Print and File > Save As
+    // of this window.
     gui::AnswerFrameCommand(*this, wxID_PRINT, mergecmd::ID_PRINT);
+    gui::AnswerFrameCommand(*this, wxID_SAVE, mergecmd::ID_SAVE_AS);
 }
 
 void CMergedFrame::OnGraphOptions(wxCommandEvent&)

@@ -4,6 +4,7 @@
 
 #include "gui/DcCanvas.h"
 #include "gui/DrawingOutput.h"
+#include "gui/FrameKeys.h"
 #include "gui/PrintJob.h"
 #include "gui/PrintedPage.h"
 #include "gui/PrintedText.h"
@@ -272,6 +273,8 @@ bool CDiurnalView::OnCreate(wxDocument* doc, long flags)
         frame->Bind(
             wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
     }
+    // The main window's Save (Ctrl+S) saves the report, which Ctrl+P prints.
+    gui::AnswerFrameCommand(*frame, wxID_SAVE, diurnalcmd::ID_SAVE_REPORT);
 
     std::string key = document->m_pAnalysis ? document->m_pAnalysis->m_workingSet.key : "";
     while (!key.empty() && key.back() == ' ')

@@ -19,13 +19,17 @@
 #include "app/TextPrintout.h"
 #include "app/TextReport.h"
 #include "db/WorkingSet.h"
+#include "fires/FireSummary.h"
+#include "fires/ui/DecisionPointsWindow.h"
 #include "fires/ui/FireAnalysisWindows.h"
+#include "fires/ui/FireSummaryWindow.h"
 #include "graphs/ui/GraphWindow.h"
 #include "platform/Headless.h"
 #include "refdata/ui/RecordPrintDialog.h"
 #include "refdata/ui/WeatherWindow.h"
 
 #include <gtest/gtest.h>
+#include <wx/eventfilter.h>
 #include <wx/filedlg.h>
 #include <wx/generic/prntdlgg.h>
 #include <wx/modalhook.h>
@@ -382,4 +386,121 @@ TEST_F(FrameKeys, SaveAndPanesFollowTheWindowsOwnCommands)
         EXPECT_EQ(wxtest::FocusOnceOn(graph->PercentilePane(), 5000), graph->PercentilePane())
             << (modifiers == wxMOD_SHIFT ? "Shift+F6" : "F6");
     }
+}
+
+namespace
+{
+
+// The commands of their own the windows `frames` were sent while an object of this class lives
+// (a key's command given on by the window as its menu gives it).
+class OwnCommands : public wxEventFilter
+{
+public:
+    explicit OwnCommands(std::vector<wxWindow*> frames) : m_frames(std::move(frames))
+    {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~OwnCommands() override { wxEvtHandler::RemoveFilter(this); }
+    OwnCommands(const OwnCommands&) = delete;
+    OwnCommands& operator=(const OwnCommands&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_MENU && event.GetId() != wxID_SAVE &&
+            std::find(m_frames.begin(), m_frames.end(), event.GetEventObject()) != m_frames.end())
+            m_sent.push_back(event.GetId());
+        return Event_Skip;
+    }
+    // The commands sent since the last call.
+    std::vector<int> Take() { return std::exchange(m_sent, {}); }
+
+private:
+    std::vector<wxWindow*> m_frames;
+    std::vector<int> m_sent;
+};
+
+template <typename Frame> Frame* OpenFrameOf()
+{
+    for (wxMDIChildFrame* frame : CMainFrame::Get()->ChildFrames())
+        if (auto* found = dynamic_cast<Frame*>(frame))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+// Ctrl+S is the Save of the window in front. Where that is a submenu, it saves what Ctrl+P
+// prints: the pane in use of a statistics graph, a cumulative window and a fire analysis, the
+// report of the decision points and of a diurnal window. A window that saves only under a name
+// it asks for (a merged graph, a wind rose, a pocket card, the fire summary) saves as its Save As
+// does. Each asks where (and how) to save.
+TEST_F(FrameKeys, SaveIsTheSaveOfTheWindowInFront)
+{
+    // A fire analysis handed over to the decision points (its report window closes), then
+    // another one.
+    ASSERT_TRUE(apptest::RunFireAnalysis(workingSet));
+    wxtest::Flush();
+    auto* handed = OpenFrameOf<fireui::CFireStatFrame>();
+    auto* fireDoc = handed ? dynamic_cast<fireui::CRichFireDoc*>(handed->GetDocument()) : nullptr;
+    ASSERT_TRUE(fireDoc && fireDoc->HandOverToDecisionPoints());
+    wxtest::Flush();
+    auto* points = OpenFrameOf<fireui::CDPFrame>();
+    CPeriodDoc* graphs =
+        apptest::OpenStatisticsGraphs(apptest::Climatology(db, *workingSet, {14, 12}), true);
+    auto* graph = dynamic_cast<CSplitterFrame*>(apptest::GraphFrame(graphs));
+    wxWindow* merged = nullptr;
+    ASSERT_TRUE(graph && apptest::MergeAverages(graphs, &merged) && merged);
+    ASSERT_TRUE(apptest::RunFireAnalysis(workingSet));
+    wxtest::Flush();
+    auto* fire = OpenFrameOf<fireui::CFireStatFrame>();
+    auto* cumulative = OpenFrameOf<fireui::CCumulativeFrame>();
+    ASSERT_TRUE(fire && cumulative);
+    wxWindow* diurnal = apptest::OpenLosPrietosDiurnal(app->GetDocManager(), db, *workingSet);
+    CWindRoseView* rose = apptest::ShowWindRoseOf(*db, *workingSet);
+    CPocketCardView* card =
+        apptest::ShowTanbarkPocketCard(apptest::Climatology(db, *workingSet, {12}), db);
+    auto summary = std::make_unique<CFireSummary>();
+    summary->ComputeForWorkingSet(db, workingSet);
+    CFireSumView* summaryView = firesui::OpenFireSummary(app->GetDocManager(), std::move(summary),
+                                                         "Fire Summary for 045421", std::string());
+    ASSERT_TRUE(points && diurnal && rose && card && summaryView);
+
+    const struct
+    {
+        const char* what;
+        wxWindow* frame;
+        wxWindow* focus;
+        int own; // the window's command Ctrl+S gives (0: its Save As, checked by its dialog)
+    } windows[] = {
+        {"statistics graph", graph, graph->GraphPane(), graphcmd::ID_SAVE_GRAPH},
+        {"statistics graph's percentiles", graph, graph->PercentilePane(),
+         graphcmd::ID_SAVE_PERCENTILES},
+        {"cumulative bars", cumulative, cumulative->Bars(), fireui::ID_SAVE_BARS},
+        {"cumulative percentiles", cumulative, cumulative->Percentiles(),
+         fireui::ID_SAVE_PERCENTILES},
+        {"fire analysis report", fire, fire->ReportPane(), wxID_SAVEAS},
+        {"fire analysis graph", fire, fire->GraphPane(), fireui::ID_SAVE_GRAPH},
+        {"decision points", points, points->Bars(), fireui::ID_DP_SAVE_REPORT},
+        {"diurnal", diurnal, diurnal, diurnalcmd::ID_SAVE_REPORT},
+        {"merged graph", merged, merged, mergecmd::ID_SAVE_AS},
+        {"wind rose", rose->GetFrame(), rose->GetFrame(), wxID_SAVEAS},
+        {"pocket card", card->GetFrame(), card->GetFrame(), wxID_SAVEAS},
+        {"fire summary", summaryView->GetFrame(), summaryView->GetFrame(), wxID_SAVEAS},
+    };
+    std::vector<wxWindow*> frames;
+    for (const auto& w : windows)
+        frames.push_back(w.frame);
+    OwnCommands sent(frames);
+    for (const auto& w : windows)
+    {
+        SCOPED_TRACE(w.what);
+        Front(w.frame);
+        sent.Take();
+        // A click into the pane (the windows closed meanwhile left the focus nowhere).
+        w.focus->SetFocus();
+        EXPECT_NE(PressForDialog(w.focus, 'S').kind, ""); // the file chooser, the graph's saving
+        EXPECT_EQ(sent.Take(), std::vector<int>{w.own});
+        EXPECT_EQ(CMainFrame::Get()->GetActiveChild(), w.frame) << "another window came to front";
+    }
+    EXPECT_TRUE(headless.services.Messages().empty());
 }

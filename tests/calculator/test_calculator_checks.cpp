@@ -1,6 +1,7 @@
 // The main calculator dialog's checks: Calculate's table in its order, the checks while a box is
 // edited and when it is left empty, the list numbers, ERC rounding and what Close stores.
 #include "calculator/core/CalculatorInputs.h"
+#include "db/ValueRules.h"
 
 #include <gtest/gtest.h>
 
@@ -215,10 +216,54 @@ TEST(CalculateChecks, BoxTextIsANumberOnlyAsAWhole)
     EXPECT_EQ(BoxNumber("12"), 12.0);
     EXPECT_EQ(BoxNumber(" -20.5 "), -20.5);
     EXPECT_EQ(BoxNumber("1e1"), 10.0);
-    for (const char* text : {"", "  ", "8X5", "x40", "1.2.3", "NNE", "1a", "nan", "inf", "1e999"})
+    for (const char* text : {"", "  ", "8X5", "x40", "1.2.3", "NNE", "1a", "nan", "inf"})
         EXPECT_TRUE(std::isnan(BoxNumber(text))) << text;
+    // A number too large for a double is one, beyond every range.
+    EXPECT_EQ(BoxNumber("1e999"), HUGE_VAL);
+    EXPECT_EQ(BoxNumber("-1e999"), -HUGE_VAL);
     for (const char* text : {"0,5", "0x10", "12abc", "5 6", "- 3"})
         EXPECT_TRUE(std::isnan(BoxNumber(text))) << text;
+}
+
+// Every box takes the texts the workbench's boxes take, by the same rule: a text that is no
+// number is named as such at Calculate, while it is typed and in the drought calculator; a
+// number outside the range, also one too large for a double, gets the range.
+TEST(CalculateChecks, BoxesTakeTheTextsOfTheWorkbench)
+{
+    const char* const unicodeMinusFive = "\xE2\x88\x92"
+                                         "5";
+    for (const char* text : {"abc", "1,000", "12abc", "1e", "", "  5 ", "+5", "5.", ".5", "0x10",
+                             unicodeMinusFive, "5e1", "1e999", "-1e999", "150", "- 5"})
+    {
+        SCOPED_TRACE(text);
+        double unused = 0;
+        const bool number = rules::ReadNumber(text, unused) == rules::Typed::Number;
+        const std::string workbench =
+            rules::ReadTypedField("Temperature", -20, 120, false, text, unused);
+        const auto named = [](const std::string& message)
+        { return message.find("is not a number") != std::string::npos; };
+        EXPECT_EQ(named(workbench), !number && rules::TrimBlanks(text) != "") << workbench;
+
+        MainInputs in = GoodDay();
+        in.temperature = BoxNumber(text);
+        const auto failure = CheckMainInputs(in);
+        const std::string message = failure ? failure->message : "";
+        EXPECT_EQ(named(message), !number) << message;
+        // A number is checked by its range.
+        EXPECT_EQ(message.find("must be") != std::string::npos, number && !workbench.empty())
+            << message;
+
+        const auto typed = ChangeCheckMessage(CheckedBox::Temperature, text);
+        if (std::string(text).size() >= 2)
+        {
+            EXPECT_EQ(typed && named(*typed), named(workbench)) << (typed ? *typed : "");
+        }
+
+        double kbdi = -1;
+        const auto read = ReadNamedBox("Max Temperature", text, kbdi);
+        EXPECT_EQ(read && named(*read), named(workbench)) << (read ? *read : "");
+        EXPECT_EQ(!read, number);
+    }
 }
 
 // The drought index keeps to its scale, 0 to 800: the library would take any larger index as
@@ -332,8 +377,7 @@ TEST(ChangeChecks, CheckedOnlyOnceLongEnough)
         {CheckedBox::Greenness, "nan",
          "Woody Greenness: \"nan\" is not a number. Enter a whole number from 0 to 20."},
         // A number too large for any double is a number, outside the range.
-        {CheckedBox::Temperature, "1e999",
-         "Temperature: 1e999 is outside -20 to 120. Enter a whole number from -20 to 120."},
+        {CheckedBox::Temperature, "1e999", "Error: Temperature must be between -20 and 120.0"},
     };
     for (const Case& c : cases)
     {

@@ -1,6 +1,7 @@
 // The climatology options window on a real station database: the grid over the options rows,
 // check boxes and the output list, Run, and the reports opening in windows.
 #include "tests/reports/support_reports.h"
+#include "tests/support/control_events.h"
 #include "tests/support/wx_test_app.h"
 
 #include "engine/ui/ClimateView.h"
@@ -8,6 +9,7 @@
 #include "gui/core/AppState.h"
 
 #include <wx/docmdi.h>
+#include <wx/grid.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 
@@ -178,6 +180,23 @@ TEST_F(ClimateWindow, ClearAllEmptiesTheList)
     view->OnClearAll();
     EXPECT_EQ(view->OutputList()->GetCount(), 0u);
     EXPECT_FALSE(view->Grid()->IsChecked(0, ClimateCUG::kStatsTable));
+}
+
+// A tick box's editor opens on an unticked cell as on a ticked one, whatever texts the tick boxes
+// of the program's other grids (the working set's "1" and "0") left the toolkit with.
+TEST_F(ClimateWindow, TickBoxEditorTakesEveryTickBoxCell)
+{
+    db.ExecuteSQL("UPDATE [cvrClimateOptions] SET [Stats Table] = 0");
+    wxGridCellBoolEditor::UseStringValues("1", "0");
+    wxtest::HandleAssertions(wxtest::Assertions::Fail);
+    CClimateView* view = climui::OpenClimatologyWindow(manager, workingSet.get());
+    ASSERT_NE(view, nullptr);
+    ClimateCUG* grid = view->Grid();
+    ASSERT_FALSE(grid->IsChecked(0, ClimateCUG::kStatsTable));
+    EXPECT_NE(wxtest::OpenCellEditor(grid, 0, ClimateCUG::kStatsTable), nullptr);
+    grid->DisableCellEditControl();
+    EXPECT_FALSE(grid->IsChecked(0, ClimateCUG::kStatsTable));
+    wxtest::HandleAssertions();
 }
 
 TEST_F(ClimateWindow, VariableHeadingAdvancesTheSortOrder)

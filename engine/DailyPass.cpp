@@ -48,10 +48,28 @@ std::string Trim(const std::string& text)
 
 } // namespace
 
-const char* const kClimRecordColumns =
-    "[StationID],[ObsDate],[ObsType],[SOW],[Temp],[RH],[WDir],[WS],[TmpMax],[TmpMin],[RHMax],"
-    "[RHMin],[PPTDUR],[Season],[GreenHerb],[GreenShrub],[SolarRadiation],[WetFlag],[GustDir],"
-    "[GustSpd],[SR_SOW],[SR_WetFlag],[SnowFlag],[CORCT2],[OMC10],[PPTAMT],[HourlyPrecip]";
+std::string ClimFieldColumns(const std::string& daily)
+{
+    // The station's rows of the 24 hours ending at the record (the stored dates are ISO texts,
+    // which sort as they run); the index on (StationID, ObsDate) finds them.
+    const std::string hours =
+        " FROM [WXObs] AS [h] WHERE [h].[StationID] = [WXObs].[StationID] AND [h].[ObsDate] > "
+        "strftime('%Y-%m-%d %H:%M:%S', [WXObs].[ObsDate], '-1 day') AND [h].[ObsDate] <= "
+        "[WXObs].[ObsDate]";
+    const std::string hourly = "substr([WXObs].[ObsType], 1, 1) = 'R' AND (" + daily + ")";
+    const std::string duration = "CASE WHEN [WXObs].[PPTDUR] IS NULL AND " + hourly +
+                                 " THEN (SELECT count(*)" + hours +
+                                 " AND [h].[HourlyPrecip] > 0) ELSE [WXObs].[PPTDUR] END";
+    const std::string amount = "CASE WHEN " + hourly + " THEN (SELECT total([h].[HourlyPrecip])" +
+                               hours + ") ELSE [WXObs].[PPTAMT] END";
+    return "[SOW],[Temp],[RH],[WDir],[WS],[TmpMax],[TmpMin],[RHMax],[RHMin]," + duration +
+           ",[Season],[GreenHerb],[GreenShrub],[SolarRadiation],[WetFlag],[GustDir],[GustSpd],"
+           "[SR_SOW],[SR_WetFlag],[SnowFlag],[CORCT2],[OMC10]," +
+           amount + ",[HourlyPrecip]";
+}
+
+const std::string kClimRecordColumns =
+    "[StationID],[ObsDate],[ObsType]," + ClimFieldColumns("[WXObs].[DailyObs] = 1");
 
 void ReadClimRecord(sqlite3_stmt* r, ClimDayRecord& rec)
 {

@@ -64,10 +64,9 @@ std::string YearStart(int year)
     return text;
 }
 
-const char* const kColumns =
-    "[StationID],[ObsDate],[DailyObs],[SOW],[Temp],[RH],[WDir],[WS],[TmpMax],[TmpMin],[RHMax],"
-    "[RHMin],[PPTDUR],[Season],[GreenHerb],[GreenShrub],[SolarRadiation],[WetFlag],[GustDir],"
-    "[GustSpd],[SR_SOW],[SR_WetFlag],[SnowFlag],[CORCT2],[OMC10],[PPTAMT],[HourlyPrecip]";
+// The rain of a day's record is the day's, as the daily pass reads it.
+const std::string kColumns =
+    "[StationID],[ObsDate],[DailyObs]," + ClimFieldColumns("[WXObs].[DailyObs] = 1");
 constexpr int kFirstField = 3; // result column of ClimDayRecord field 0
 
 // Fine fuel moisture content of an FFMC. Eq. 1 (Van Wagner 1987), with the FFMC scale of the

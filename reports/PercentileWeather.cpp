@@ -21,11 +21,9 @@ namespace reports
 namespace
 {
 
-// The columns read per record, in ClimDayRecord field order after the first three.
-const char* const kColumns =
-    "[StationID],[ObsDate],[ObsType],[SOW],[Temp],[RH],[WDir],[WS],[TmpMax],[TmpMin],[RHMax],"
-    "[RHMin],[PPTDUR],[Season],[GreenHerb],[GreenShrub],[SolarRadiation],[WetFlag],[GustDir],"
-    "[GustSpd],[SR_SOW],[SR_WetFlag],[SnowFlag],[CORCT2],[OMC10],[PPTAMT],[HourlyPrecip]";
+// The columns read per record, in ClimDayRecord field order after the first three: every hourly
+// record the query takes is a day's record (one at the regular hour with a state of weather).
+const std::string kColumns = "[StationID],[ObsDate],[ObsType]," + ClimFieldColumns("1");
 
 std::string TrimKey(std::string text)
 {

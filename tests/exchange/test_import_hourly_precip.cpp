@@ -7,6 +7,7 @@
 #include "db/OleDateTime.h"
 #include "db/WorkingSet.h"
 #include "db/WxSet.h"
+#include "engine/DailyPass.h"
 #include "exchange/WeatherStreams.h"
 #include "exchange/WxImport.h"
 
@@ -835,3 +836,140 @@ TEST_F(HourlyRain, Fw13CountedAsWrittenIsThePassOverTheRows)
 }
 
 } // namespace
+
+// The daily analyses read a day's rain from the hourly rain the rows store. An automatic
+// station's hour at the regular observation time with a state of weather is the day's record,
+// and its precipitation amount is what its reader put there: an FW13 gauge's running total, a
+// WRCC hour's 24-hour sum, a layout line's own amount. Each reader here stores two days of
+// hourly readings of one gauge at 10.00 in, which gains 0.25 in between 06:00 and 10:00 of the
+// second day. Before, the daily pass took the FW13 records' running totals as the days' rain
+// (10.00 and 10.25 in: every day wet) and the layout's 14:00 line's own amount (0.00) as the
+// second day's.
+TEST_F(HourlyRain, DailyRecordsOfHourlyRowsTakeTheStoredHourlyRain)
+{
+    static const char* const kTimes[] = {"00:00", "01:00", "02:00", "03:00", "04:00", "05:00",
+                                         "06:00", "07:00", "08:00", "09:00", "10:00", "11:00",
+                                         "12:00", "13:00", "14:00", "15:00", "16:00", "17:00",
+                                         "18:00", "19:00", "20:00", "21:00", "22:00", "23:00"};
+    struct Hour
+    {
+        int day;
+        const char* time;
+        std::string total;  // the gauge's running total
+        std::string amount; // the hour's own rain
+    };
+    std::vector<Hour> hours;
+    for (int k = 0; k < 40; ++k)
+    {
+        const int hour = k % 24;
+        const bool wet = k >= 30 && k <= 34; // 06:00 to 10:00 of the second day
+        char total[16], amount[16];
+        std::snprintf(total, sizeof total, "%.2f", 10.0 + 0.05 * std::clamp(k - 29, 0, 5));
+        std::snprintf(amount, sizeof amount, "%.2f", wet ? 0.05 : 0.0);
+        hours.push_back({1 + k / 24, kTimes[hour], total, amount});
+    }
+
+    // Day, amount and duration of each daily record of July 2023 (FW13), January 2007 (WRCC)
+    // or July 2019 (the layout).
+    const auto daily = [this](const std::string& station, int year)
+    {
+        std::string text;
+        for (const ClimDayRecord& rec : ReadDailyRecords(*db, station, year, year, false))
+        {
+            char line[64];
+            std::snprintf(line, sizeof line, "%s%02d %c|%.2f|%ld", text.empty() ? "" : "\n",
+                          rec.day, rec.obsType, rec.Get(ClimDayRecord::PPTAMT),
+                          rec.Int(ClimDayRecord::PPTDUR, -1));
+            text += line;
+        }
+        return text;
+    };
+
+    // FW13 hourly records with a state of weather: their 13:00 records are the days' records.
+    std::string fw13;
+    for (const Hour& h : hours)
+        fw13 += Fw13Line({h.day, h.time, h.total.c_str()}) + "\n";
+    Fw13File(fw13);
+    EXPECT_EQ(daily("123456", 2023), "01 R|0.00|1\n02 R|0.25|1") << Log();
+
+    // A WRCC listing gives no state of weather: one entered at 13:00 makes those hours the days'
+    // records. Its stored 24-hour sums were right and stay so.
+    db->ExecuteDirect("DELETE FROM WXObs");
+    std::string wrcc = kWrccHeader;
+    for (const Hour& h : hours)
+        wrcc += WrccLine({h.day, h.time, h.total.c_str()}) + "\n";
+    Wrcc(wrcc, "123456");
+    db->ExecuteDirect("UPDATE WXObs SET SOW = 0, DailyObs = 1 WHERE Hour = 13");
+    EXPECT_EQ(daily("123456", 2007), "01 R|0.00|0\n02 R|0.25|5") << Log();
+
+    // A layout whose lines give a state of weather and each hour's own rain and amount, of a
+    // station observing at 14:00: its 14:00 hours are the days' records beside the 13:00 lines,
+    // which the layout stores as daily observations keeping the amounts their lines give.
+    db->ExecuteDirect("DELETE FROM WXObs");
+    db->ExecuteDirect("INSERT INTO WxStation (StationID, RegSchedObs) VALUES ('aaaaaa', 14)");
+    genericwx::Layout layout;
+    layout.fields = {genericwx::fStationId, genericwx::fObsDate,      genericwx::fObsTime,
+                     genericwx::fTemp,      genericwx::fSow,          genericwx::fHourlyPrecip,
+                     genericwx::fPrecipAmount};
+    std::string generic;
+    for (const Hour& h : hours)
+        generic += "aaaaaa,07/0" + std::to_string(h.day) + "/2019," + h.time + ",70,0," +
+                   h.amount + "," + h.amount + "\n";
+    Generic(generic, layout);
+    EXPECT_EQ(daily("aaaaaa", 2019), "01 O|0.00|-1\n01 R|0.00|0\n02 O|0.00|-1\n02 R|0.25|5")
+        << Log();
+}
+
+// The rain of a day's hourly record from the rows around it: the hourly rain of the station's
+// rows in the 24 hours ending at it (the hour 24 hours before is the day before's), a missing
+// hour adding nothing; with no hourly rain known at all, 0.00 and no hour of rain, never the
+// running total the row holds. A daily observation keeps its own amount and duration.
+TEST_F(HourlyRain, DailyRecordRainIsTheHourlyRainOfItsTwentyFourHours)
+{
+    const auto row = [this](const char* station, const char* date, const char* type,
+                            const char* hourly, const char* amount, const char* duration,
+                            int daily)
+    {
+        db->ExecuteDirect(std::string("INSERT INTO WXObs (StationID, ObsDate, ObsType, Hour, "
+                                      "Temp, RH, SOW, HourlyPrecip, PPTAMT, PPTDUR, DailyObs) "
+                                      "VALUES ('") +
+                          station + "', '" + date + "', '" + type + "', CAST(substr('" + date +
+                          "', 12, 2) AS INTEGER), 70, 40, 0, " + hourly + ", " + amount + ", " +
+                          duration + ", " + std::to_string(daily) + ")");
+    };
+    const auto day = [this](const char* station)
+    {
+        const std::vector<ClimDayRecord> records = ReadDailyRecords(*db, station, 2019, 2019, false);
+        if (records.size() != 1)
+            return std::to_string(records.size()) + " records";
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f|%ld", records[0].Get(ClimDayRecord::PPTAMT),
+                      records[0].Int(ClimDayRecord::PPTDUR, -1));
+        return std::string(text);
+    };
+
+    // No hourly rain in its 24 hours.
+    row("aaaaaa", "2019-07-01 12:00:00", "R", "NULL", "7.40", "NULL", 0);
+    row("aaaaaa", "2019-07-02 13:00:00", "R", "NULL", "7.50", "NULL", 1);
+    row("bbbbbb", "2019-07-02 12:00:00", "R", "0.30", "0.30", "NULL", 0); // another station's
+    EXPECT_EQ(day("aaaaaa"), "0.00|0");
+
+    // The hours of the window, a missing one among them; its stored duration wins.
+    for (const char* station : {"cccccc", "dddddd"})
+    {
+        row(station, "2019-07-01 13:00:00", "R", "0.40", "1.00", "NULL", 0); // the day before's
+        row(station, "2019-07-01 14:00:00", "R", "0.10", "1.10", "NULL", 0);
+        row(station, "2019-07-02 02:00:00", "R", "NULL", "1.30", "NULL", 0);
+        row(station, "2019-07-02 05:00:00", "R", "0.00", "1.10", "NULL", 0);
+        row(station, "2019-07-02 13:00:00", "R", "0.05", "1.15",
+            station[0] == 'c' ? "NULL" : "3", 1);
+        row(station, "2019-07-02 14:00:00", "R", "0.20", "1.35", "NULL", 0); // after it
+    }
+    EXPECT_EQ(day("cccccc"), "0.15|2");
+    EXPECT_EQ(day("dddddd"), "0.15|3");
+
+    // A daily observation among hourly rows.
+    row("eeeeee", "2019-07-02 12:00:00", "R", "0.30", "0.30", "NULL", 0);
+    row("eeeeee", "2019-07-02 13:00:00", "O", "0.10", "0.75", "4", 1);
+    EXPECT_EQ(day("eeeeee"), "0.75|4");
+}

@@ -159,4 +159,62 @@ void BM_ImportedStationThirtyYearsSqliteAlone(benchmark::State& state)
     state.counters["records"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_ImportedStationThirtyYearsSqliteAlone)->Unit(benchmark::kMillisecond);
+
+// The daily records of an automatic station whose day's record is an hourly record: the RAWS
+// 452701 Saddle Mountain hours of 2020 (data/demo) imported as above, with its 13:00 daily
+// observations turned into hourly records (a station that reports no daily observation). Each
+// day's rain is then summed from the hourly rain of its 24 hours as the records are read.
+struct HourlyStationDatabase
+{
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("corvath_bench_hourly_" + std::to_string(::getpid()));
+    CDatabase db;
+    bool ok = false;
+
+    HourlyStationDatabase()
+    {
+        platform::ScopedHeadless headless;
+        std::filesystem::create_directories(folder);
+        const auto file = folder / "hourly.cvr";
+        std::filesystem::copy_file(std::filesystem::path(CORVATH_PROGRAM_DIR) / "corvath4.cvr",
+                                   file, std::filesystem::copy_options::overwrite_existing);
+        db.Open(file);
+        std::FILE* log = std::fopen((folder / "import.log").string().c_str(), "w");
+        CWxImport importer(db);
+        const long errors = importer.ImportFw9Fw13File(
+            std::filesystem::path(CORVATH_SOURCE_DIR) / "data" / "demo" /
+                "452701_saddle_mountain_2020.fw13",
+            log);
+        std::fclose(log);
+        db.ExecuteSQL("UPDATE [WXObs] SET [ObsType] = 'R' WHERE [StationID] = '452701' AND "
+                      "[ObsType] = 'O'");
+        ok = errors == 0;
+    }
+    ~HourlyStationDatabase()
+    {
+        db.Close();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+void BM_HourlyStationYearReadAlone(benchmark::State& state)
+{
+    static HourlyStationDatabase hourly;
+    if (!hourly.ok)
+    {
+        state.SkipWithError("the import failed");
+        return;
+    }
+    long rows = 0;
+    for (auto _ : state)
+    {
+        const std::vector<ClimDayRecord> records =
+            ReadDailyRecords(hourly.db, "452701", 2020, 2020, false);
+        rows = static_cast<long>(records.size());
+        benchmark::DoNotOptimize(records.data());
+    }
+    state.counters["records"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_HourlyStationYearReadAlone)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -8,6 +8,7 @@
 // as a multiple of it on a busy machine.
 #include "db/Database.h"
 #include "engine/ClimAnalysis.h"
+#include "engine/DailyPass.h"
 #include "exchange/WxImport.h"
 #include "platform/Headless.h"
 
@@ -17,20 +18,24 @@
 #include <cstdio>
 #include <filesystem>
 #include <numeric>
+#include <string>
 #include <unistd.h>
 
 namespace
 {
 constexpr const char* kStation = "045421";
 
+// The template database with a file of data/demo imported into it, then the statement `after`
+// run on it.
 struct ImportedDatabase
 {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("corvath_bench_pass_" + std::to_string(::getpid()));
+    std::filesystem::path folder;
     CDatabase db;
     bool ok = false;
 
-    ImportedDatabase()
+    ImportedDatabase(const std::string& name, const char* fw13, const char* after)
+        : folder(std::filesystem::temp_directory_path() /
+                 ("corvath_bench_" + name + "_" + std::to_string(::getpid())))
     {
         platform::ScopedHeadless headless;
         std::filesystem::create_directories(folder);
@@ -40,14 +45,10 @@ struct ImportedDatabase
         db.Open(file);
         std::FILE* log = std::fopen((folder / "import.log").string().c_str(), "w");
         CWxImport importer(db);
-        const long errors =
-            importer.ImportFw9Fw13File(std::filesystem::path(CORVATH_SOURCE_DIR) / "data" / "demo" /
-                                           "045421_tanbark_1972_2019.fw13",
-                                       log);
+        const long errors = importer.ImportFw9Fw13File(
+            std::filesystem::path(CORVATH_SOURCE_DIR) / "data" / "demo" / fw13, log);
         std::fclose(log);
-        // The station's fuel model and latitude, which the import cannot know.
-        db.ExecuteSQL("UPDATE [WxStation] SET [NFDRSFM] = 'B', [LatDegrees] = 34.3, "
-                      "[ClimateCls] = 1, [SlopeCls] = 3 WHERE [StationID] = '045421'");
+        db.ExecuteSQL(after);
         ok = errors == 0;
     }
     ~ImportedDatabase()
@@ -60,7 +61,11 @@ struct ImportedDatabase
 
 ImportedDatabase& Imported()
 {
-    static ImportedDatabase imported;
+    // The station's fuel model and latitude, which the import cannot know.
+    static ImportedDatabase imported(
+        "pass", "045421_tanbark_1972_2019.fw13",
+        "UPDATE [WxStation] SET [NFDRSFM] = 'B', [LatDegrees] = 34.3, [ClimateCls] = 1, "
+        "[SlopeCls] = 3 WHERE [StationID] = '045421'");
     return imported;
 }
 
@@ -98,10 +103,10 @@ void BM_ImportedStationThirtyYearsAllVariables(benchmark::State& state)
 }
 BENCHMARK(BM_ImportedStationThirtyYearsAllVariables)->Unit(benchmark::kMillisecond);
 
-// The floor: the pass's own statement over the same records, every column read, nothing else.
-void BM_ImportedStationThirtyYearsReadAlone(benchmark::State& state)
+// The pass's read of a station's daily records of the years, timed alone.
+void ReadRecords(benchmark::State& state, ImportedDatabase& imported, const char* station,
+                 int firstYear, int lastYear)
 {
-    ImportedDatabase& imported = Imported();
     if (!imported.ok)
     {
         state.SkipWithError("the import failed");
@@ -111,11 +116,17 @@ void BM_ImportedStationThirtyYearsReadAlone(benchmark::State& state)
     for (auto _ : state)
     {
         const std::vector<ClimDayRecord> records =
-            ReadDailyRecords(imported.db, kStation, 1986, 2015, false);
+            ReadDailyRecords(imported.db, station, firstYear, lastYear, false);
         rows = static_cast<long>(records.size());
         benchmark::DoNotOptimize(records.data());
     }
     state.counters["records"] = static_cast<double>(rows);
+}
+
+// The floor: the pass's own statement over the same records, every column read, nothing else.
+void BM_ImportedStationThirtyYearsReadAlone(benchmark::State& state)
+{
+    ReadRecords(state, Imported(), kStation, 1986, 2015);
 }
 BENCHMARK(BM_ImportedStationThirtyYearsReadAlone)->Unit(benchmark::kMillisecond);
 
@@ -129,14 +140,10 @@ void BM_ImportedStationThirtyYearsSqliteAlone(benchmark::State& state)
     }
     sqlite3* h = imported.db.Handle();
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(h,
-                       "SELECT [StationID],[ObsDate],[ObsType],[SOW],[Temp],[RH],[WDir],[WS],"
-                       "[TmpMax],[TmpMin],[RHMax],[RHMin],[PPTDUR],[Season],[GreenHerb],"
-                       "[GreenShrub],[SolarRadiation],[WetFlag],[GustDir],[GustSpd],[SR_SOW],"
-                       "[SR_WetFlag],[SnowFlag],[CORCT2],[OMC10],[PPTAMT],[HourlyPrecip] FROM "
-                       "[WXObs] WHERE [StationID] = ?1 AND [DailyObs] = 1 AND ([ObsDate] >= ?2 "
-                       "AND [ObsDate] < ?3) ORDER BY [ObsDate]",
-                       -1, &s, nullptr);
+    const std::string statement = "SELECT " + kClimRecordColumns +
+                                  " FROM [WXObs] WHERE [StationID] = ?1 AND [DailyObs] = 1 AND "
+                                  "([ObsDate] >= ?2 AND [ObsDate] < ?3) ORDER BY [ObsDate]";
+    sqlite3_prepare_v2(h, statement.c_str(), -1, &s, nullptr);
     long rows = 0;
     for (auto _ : state)
     {
@@ -164,57 +171,12 @@ BENCHMARK(BM_ImportedStationThirtyYearsSqliteAlone)->Unit(benchmark::kMillisecon
 // 452701 Saddle Mountain hours of 2020 (data/demo) imported as above, with its 13:00 daily
 // observations turned into hourly records (a station that reports no daily observation). Each
 // day's rain is then summed from the hourly rain of its 24 hours as the records are read.
-struct HourlyStationDatabase
-{
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("corvath_bench_hourly_" + std::to_string(::getpid()));
-    CDatabase db;
-    bool ok = false;
-
-    HourlyStationDatabase()
-    {
-        platform::ScopedHeadless headless;
-        std::filesystem::create_directories(folder);
-        const auto file = folder / "hourly.cvr";
-        std::filesystem::copy_file(std::filesystem::path(CORVATH_PROGRAM_DIR) / "corvath4.cvr",
-                                   file, std::filesystem::copy_options::overwrite_existing);
-        db.Open(file);
-        std::FILE* log = std::fopen((folder / "import.log").string().c_str(), "w");
-        CWxImport importer(db);
-        const long errors = importer.ImportFw9Fw13File(
-            std::filesystem::path(CORVATH_SOURCE_DIR) / "data" / "demo" /
-                "452701_saddle_mountain_2020.fw13",
-            log);
-        std::fclose(log);
-        db.ExecuteSQL("UPDATE [WXObs] SET [ObsType] = 'R' WHERE [StationID] = '452701' AND "
-                      "[ObsType] = 'O'");
-        ok = errors == 0;
-    }
-    ~HourlyStationDatabase()
-    {
-        db.Close();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-};
-
 void BM_HourlyStationYearReadAlone(benchmark::State& state)
 {
-    static HourlyStationDatabase hourly;
-    if (!hourly.ok)
-    {
-        state.SkipWithError("the import failed");
-        return;
-    }
-    long rows = 0;
-    for (auto _ : state)
-    {
-        const std::vector<ClimDayRecord> records =
-            ReadDailyRecords(hourly.db, "452701", 2020, 2020, false);
-        rows = static_cast<long>(records.size());
-        benchmark::DoNotOptimize(records.data());
-    }
-    state.counters["records"] = static_cast<double>(rows);
+    static ImportedDatabase hourly("hourly", "452701_saddle_mountain_2020.fw13",
+                                   "UPDATE [WXObs] SET [ObsType] = 'R' WHERE [StationID] = "
+                                   "'452701' AND [ObsType] = 'O'");
+    ReadRecords(state, hourly, "452701", 2020, 2020);
 }
 BENCHMARK(BM_HourlyStationYearReadAlone)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -56,7 +56,9 @@ std::string ClimFieldColumns(const std::string& daily)
         " FROM [WXObs] AS [h] WHERE [h].[StationID] = [WXObs].[StationID] AND [h].[ObsDate] > "
         "strftime('%Y-%m-%d %H:%M:%S', [WXObs].[ObsDate], '-1 day') AND [h].[ObsDate] <= "
         "[WXObs].[ObsDate]";
-    const std::string hourly = "substr([WXObs].[ObsType], 1, 1) = 'R' AND (" + daily + ")";
+    // The type is read as the day's mark reads it: "r" is an hourly record as "R" is.
+    const std::string hourly =
+        "upper(substr([WXObs].[ObsType], 1, 1)) = 'R' AND (" + daily + ")";
     const std::string duration = "CASE WHEN [WXObs].[PPTDUR] IS NULL AND " + hourly +
                                  " THEN (SELECT count(*)" + hours +
                                  " AND [h].[HourlyPrecip] > 0) ELSE [WXObs].[PPTDUR] END";

@@ -968,6 +968,11 @@ TEST_F(HourlyRain, DailyRecordRainIsTheHourlyRainOfItsTwentyFourHours)
     EXPECT_EQ(day("cccccc"), "0.15|2");
     EXPECT_EQ(day("dddddd"), "0.15|3");
 
+    // An hourly record typed in lower case is an hourly record.
+    row("ffffff", "2019-07-02 12:00:00", "r", "0.30", "0.30", "NULL", 0);
+    row("ffffff", "2019-07-02 13:00:00", "r", "0.05", "9.75", "NULL", 1);
+    EXPECT_EQ(day("ffffff"), "0.35|2");
+
     // A daily observation among hourly rows.
     row("eeeeee", "2019-07-02 12:00:00", "R", "0.30", "0.30", "NULL", 0);
     row("eeeeee", "2019-07-02 13:00:00", "O", "0.10", "0.75", "4", 1);

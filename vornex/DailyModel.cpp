@@ -84,13 +84,17 @@ Live Live1978(StationState& s, int julian, double mc1, double mc1000, double mea
     }
 
     // GREN, the elapsed share of green-up (PSW-82 Eq. 4 per WildlandFire.jl): green-up lasts
-    // 7 x climate class days counting the declared day.
+    // 7 x climate class days counting the declared day, which is day 1 (GREN = 1 / (7 class));
+    // GREN reaches 1 on day 7 x class. The sources leave open whether the declared day counts.
     double gren = 0.0;
     if (s.greenDeclared)
         gren = std::min(1.0, (julian - s.julianGreen + 1) / (7.0 * s.climateClass));
 
     Live live{};
-    // X1000 (ref. §4.2) follows MC1000 outside the growing season and restarts at green-up.
+    // X1000 (ref. §4.2) follows MC1000 outside the growing season and restarts at green-up: on
+    // the declared day itself X1000 = MC1000, and it is stepped from the next day on. (The
+    // reference tags the start rule unverified; vornex/README.md says what the other reading
+    // changes.)
     const bool dormantHerb = s.herbStage == kPregreen || s.herbStage == kFrozen ||
                              (s.herbAnnual && s.herbStage == kCured);
     if (dormantHerb || greenupToday)
@@ -100,13 +104,23 @@ Live Live1978(StationState& s, int julian, double mc1, double mc1000, double mea
     const double mchrbp = c.herbGA + c.herbGB * live.x1000; // potential herbaceous moisture
 
     // Herbaceous moisture by stage (ref. §4.4).
+    // Green-up is complete on the first day GREN is 1: from that day the herbs are green or in
+    // transition, and annuals can no longer take up moisture, that day included.
     if (s.herbStage == kGreenup && gren >= 1.0)
         s.herbStage = mchrbp >= 120.0 ? kGreen : kTransition;
-    const bool wasGrowing = prevStage == kGreen || prevStage == kTransition;
+    // An annual is held to yesterday's moisture also on the day green-up completes (yesterday
+    // was the last green-up day); a pass whose first day finds green-up already complete has no
+    // such yesterday and takes the day's value.
+    const bool wasGrowing =
+        prevStage == kGreenup || prevStage == kGreen || prevStage == kTransition;
     switch (s.herbStage)
     {
     case kGreenup:
-        live.herb = s.mchrbi + (mchrbp - s.mchrbi) * gren;
+        // The ramp leads from MCHRBI to the moisture the herbs can hold once green-up is
+        // complete, bounded as there: at most 250 % (the green stage) and at least 30 % (the
+        // perennial transition's floor, where herbs count as cured). Unbounded, a wet spring
+        // drove it to several hundred percent and a dry one below zero.
+        live.herb = s.mchrbi + (std::clamp(mchrbp, 30.0, 250.0) - s.mchrbi) * gren;
         break;
     case kGreen:
     case kTransition:
@@ -121,7 +135,7 @@ Live Live1978(StationState& s, int julian, double mc1, double mc1000, double mea
             double v = std::min(mchrbp, 250.0);
             if (s.herbStage == kGreen && v >= 120.0)
             {
-                // annuals cannot take up moisture again once green
+                // annuals cannot take up moisture once green-up is complete
                 live.herb = wasGrowing ? std::min(v, s.ymcherb) : v;
                 if (live.herb >= 120.0)
                     break;
@@ -150,8 +164,13 @@ Live Live1978(StationState& s, int julian, double mc1, double mc1000, double mea
             }
             else
             {
+                // Perennials do not cure for good: at their 30 % floor they stay in transition
+                // and keep that moisture. Stage 5 (cured) is an annual's only, whose moisture
+                // is then the 1-h moisture, as in stages 1 and 6; the sub-daily callers rely on
+                // it (the herbaceous moisture of an hour is the hour's 1-h moisture in those
+                // stages).
                 live.herb = std::clamp(c.perTA + c.perTB * live.x1000, 30.0, 150.0);
-                s.herbStage = live.herb <= 30.0 ? kCured : kTransition;
+                s.herbStage = kTransition;
             }
         }
         break;
@@ -160,17 +179,19 @@ Live Live1978(StationState& s, int julian, double mc1, double mc1000, double mea
         break;
     }
 
-    // Woody moisture (ref. §4.5): MCWODP = WOODGA + WOODGB MC1000.
+    // Woody moisture (ref. §4.5): MCWODP = WOODGA + WOODGB MC1000, held within PREGRN..200 %
+    // in the green stage; green-up leads from PREGRN to that same bounded value.
     const double mcwodp = c.woodGA + c.woodGB * mc1000;
+    const double woodGreen = std::min(200.0, std::max(c.pregreen, mcwodp));
     if (s.woodStage == kWoodGreenup && gren >= 1.0)
         s.woodStage = kWoodGreen;
     switch (s.woodStage)
     {
     case kWoodGreenup:
-        live.wood = c.pregreen + (mcwodp - c.pregreen) * gren;
+        live.wood = c.pregreen + (woodGreen - c.pregreen) * gren;
         break;
     case kWoodGreen:
-        live.wood = std::min(200.0, std::max(c.pregreen, mcwodp));
+        live.wood = woodGreen;
         break;
     default:
         live.wood = c.pregreen;

@@ -953,17 +953,10 @@ TEST(WorkingSetView, EmptiedYearsAndDaysAreRefusedByNameAndNothingStoredChanges)
 {
     platform::ScopedHeadless headless;
     const fs::path file = ViewDatabase("blank.cvr");
-    {
-        CDatabase db;
-        db.Open(file);
-        db.ExecuteDirect("UPDATE cvrDescription SET PeriodLength = '7 days'");
-        db.Close();
-    }
     wxDocument* doc = g_app->OpenDatabase(file);
     wxtest::Flush();
     CCorvathView* view = CCorvathView::Of(doc);
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->m_periodLength->GetSelection(), wxNOT_FOUND);
     wxtest::TypeKeys(view->m_startYear, "1994");
     wxtest::SendMenu(CMainFrame::Get(), wxID_SAVE);
     wxtest::Flush();
@@ -971,7 +964,7 @@ TEST(WorkingSetView, EmptiedYearsAndDaysAreRefusedByNameAndNothingStoredChanges)
         "SELECT StartYear || ',' || EndYear || ',' || StartMonth || ' ' || StartDay || ',' || "
         "EndMonth || ' ' || EndDay || ',' || PeriodLength FROM cvrDescription";
     const std::string stored = Stored(file, kForm);
-    ASSERT_EQ(stored, "1994,1999,June 1,September 30,7 days");
+    ASSERT_EQ(stored, "1994,1999,June 1,September 30,1");
     EXPECT_TRUE(headless.services.Messages().empty()) << headless.services.Messages()[0].text;
 
     struct Case
@@ -1030,6 +1023,26 @@ TEST(WorkingSetView, EmptiedYearsAndDaysAreRefusedByNameAndNothingStoredChanges)
     wxtest::Flush();
     EXPECT_TRUE(headless.services.Messages().empty());
     EXPECT_EQ(Stored(file, kForm), stored);
+
+    // A stored period length that is none of the list's items ("07") shows no choice; Save and
+    // the close keep it, and say nothing.
+    {
+        CDatabase db;
+        db.Open(file);
+        db.ExecuteDirect("UPDATE cvrDescription SET PeriodLength = '07'");
+        db.Close();
+    }
+    doc = g_app->OpenDatabase(file);
+    wxtest::Flush();
+    view = CCorvathView::Of(doc);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->m_periodLength->GetSelection(), wxNOT_FOUND);
+    wxtest::SendMenu(CMainFrame::Get(), wxID_SAVE);
+    wxtest::Flush();
+    view->GetFrame()->Close(false);
+    wxtest::Flush();
+    EXPECT_TRUE(headless.services.Messages().empty());
+    EXPECT_EQ(Stored(file, "SELECT PeriodLength FROM cvrDescription"), "07");
     CloseEverything();
 }
 
@@ -1124,7 +1137,16 @@ TEST(WorkingSetView, CommandsCheckAndSaveTheFormBeforeTheirTarget)
     EXPECT_EQ(headless.services.Messages()[0].text, "ERROR: Start year can not zero or blank.\n\n");
     EXPECT_EQ(Stored(file, "SELECT Description FROM cvrDescription"), "Default Working Set");
 
-    // A command that only saves runs all the same and stores the form.
+    // A command that only saves refuses an emptied year by its name as File > Save does, and
+    // stores nothing; with the year typed again it runs and stores the form.
+    headless.services.ClearMessages();
+    EXPECT_FALSE(view->RunCommand(32773));
+    EXPECT_EQ(runs, 0);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "Start Year is empty. Enter a whole number from 1990 to 2005.");
+    EXPECT_EQ(Stored(file, "SELECT Description FROM cvrDescription"), "Default Working Set");
+    view->m_startYear->ChangeValue("1990");
     EXPECT_TRUE(view->RunCommand(32773));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(Stored(file, "SELECT Description FROM cvrDescription"), "Changed");

@@ -763,27 +763,35 @@ bool CCorvathView::DoDataExchange(bool save)
         return true;
     }
 
-    // Every number field is checked before any field is stored: a whole number by the number
-    // rule that the record's column holds, else a message naming the field and its bounds.
+    // Every field the form needs is checked before any field is stored: a number field holds a
+    // whole number by the number rule that the record's column holds, else a message names the
+    // field and its bounds. A blank is never stored: one the user made (the field showed a value
+    // when the form was read or last saved) is refused by name like any other text that is no
+    // number; a field that showed nothing then (no choice of station yet, nothing stored) and
+    // still shows nothing keeps what is stored.
+    auto shownBlankWhenRead = [&](std::size_t field)
+    { return field < m_formLoaded.size() && m_formLoaded[field].empty(); };
     struct Number
     {
         wxTextCtrl* text;
         long* field;
         const char* label;
         long low, high;
+        std::size_t formField; // its place in ShownForm
         long value;
-        bool null;
+        bool keep;
     };
-    Number numbers[] = {{m_startYear, &s.m_StartYear, "Start Year", m_nYearLow, m_nYearHigh, 0, false},
-                        {m_endYear, &s.m_EndYear, "End Year", m_nYearLow, m_nYearHigh, 0, false},
-                        {m_startDay, &s.m_StartDay, "Start Day", 1, 31, 0, false},
-                        {m_endDay, &s.m_EndDay, "End Day", 1, 31, 0, false}};
+    Number numbers[] = {
+        {m_startYear, &s.m_StartYear, "Start Year", m_nYearLow, m_nYearHigh, 1, 0, false},
+        {m_endYear, &s.m_EndYear, "End Year", m_nYearLow, m_nYearHigh, 2, 0, false},
+        {m_startDay, &s.m_StartDay, "Start Day", 1, 31, 5, 0, false},
+        {m_endDay, &s.m_EndDay, "End Day", 1, 31, 6, 0, false}};
     for (Number& n : numbers)
     {
         const std::string text = Utf8(n.text->GetValue().Strip(wxString::both));
-        if (text.empty())
+        if (text.empty() && shownBlankWhenRead(n.formField))
         {
-            n.null = true;
+            n.keep = true;
             continue;
         }
         double value = 0;
@@ -794,22 +802,44 @@ bool CCorvathView::DoDataExchange(bool save)
             continue;
         }
         std::string message = NotAWholeNumber(text, n.label, n.low, n.high);
-        if (message.empty()) // a whole number beyond what the column holds
+        if (message.empty()) // a blank, or a whole number beyond what the column holds
             message = rules::ReadTypedField(n.label, static_cast<double>(n.low),
                                             static_cast<double>(n.high), true, text, value);
         Say(message);
         n.text->SetFocus();
         return false;
     }
+    // The lists offer no empty item: a list without a choice shows a stored text that is none of
+    // its items (or none stored), which stays as stored.
+    struct Choice
+    {
+        wxChoice* list;
+        std::string* field;
+        std::size_t formField;
+        const char* refusal;
+    };
+    const Choice choices[] = {
+        {m_startMonth, &s.m_StartMonth, 3, "ERROR: Start month can not be blank.\n\n"},
+        {m_endMonth, &s.m_EndMonth, 4, "ERROR: End month can not be blank.\n\n"},
+        {m_periodLength, &s.m_PeriodLength, 7,
+         "ERROR: Analysis period length can not be blank.\n\n"}};
+    for (const Choice& c : choices)
+        if (c.list->GetSelection() == wxNOT_FOUND && !shownBlankWhenRead(c.formField))
+        {
+            Say(c.refusal);
+            c.list->SetFocus();
+            return false;
+        }
     s.m_Description = Utf8(m_description->GetValue().Left(100));
     for (const Number& n : numbers)
-    {
-        *n.field = n.value;
-        s.SetFieldNull(n.field, n.null);
-    }
-    s.m_StartMonth = Utf8(m_startMonth->GetStringSelection());
-    s.m_EndMonth = Utf8(m_endMonth->GetStringSelection());
-    s.m_PeriodLength = Utf8(m_periodLength->GetStringSelection());
+        if (!n.keep)
+        {
+            *n.field = n.value;
+            s.SetFieldNull(n.field, false);
+        }
+    for (const Choice& c : choices)
+        if (c.list->GetSelection() != wxNOT_FOUND)
+            *c.field = Utf8(c.list->GetStringSelection());
     s.m_Use78 = m_use78->GetValue();
     return true;
 }

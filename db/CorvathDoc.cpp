@@ -770,15 +770,19 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
         // A local agency 6 makes room before the template's hierarchy (NASF is agency 6 there)
         // comes in with the unit codes; moved afterwards, it would take the template's NASF
         // regions and units with it.
-        if (IEquals(name, "refDOIUnits") && !MoveAgencySix(db))
+        if (IEquals(name, "refDOIUnits") && !MovePlannedAgencySix())
             return false;
         // The codes come whole from the template or not at all: a copy that could not be made
-        // (no template, a database error) ends the open, and the next open tries again.
+        // (no template, a database error) ends the open, and the next open tries again. The
+        // database's own entries are renumbered as the question said.
         if (IEquals(name, "refDOIUnits") || IEquals(name, "refDOICause"))
         {
-            const bool done = IEquals(name, "refDOIUnits")
-                                  ? CopyDOIUnitsFromMaster(db, m_masterPath)
-                                  : CopyDOICauseFromMaster(db, m_masterPath);
+            const std::optional<std::vector<HierarchyMove>> unplanned;
+            const bool done =
+                IEquals(name, "refDOIUnits")
+                    ? CopyDOIUnitsFromMaster(db, m_masterPath,
+                                             m_renumbering ? m_renumbering->own : unplanned)
+                    : CopyDOICauseFromMaster(db, m_masterPath);
             if (!done)
             {
                 if (t->failureMessage)
@@ -822,7 +826,7 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
     // stays; what the user deletes or renames afterwards stays so.
     if (TemplateLevelOf(db) < kTemplateLevel)
     {
-        if (!MoveAgencySix(db))
+        if (!MovePlannedAgencySix())
             return false;
         if (!AppendMasterAgencies(db, m_masterPath))
             return false;
@@ -901,19 +905,26 @@ void CCorvathDoc::NoteUpgradeChanges(const std::function<bool(const char*)>& isM
     CDatabase& db = *m_pDatabase;
     upgrade::NoteFireNumbers(db, changes);
     // An agency 6 of the database's own is moved at the open that brings in the unit codes or the
-    // template's level.
+    // template's level, and the unit codes make room for the template's hierarchy. Both are
+    // planned here, once: the question names the numbers of this plan, and the steps store them.
+    m_renumbering.reset();
     if (isMissing("refDOIUnits") || TemplateLevelOf(db) < kTemplateLevel)
-        if (const std::optional<AgencySixMove> move = PlanAgencySixMove(db))
-            changes.push_back(
-                "Agency 6 (\"" + move->name + "\") becomes agency " + std::to_string(move->agency) +
-                " with its regions and units (their numbers rise by " +
-                std::to_string(move->regionShift) + " and " + std::to_string(move->unitShift) +
-                "), and its fires, fire associations (the saved runs' too) and "
-                "fire import settings follow, so that the NASF agency can take "
-                "number 6.");
-    if (isMissing("refDOIUnits"))
-        for (std::string& moves : DescribeOwnHierarchyMoves(db, m_masterPath))
-            changes.push_back(std::move(moves));
+    {
+        m_renumbering = std::make_unique<HierarchyRenumbering>(
+            PlanHierarchyRenumbering(db, m_masterPath, isMissing("refDOIUnits")));
+        for (std::string& sentence : DescribeHierarchyRenumbering(*m_renumbering))
+            changes.push_back(std::move(sentence));
+    }
+}
+
+bool CCorvathDoc::MovePlannedAgencySix()
+{
+    // Moved once, as planned; an open without a plan (none was needed) moves nothing.
+    if (!m_renumbering || !m_renumbering->agencySix)
+        return true;
+    const AgencySixMove plan = *m_renumbering->agencySix;
+    m_renumbering->agencySix.reset();
+    return MoveAgencySix(*m_pDatabase, plan);
 }
 
 bool CCorvathDoc::RowUpgradePending(const std::function<bool(const char*)>& isMissing,

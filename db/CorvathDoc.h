@@ -24,6 +24,7 @@
 class CDatabase;
 class CCorvathSet;
 class CDatabaseClaim;
+struct HierarchyRenumbering;
 
 namespace platform
 {
@@ -120,6 +121,8 @@ private:
     // the fire numbers and causes). Read only.
     void NoteUpgradeChanges(const std::function<bool(const char*)>& isMissing,
                             upgrade::ValueChanges& changes);
+    // Moves an agency 6 of the database's own as NoteUpgradeChanges planned it (once).
+    bool MovePlannedAgencySix();
     // Puts the backup copy made at this open back into the database file: true when the whole
     // copy went in.
     bool RestoreFromBackup();
@@ -134,4 +137,6 @@ private:
     bool m_bBackupMade = false;         // this open made the backup copy
     std::filesystem::path m_backupPath; // ... under this name
     std::string m_upgradeMessage;       // shown when the open has ended well
+    // The renumbering of the agency hierarchy this open makes, as its question named it.
+    std::unique_ptr<HierarchyRenumbering> m_renumbering;
 };

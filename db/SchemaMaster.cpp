@@ -1,6 +1,7 @@
 // Reference rows from the master database and the agency and cause repairs of the open.
 #include "db/SchemaMaster.h"
 
+#include "db/Database.h"
 #include "db/Schema.h"
 #include "db/SchemaSql.h"
 #include "platform/Platform.h"
@@ -377,18 +378,47 @@ bool CopyDOIUnitsFromMaster(CDatabase& db)
     return CopyDOIUnitsFromMaster(db, MasterDatabasePath());
 }
 
-bool CopyDOIUnitsFromMaster(CDatabase& db, const std::filesystem::path& master)
+namespace
+{
+
+// The copy of the unit codes, with the moves planned before (`planned`), or planned here (null).
+bool CopyDOIUnits(CDatabase& db, const std::filesystem::path& master,
+                  const std::optional<std::vector<HierarchyMove>>* planned)
 {
     platform::BusyCursor busy;
     std::unique_ptr<CDatabase> mdb = BeginCopy(db, &CreateDOIUnitsTable, master);
     if (!mdb)
         return false;
+    if (planned && !*planned)
+    {
+        // The template could not be read when the question was asked. When it still cannot, the
+        // copy stops as it would have; when it can now, the question did not name what the copy
+        // renumbers, and nothing is renumbered unasked.
+        try
+        {
+            PlanOwnHierarchyMoves(db, *mdb);
+        }
+        catch (const Error& e)
+        {
+            DropQuietly(db, "refDOIUnits");
+            schema_sql::ReportError(e);
+            return false;
+        }
+        DropQuietly(db, "refDOIUnits");
+        platform::Get().Message("Error: The template database could not be read when the upgrade "
+                                "was asked for:\n" +
+                                    master.string() +
+                                    "\n\nOpen the database again to see what the upgrade "
+                                    "changes.",
+                                "Corvath", platform::Buttons::Ok, platform::Icon::Warning);
+        return false;
+    }
     try
     {
         schema_sql::Transaction trans(db);
         CopyRows(db, *mdb, "refDOIUnits",
                  "[UnitID], [RegionID], [AgencyID], [SubunitID], [WFMIcode]", 5);
-        ApplyMoves(db, PlanOwnHierarchyMoves(db, *mdb));
+        ApplyMoves(db, planned ? **planned : PlanOwnHierarchyMoves(db, *mdb));
         MergeMasterLevel(db, *mdb, "FireRegions", "RegionID", "AgencyID");
         MergeMasterLevel(db, *mdb, "FireUnits", "UnitID", "RegionID");
         MergeMasterLevel(db, *mdb, "FireSubunits", "SubunitID", "UnitID");
@@ -406,6 +436,19 @@ bool CopyDOIUnitsFromMaster(CDatabase& db, const std::filesystem::path& master)
     }
 }
 
+} // namespace
+
+bool CopyDOIUnitsFromMaster(CDatabase& db, const std::filesystem::path& master)
+{
+    return CopyDOIUnits(db, master, nullptr);
+}
+
+bool CopyDOIUnitsFromMaster(CDatabase& db, const std::filesystem::path& master,
+                            const std::optional<std::vector<HierarchyMove>>& planned)
+{
+    return CopyDOIUnits(db, master, &planned);
+}
+
 std::vector<HierarchyMove> PlanOwnHierarchyMoves(CDatabase& db, CDatabase& master)
 {
     const HierarchyOffsets offsets = ComputeHierarchyOffsets(db, master);
@@ -416,53 +459,6 @@ std::vector<HierarchyMove> PlanOwnHierarchyMoves(CDatabase& db, CDatabase& maste
     for (int i = 0; i < 3; ++i)
         PlanLevel(db, master, kLevels[i], offset[i], i, moves);
     return moves;
-}
-
-std::vector<std::string> DescribeOwnHierarchyMoves(CDatabase& db,
-                                                   const std::filesystem::path& master)
-{
-    if (!MasterExists(master))
-        return {};
-    std::vector<HierarchyMove> moves;
-    try
-    {
-        moves = PlanOwnHierarchyMoves(db, *schema_sql::OpenReadOnly(master));
-    }
-    catch (const Error&)
-    {
-        return {}; // the copy itself reports what keeps it from the master
-    }
-    static const char* const kNames[] = {"Subunits", "Units", "Regions"};
-    static const char* const kFollowers[] = {
-        "their fires, fire associations (the saved runs' too) and fire import settings follow them",
-        "their subunits, fires, fire associations (the saved runs' too) and fire import settings "
-        "follow them",
-        "their units, fires, fire associations (the saved runs' too) and fire import settings "
-        "follow them"};
-    constexpr std::size_t kNamed = 12; // moves named one by one; the rest are counted
-    std::vector<std::string> sentences;
-    for (int level = 2; level >= 0; --level)
-    {
-        std::vector<const HierarchyMove*> of;
-        for (const HierarchyMove& m : moves)
-            if (m.level == level)
-                of.push_back(&m);
-        if (of.empty())
-            continue;
-        std::string list;
-        for (std::size_t i = 0; i < of.size() && i < kNamed; ++i)
-            list += (i ? ", " : "") + std::to_string(of[i]->from) +
-                    (of[i]->name.empty() ? std::string() : " \"" + of[i]->name + "\"") + " to " +
-                    std::to_string(of[i]->to);
-        if (of.size() > kNamed)
-            list += " and " + std::to_string(of.size() - kNamed) + " more";
-        sentences.push_back(std::string(kNames[level]) + " of this database's own (" +
-                            std::to_string(of.size()) +
-                            ") are renumbered to make room for the template's agency hierarchy, "
-                            "and " +
-                            kFollowers[level] + ": " + list + ".");
-    }
-    return sentences;
 }
 
 bool CopyDOICauseFromMaster(CDatabase& db)
@@ -568,54 +564,64 @@ std::optional<AgencySixMove> PlanAgencySixMove(CDatabase& db)
     return plan;
 }
 
-bool MoveAgencySix(CDatabase& db)
+namespace
+{
+
+// Moves an agency 6 of the database's own as the plan says; database errors reach the caller.
+void ApplyAgencySixMove(CDatabase& db, const AgencySixMove& plan)
 {
     constexpr std::int64_t kOld = 6;
+    const std::vector<Row> agencies = AgencySix(db);
+    if (!IsOwnAgencySix(agencies))
+        return;
+    const std::int64_t kNew = plan.agency;
+    const std::int64_t kRegionShift = plan.regionShift;
+    const std::int64_t kUnitShift = plan.unitShift;
+
+    const std::vector<Row> regions = schema_sql::Query(
+        db, "SELECT rowid, [RegionID] FROM [FireRegions] WHERE ([AgencyID] = 6)");
+    for (const Row& region : regions)
+    {
+        const bool regionHasId = !IsNull(region[1]);
+        const std::int64_t regionId = AsInt(region[1]);
+        if (regionHasId)
+        {
+            const std::vector<Row> units = schema_sql::Query(
+                db, "SELECT rowid, [UnitID] FROM [FireUnits] WHERE ([RegionID] = ?)", {region[1]});
+            for (const Row& unit : units)
+            {
+                if (!IsNull(unit[1]))
+                {
+                    const std::int64_t unitId = AsInt(unit[1]);
+                    Follow(db, "FireSubunits", "UnitID", unitId, unitId + kUnitShift);
+                    FollowNamers(db, "UnitID", unitId, unitId + kUnitShift);
+                }
+                schema_sql::ExecuteBound(db,
+                                         "UPDATE [FireUnits] SET [UnitID] = [UnitID] + ?, "
+                                         "[RegionID] = [RegionID] + ? WHERE rowid = ?",
+                                         {Int(kUnitShift), Int(kRegionShift), unit[0]});
+            }
+            FollowNamers(db, "RegionID", regionId, regionId + kRegionShift);
+        }
+        schema_sql::ExecuteBound(db,
+                                 "UPDATE [FireRegions] SET [RegionID] = [RegionID] + ?, "
+                                 "[AgencyID] = ? WHERE rowid = ?",
+                                 {Int(kRegionShift), Int(kNew), region[0]});
+    }
+    schema_sql::ExecuteBound(db, "UPDATE [FireAgency] SET [AgencyID] = ? WHERE rowid = ?",
+                             {Int(kNew), agencies[0][0]});
+    FollowNamers(db, "AgencyID", kOld, kNew);
+}
+
+} // namespace
+
+bool MoveAgencySix(CDatabase& db)
+{
     try
     {
         schema_sql::Transaction trans(db);
-        const std::vector<Row> agencies = AgencySix(db);
-        const std::optional<AgencySixMove> plan = PlanAgencySixMove(db);
-        if (!plan)
-            return true;
-        const std::int64_t kNew = plan->agency;
-        const std::int64_t kRegionShift = plan->regionShift;
-        const std::int64_t kUnitShift = plan->unitShift;
-
-        const std::vector<Row> regions = schema_sql::Query(
-            db, "SELECT rowid, [RegionID] FROM [FireRegions] WHERE ([AgencyID] = 6)");
-        for (const Row& region : regions)
-        {
-            const bool regionHasId = !IsNull(region[1]);
-            const std::int64_t regionId = AsInt(region[1]);
-            if (regionHasId)
-            {
-                const std::vector<Row> units = schema_sql::Query(
-                    db, "SELECT rowid, [UnitID] FROM [FireUnits] WHERE ([RegionID] = ?)",
-                    {region[1]});
-                for (const Row& unit : units)
-                {
-                    if (!IsNull(unit[1]))
-                    {
-                        const std::int64_t unitId = AsInt(unit[1]);
-                        Follow(db, "FireSubunits", "UnitID", unitId, unitId + kUnitShift);
-                        FollowNamers(db, "UnitID", unitId, unitId + kUnitShift);
-                    }
-                    schema_sql::ExecuteBound(db,
-                                             "UPDATE [FireUnits] SET [UnitID] = [UnitID] + ?, "
-                                             "[RegionID] = [RegionID] + ? WHERE rowid = ?",
-                                             {Int(kUnitShift), Int(kRegionShift), unit[0]});
-                }
-                FollowNamers(db, "RegionID", regionId, regionId + kRegionShift);
-            }
-            schema_sql::ExecuteBound(db,
-                                     "UPDATE [FireRegions] SET [RegionID] = [RegionID] + ?, "
-                                     "[AgencyID] = ? WHERE rowid = ?",
-                                     {Int(kRegionShift), Int(kNew), region[0]});
-        }
-        schema_sql::ExecuteBound(db, "UPDATE [FireAgency] SET [AgencyID] = ? WHERE rowid = ?",
-                                 {Int(kNew), agencies[0][0]});
-        FollowNamers(db, "AgencyID", kOld, kNew);
+        if (const std::optional<AgencySixMove> plan = PlanAgencySixMove(db))
+            ApplyAgencySixMove(db, *plan);
         trans.Commit();
         return true;
     }
@@ -624,6 +630,210 @@ bool MoveAgencySix(CDatabase& db)
         schema_sql::ReportError(e);
         return false;
     }
+}
+
+bool MoveAgencySix(CDatabase& db, const AgencySixMove& plan)
+{
+    try
+    {
+        schema_sql::Transaction trans(db);
+        ApplyAgencySixMove(db, plan);
+        trans.Commit();
+        return true;
+    }
+    catch (const Error& e)
+    {
+        schema_sql::ReportError(e);
+        return false;
+    }
+}
+
+namespace
+{
+
+// Every entry of the three levels by rowid: its number (rows without one are left out).
+std::map<std::pair<int, std::int64_t>, std::int64_t> HierarchyNumbers(CDatabase& db)
+{
+    std::map<std::pair<int, std::int64_t>, std::int64_t> numbers;
+    for (int level = 0; level < 3; ++level)
+        for (const Row& row : UserEntries(db, kLevels[level]))
+            numbers[{level, AsInt(row[0])}] = AsInt(row[1]);
+    return numbers;
+}
+
+// Takes back what a planning step tried, whatever the planning threw: a transaction of its own
+// rolled back whole (nothing of it reaches the file), or a savepoint of the transaction under way.
+class TriedSteps
+{
+public:
+    explicit TriedSteps(CDatabase& db) : m_db(db), m_nested(db.InTransaction())
+    {
+        if (m_nested)
+            m_db.ExecuteDirect("SAVEPOINT corvath_plan");
+        else
+            m_own.emplace(m_db);
+    }
+    ~TriedSteps()
+    {
+        try
+        {
+            if (m_nested)
+            {
+                m_db.ExecuteDirect("ROLLBACK TO corvath_plan");
+                m_db.ExecuteDirect("RELEASE corvath_plan");
+            }
+            else
+                m_own->Rollback();
+        }
+        catch (...)
+        {
+        }
+    }
+    TriedSteps(const TriedSteps&) = delete;
+    TriedSteps& operator=(const TriedSteps&) = delete;
+
+private:
+    CDatabase& m_db;
+    const bool m_nested;
+    std::optional<CTransactionScope> m_own;
+};
+
+} // namespace
+
+HierarchyRenumbering PlanHierarchyRenumbering(CDatabase& db, const std::filesystem::path& master,
+                                              bool unitCodes)
+{
+    HierarchyRenumbering plan;
+    plan.unitCodes = unitCodes;
+    plan.agencySix = PlanAgencySixMove(db);
+    std::unique_ptr<CDatabase> mdb;
+    if (unitCodes && MasterExists(master))
+    {
+        try
+        {
+            mdb = schema_sql::OpenReadOnly(master);
+        }
+        catch (const Error&)
+        {
+            mdb.reset(); // the copy itself reports what keeps it from the master
+        }
+    }
+    if (!plan.agencySix && !mdb)
+        return plan;
+
+    std::map<std::pair<int, std::int64_t>, std::string> names;
+    for (int level = 0; level < 3; ++level)
+        for (const Row& row : UserEntries(db, kLevels[level]))
+            names[{level, AsInt(row[0])}] =
+                IsNull(row[3]) ? std::string() : TrimRight(schema_sql::AsText(row[3]));
+    const auto before = HierarchyNumbers(db);
+    auto after = before;
+    {
+        // The agency's move is made (and taken back) to plan the copy on the rows it leaves, as
+        // the copy finds them.
+        TriedSteps tried(db);
+        auto moved = before;
+        if (plan.agencySix)
+        {
+            ApplyAgencySixMove(db, *plan.agencySix);
+            moved = HierarchyNumbers(db);
+        }
+        after = moved;
+        if (mdb)
+        {
+            try
+            {
+                plan.own = PlanOwnHierarchyMoves(db, *mdb);
+                for (const HierarchyMove& m : *plan.own)
+                    after[{m.level, m.rowid}] = m.to;
+            }
+            catch (const Error&)
+            {
+                plan.own.reset(); // the copy itself reports what keeps it from the template
+            }
+        }
+        for (const auto& [key, from] : before)
+        {
+            const auto to = after.find(key);
+            if (to == after.end() || to->second == from)
+                continue;
+            const auto agencyStep = moved.find(key);
+            plan.entries.push_back({key.first, from, to->second, names[key],
+                                    agencyStep != moved.end() && agencyStep->second != from &&
+                                        key.first > 0});
+        }
+    }
+    std::stable_sort(plan.entries.begin(), plan.entries.end(),
+                     [](const HierarchyRenumbering::Entry& a, const HierarchyRenumbering::Entry& b)
+                     { return a.from < b.from; });
+    return plan;
+}
+
+std::vector<std::string> DescribeHierarchyRenumbering(const HierarchyRenumbering& plan)
+{
+    constexpr std::size_t kNamed = 12; // entries named one by one; the rest are counted
+    auto list = [&](int level, bool ofAgencySix, std::size_t& count)
+    {
+        std::string text;
+        count = 0;
+        for (const HierarchyRenumbering::Entry& e : plan.entries)
+        {
+            if (e.level != level || e.ofAgencySix != ofAgencySix)
+                continue;
+            if (count < kNamed)
+                text += (count ? ", " : "") + std::to_string(e.from) +
+                        (e.name.empty() ? std::string() : " \"" + e.name + "\"") + " to " +
+                        std::to_string(e.to);
+            ++count;
+        }
+        if (count > kNamed)
+            text += " and " + std::to_string(count - kNamed) + " more";
+        return text;
+    };
+    std::vector<std::string> sentences;
+    if (plan.agencySix)
+    {
+        std::string sentence = "Agency 6 (\"" + plan.agencySix->name + "\") becomes agency " +
+                               std::to_string(plan.agencySix->agency) +
+                               ", and its fires, fire associations (the saved runs' too) and "
+                               "fire import settings follow, so that the NASF agency can take "
+                               "number 6";
+        std::size_t regions = 0, units = 0;
+        const std::string regionList = list(2, true, regions);
+        const std::string unitList = list(1, true, units);
+        if (regions + units > 0)
+        {
+            sentence += "; its regions and units take these numbers";
+            if (plan.own && !plan.own->empty())
+                sentence += " (moved with the agency and then above the template's hierarchy)";
+            sentence += ": ";
+            if (regions > 0)
+                sentence += "regions " + regionList;
+            if (units > 0)
+                sentence += std::string(regions > 0 ? "; " : "") + "units " + unitList;
+        }
+        sentences.push_back(sentence + ".");
+    }
+    static const char* const kNames[] = {"Subunits", "Units", "Regions"};
+    static const char* const kFollowers[] = {
+        "their fires, fire associations (the saved runs' too) and fire import settings follow them",
+        "their subunits, fires, fire associations (the saved runs' too) and fire import settings "
+        "follow them",
+        "their units, fires, fire associations (the saved runs' too) and fire import settings "
+        "follow them"};
+    for (int level = 2; level >= 0; --level)
+    {
+        std::size_t count = 0;
+        const std::string entries = list(level, false, count);
+        if (count == 0)
+            continue;
+        sentences.push_back(std::string(kNames[level]) + " of this database's own (" +
+                            std::to_string(count) +
+                            ") are renumbered to make room for the template's agency hierarchy, "
+                            "and " +
+                            kFollowers[level] + ": " + entries + ".");
+    }
+    return sentences;
 }
 
 bool AppendMasterAgencies(CDatabase& db)

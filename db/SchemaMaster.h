@@ -52,10 +52,6 @@ struct HierarchyMove
 };
 // What the copy above renumbers, in the order it does it (read only).
 std::vector<HierarchyMove> PlanOwnHierarchyMoves(CDatabase& db, CDatabase& master);
-// The same as sentences for the upgrade's question, a level each, naming the entries and their
-// new numbers; none when nothing moves or the master cannot be read (read only).
-std::vector<std::string> DescribeOwnHierarchyMoves(CDatabase& db,
-                                                   const std::filesystem::path& master);
 
 // Creates refDOICause and copies the master's rows into it, in one transaction, with the same
 // failures as above.
@@ -90,6 +86,48 @@ struct AgencySixMove
     std::int64_t unitShift = 10000;
 };
 std::optional<AgencySixMove> PlanAgencySixMove(CDatabase& db);
+// Moves agency 6 as `plan` says (a plan PlanAgencySixMove made of this database as it stands);
+// the same transaction and failures as above. Nothing is moved when agency 6 is not the
+// database's own.
+bool MoveAgencySix(CDatabase& db, const AgencySixMove& plan);
+
+// The renumbering of the agency hierarchy that one open makes, planned once, before the upgrade's
+// question: the question names its numbers and the upgrade stores them as planned, so that the
+// two never differ. An agency 6 of the database's own moves first; when the unit codes come in at
+// the same open, the database's own entries then make room for the template's hierarchy, planned
+// on the rows as the agency's move leaves them (that is where the copy finds them).
+struct HierarchyRenumbering
+{
+    std::optional<AgencySixMove> agencySix;
+    // The unit codes come in at this open.
+    bool unitCodes = false;
+    // The moves of the copy of the unit codes; nothing when the template could not be read.
+    std::optional<std::vector<HierarchyMove>> own;
+    // Every entry whose number changes, with its number before and after the whole renumbering:
+    // level 0 subunits, 1 units, 2 regions; `ofAgencySix` for the regions and units of the agency
+    // that moves.
+    struct Entry
+    {
+        int level = 0;
+        std::int64_t from = 0;
+        std::int64_t to = 0;
+        std::string name;
+        bool ofAgencySix = false;
+    };
+    std::vector<Entry> entries;
+};
+// Plans what MoveAgencySix and, when `unitCodes`, CopyDOIUnitsFromMaster store at this open (read
+// only: the agency's move is tried in a savepoint that is taken back).
+HierarchyRenumbering PlanHierarchyRenumbering(CDatabase& db, const std::filesystem::path& master,
+                                              bool unitCodes);
+// The plan as sentences of the upgrade's question, naming each entry with its number before and
+// after the open (twelve of a level, the rest counted).
+std::vector<std::string> DescribeHierarchyRenumbering(const HierarchyRenumbering& plan);
+// CopyDOIUnitsFromMaster with the moves of the plan (`planned`), which the copy applies as
+// planned; nothing (the template could not be read when the plan was made) stops the copy with
+// a message, as the question could not name the moves.
+bool CopyDOIUnitsFromMaster(CDatabase& db, const std::filesystem::path& master,
+                            const std::optional<std::vector<HierarchyMove>>& planned);
 
 // When the user database has no unit in a region numbered 53 or above, or no agency 6 (an agency
 // 6 of its own was moved to 206), appends the master's

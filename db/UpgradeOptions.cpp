@@ -196,11 +196,15 @@ void UpgradeFireOptionsTable(CDatabase& db, UpgradeFlags& flags)
 namespace
 {
 
-// A saved run's mask that the fire analysis cannot hold: none (NULL), or a value other than a
-// whole number of bits 1 to 9 (one per human cause code, 2 to 10).
+// A saved run's mask that the fire analysis cannot hold: none (NULL), an empty one (0, no cause
+// chosen), or a value other than a whole number of bits 1 to 9 (one per human cause code, 2 to
+// 10).
 const char* const kNoValidMask =
-    "NOT (typeof([CauseFlag]) = 'integer' AND [CauseFlag] >= 0 AND ([CauseFlag] & 1022) = "
+    "NOT (typeof([CauseFlag]) = 'integer' AND [CauseFlag] > 0 AND ([CauseFlag] & 1022) = "
     "[CauseFlag])";
+// The empty masks among them: none stored, or 0.
+const char* const kEmptyMask =
+    "([CauseFlag] IS NULL OR (typeof([CauseFlag]) = 'integer' AND [CauseFlag] = 0))";
 
 bool SavedMasksReadable(CDatabase& db)
 {
@@ -214,13 +218,16 @@ void NoteSavedCauseMasks(CDatabase& db, ValueChanges& changes)
 {
     if (!SavedMasksReadable(db))
         return; // a column added now gets every human cause as its first value
-    const auto empty = schema_sql::QueryValue(
-        db, "SELECT COUNT(*) FROM [cvrRunFireOptions] WHERE [CauseFlag] IS NULL");
+    const auto empty = schema_sql::Query(
+        db, "SELECT COUNT(*) - COUNT([CauseFlag]), COUNT([CauseFlag]) FROM [cvrRunFireOptions] "
+            "WHERE " + std::string(kEmptyMask));
     const auto invalid = schema_sql::Query(
-        db, std::string("SELECT [CauseFlag], COUNT(*) FROM [cvrRunFireOptions] WHERE [CauseFlag] IS "
-                        "NOT NULL AND ") +
-                kNoValidMask + " GROUP BY [CauseFlag] ORDER BY MIN(rowid)");
-    const std::int64_t none = empty ? schema_sql::AsInt(*empty) : 0;
+        db, std::string("SELECT [CauseFlag], COUNT(*) FROM [cvrRunFireOptions] WHERE NOT ") +
+                kEmptyMask + " AND " + kNoValidMask +
+                " GROUP BY [CauseFlag] ORDER BY MIN(rowid)");
+    const std::int64_t nulls = empty.empty() ? 0 : schema_sql::AsInt(empty[0][0]);
+    const std::int64_t zeros = empty.empty() ? 0 : schema_sql::AsInt(empty[0][1]);
+    const std::int64_t none = nulls + zeros;
     std::int64_t wrong = 0;
     std::string values;
     for (const auto& row : invalid)
@@ -234,8 +241,14 @@ void NoteSavedCauseMasks(CDatabase& db, ValueChanges& changes)
     if (wrong > 0)
         which = "is no valid cause mask (" + std::to_string(wrong) + ": " + values + ")";
     if (none > 0)
-        which += std::string(which.empty() ? "" : " or ") + "is empty (" + std::to_string(none) +
-                 ")";
+    {
+        std::string counts;
+        if (nulls > 0)
+            counts = std::to_string(nulls) + " without a value";
+        if (zeros > 0)
+            counts += (counts.empty() ? "" : ", ") + std::to_string(zeros) + " of 0";
+        which += std::string(which.empty() ? "" : " or ") + "is empty (" + counts + ")";
+    }
     changes.push_back("Saved runs whose human fire cause choice (CauseFlag) " + which +
                       " get every human cause (1022).");
 }

@@ -110,7 +110,11 @@ bool ReadsAsSettings(std::string_view text)
         if ((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n') ||
             c == 0x7f)
             return false;
-    return true;
+    // Nothing but blanks holds nothing of anyone's.
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return true;
+    CalculatorSettings scratch;
+    return LoadSettingsText(text, scratch).laidOutAsSettings;
 }
 
 namespace
@@ -141,22 +145,29 @@ LoadResult LoadFrom(std::FILE* in, CalculatorSettings& settings)
                                     "rain event",         "deciduous shrubs",
                                     "previous KBDI"};
 
-    std::optional<int> count;
+    int rowCount = -1; // line 23, when it holds a count
     std::string line;
     int lineNumber = 0;
+    // Lines of the 23 that could not be read as their field.
+    int fieldsUnread = 0;
     while (lineNumber < kFieldLines && input.NextLine(line))
     {
         ++lineNumber;
+        const std::size_t problemsBefore = result.problems.size();
         if (lineNumber == 1)
         {
-            // The fuel model is the line's first character, whatever follows. A letter that is
-            // none of the calculator's fuel models is kept (and written back as it is), but
-            // named: the dialog shows no fuel model for it.
-            if (line.empty())
+            // The fuel model is the line's first character, whatever follows (which is kept and
+            // written back as it stood). A letter that is none of the calculator's fuel models is
+            // kept (and written back as it is), but named: the dialog shows no fuel model for it.
+            if (line.empty() || line.front() == ' ' || line.front() == '\t')
+            {
                 problem(lineNumber, "fuel model");
+                ++fieldsUnread;
+            }
             else
             {
                 settings.fuelModel = line.front();
+                settings.firstLine = line.size() > 1 ? line : std::string();
                 if (!KnownFuelModel(line.front()))
                     result.problems.push_back(
                         "line 1 (fuel model " + fieldtext::Shown(line.substr(0, 1)) +
@@ -179,12 +190,10 @@ LoadResult LoadFrom(std::FILE* in, CalculatorSettings& settings)
         }
         else if (lineNumber == 23)
         {
-            count = WholeLine(line);
-            if (!count || *count < 0)
-            {
+            if (const auto count = WholeLine(line); count && *count >= 0)
+                rowCount = *count;
+            else
                 problem(lineNumber, "table rows");
-                count.reset();
-            }
         }
         else
         {
@@ -199,14 +208,25 @@ LoadResult LoadFrom(std::FILE* in, CalculatorSettings& settings)
             else
                 problem(lineNumber, name);
         }
+        if (lineNumber > 1 && result.problems.size() != problemsBefore)
+            ++fieldsUnread;
     }
     if (lineNumber < kFieldLines)
     {
         result.problems.push_back("the file ends after line " + std::to_string(lineNumber));
         return result;
     }
-    if (!count)
+    if (rowCount < 0)
         return result;
+    // Whatever follows the rows: blank lines alone leave the file laid out as settings.
+    auto onlyBlanksFollow = [&]
+    {
+        std::string rest;
+        while (input.NextLine(rest))
+            if (rest.find_first_not_of(" \t") != std::string::npos)
+                return false;
+        return true;
+    };
 
     // The table rows: "%c %d", a letter, blanks and the flag. Only the rows that are present and
     // readable are kept, so a count larger than the file cannot invent rows.
@@ -216,7 +236,7 @@ LoadResult LoadFrom(std::FILE* in, CalculatorSettings& settings)
     std::vector<int> flags;
     std::vector<std::string> kept;
     int rowsSeen = 0;
-    for (; rowsSeen < *count && input.NextLine(line); ++rowsSeen)
+    for (; rowsSeen < rowCount && input.NextLine(line); ++rowsSeen)
     {
         ++lineNumber;
         std::optional<int> flag;
@@ -241,10 +261,11 @@ LoadResult LoadFrom(std::FILE* in, CalculatorSettings& settings)
         models.push_back(line.front());
         flags.push_back(*flag);
     }
-    if (rowsSeen < *count)
+    if (rowsSeen < rowCount)
         result.problems.push_back("the file holds fewer table rows than line 23 says");
     settings.SetTable(std::move(models), std::move(flags));
     settings.keptRows = std::move(kept);
+    result.laidOutAsSettings = fieldsUnread == 0 && onlyBlanksFollow();
     return result;
 }
 
@@ -266,7 +287,10 @@ std::string SettingsText(const CalculatorSettings& settings)
 {
     std::ostringstream out;
     out.imbue(std::locale::classic());
-    out << settings.fuelModel << '\n';
+    if (!settings.firstLine.empty() && settings.firstLine.front() == settings.fuelModel)
+        out << settings.firstLine << '\n';
+    else
+        out << settings.fuelModel << '\n';
     for (int value :
          {settings.slopeClass, settings.use88, settings.temperature, settings.windSpeed,
           settings.stateOfWeather, settings.fm1, settings.fm10, settings.fm100, settings.fm1000,

@@ -16,6 +16,9 @@ namespace calculator
 struct CalculatorSettings
 {
     char fuelModel = 'G';
+    // Line 1 as the file held it when more than the letter stands on it ("Gabc" reads as fuel
+    // model G): written back as it stood while the fuel model is still its first letter.
+    std::string firstLine;
     int slopeClass = 1;
     int use88 = 0;
     int temperature = 80;
@@ -65,6 +68,10 @@ struct LoadResult
     bool opened = false;
     // Lines that could not be read as their field; each such field kept its earlier value.
     std::vector<std::string> problems;
+    // Whether the text is laid out as a settings file: 23 field lines each read as its field
+    // (line 1 begins with a character that is no blank), then the rows line 23 counts (any text:
+    // a row the table cannot take is kept aside) and nothing after them but blank lines.
+    bool laidOutAsSettings = false;
 };
 
 // Reads the file into the record, field by field; a missing or unreadable line leaves its field
@@ -76,8 +83,11 @@ LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& s
 // The same from the text of a settings file.
 LoadResult LoadSettingsText(std::string_view text, CalculatorSettings& settings);
 
-// Whether a text can be the calculator's settings file: text of lines, no control character but
-// tab, CR and LF (a database, a picture or any other binary file is none).
+// Whether a text is the calculator's settings file, which the calculator may replace: text of
+// lines without a control character but tab, CR and LF (a database, a picture or any other binary
+// file is none), laid out as a settings file (LoadResult::laidOutAsSettings), or holding nothing
+// but blanks. Any other text ("hello world", a file with a word where a number belongs, a short
+// file) is a file of the user's that stays as it is.
 bool ReadsAsSettings(std::string_view text);
 // The text of the settings file of the record.
 std::string SettingsText(const CalculatorSettings& settings);
@@ -100,9 +110,10 @@ bool SaveSettings(const std::filesystem::path& file, const CalculatorSettings& s
 std::string DescribeSaveProblem(const std::filesystem::path& file, int error);
 
 // The settings of one run of the calculator: the settings file of the start folder, which the
-// program keeps for itself (platform/KeptFile.h). A file of that name that is no settings file (a
-// database, open or closed, by a link or another name; any other binary file) is left as it is:
-// the settings are kept in "Mireth.cfg.settings" beside it instead, and the user is told once.
+// program keeps for itself (platform/KeptFile.h). A file of that name that is no settings file
+// (ReadsAsSettings: a database, open or closed, by a link or another name; any other binary file;
+// a text that is not laid out as the settings) is left as it is: the settings are kept in
+// "Mireth.cfg.settings" beside it instead, and the user is told once.
 class SettingsSession
 {
 public:

@@ -945,6 +945,107 @@ TEST(WorkingSetView, TypedYearsAndDaysAreReadWhole)
     CloseEverything();
 }
 
+// A year or day box the user empties is refused by its name at File > Save (Ctrl+S), at the
+// close of the window and at a command, like a box holding "abc": nothing stored changes, and the
+// next start shows the years stored, not the data years. A list whose stored text is none of its
+// items shows no choice and keeps that text.
+TEST(WorkingSetView, EmptiedYearsAndDaysAreRefusedByNameAndNothingStoredChanges)
+{
+    platform::ScopedHeadless headless;
+    const fs::path file = ViewDatabase("blank.cvr");
+    wxDocument* doc = g_app->OpenDatabase(file);
+    wxtest::Flush();
+    CCorvathView* view = CCorvathView::Of(doc);
+    ASSERT_NE(view, nullptr);
+    wxtest::TypeKeys(view->m_startYear, "1994");
+    wxtest::SendMenu(CMainFrame::Get(), wxID_SAVE);
+    wxtest::Flush();
+    const char* const kForm =
+        "SELECT StartYear || ',' || EndYear || ',' || StartMonth || ' ' || StartDay || ',' || "
+        "EndMonth || ' ' || EndDay || ',' || PeriodLength FROM cvrDescription";
+    const std::string stored = Stored(file, kForm);
+    ASSERT_EQ(stored, "1994,1999,June 1,September 30,1");
+    EXPECT_TRUE(headless.services.Messages().empty()) << headless.services.Messages()[0].text;
+
+    struct Case
+    {
+        wxTextCtrl* CCorvathView::*box;
+        const char* message;
+    } const cases[] = {
+        {&CCorvathView::m_startYear, "Start Year is empty. Enter a whole number from 1990 to 2005."},
+        {&CCorvathView::m_endYear, "End Year is empty. Enter a whole number from 1990 to 2005."},
+        {&CCorvathView::m_startDay, "Start Day is empty. Enter a whole number from 1 to 31."},
+        {&CCorvathView::m_endDay, "End Day is empty. Enter a whole number from 1 to 31."},
+    };
+    for (const Case& c : cases)
+    {
+        wxTextCtrl* box = view->*c.box;
+        const wxString shown = box->GetValue();
+        wxtest::TypeKeys(box, "");
+        EXPECT_EQ(box->GetValue(), "");
+        for (const int command : {static_cast<int>(wxID_SAVE), cmd::Historical(32771)})
+        {
+            SCOPED_TRACE(std::string(c.message) + (command == wxID_SAVE ? " Save" : " Climatology"));
+            headless.services.ClearMessages();
+            wxtest::SendMenu(CMainFrame::Get(), command);
+            wxtest::Flush();
+            ASSERT_EQ(headless.services.Messages().size(), 1u);
+            if (command == wxID_SAVE)
+                EXPECT_EQ(headless.services.Messages()[0].text, c.message);
+            else // the command's own check names the empty box first
+                EXPECT_NE(headless.services.Messages()[0].text.find("blank"), std::string::npos)
+                    << headless.services.Messages()[0].text;
+            EXPECT_EQ(Stored(file, kForm), stored);
+        }
+        box->ChangeValue(shown);
+    }
+
+    // Closed with an emptied start year: refused by name, nothing stored; the next start shows
+    // the stored 1994, and closing it stores nothing new.
+    wxtest::TypeKeys(view->m_startYear, "");
+    wxtest::TypeKeys(view->m_endDay, "");
+    headless.services.ClearMessages();
+    view->GetFrame()->Close(false);
+    wxtest::Flush();
+    ASSERT_FALSE(headless.services.Messages().empty());
+    for (const auto& m : headless.services.Messages())
+        EXPECT_EQ(m.text, cases[0].message);
+    EXPECT_EQ(Stored(file, kForm), stored);
+
+    headless.services.ClearMessages();
+    doc = g_app->OpenDatabase(file);
+    wxtest::Flush();
+    view = CCorvathView::Of(doc);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->m_startYear->GetValue(), "1994");
+    EXPECT_EQ(view->m_endDay->GetValue(), "30");
+    view->GetFrame()->Close(false);
+    wxtest::Flush();
+    EXPECT_TRUE(headless.services.Messages().empty());
+    EXPECT_EQ(Stored(file, kForm), stored);
+
+    // A stored period length that is none of the list's items ("07") shows no choice; Save and
+    // the close keep it, and say nothing.
+    {
+        CDatabase db;
+        db.Open(file);
+        db.ExecuteDirect("UPDATE cvrDescription SET PeriodLength = '07'");
+        db.Close();
+    }
+    doc = g_app->OpenDatabase(file);
+    wxtest::Flush();
+    view = CCorvathView::Of(doc);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->m_periodLength->GetSelection(), wxNOT_FOUND);
+    wxtest::SendMenu(CMainFrame::Get(), wxID_SAVE);
+    wxtest::Flush();
+    view->GetFrame()->Close(false);
+    wxtest::Flush();
+    EXPECT_TRUE(headless.services.Messages().empty());
+    EXPECT_EQ(Stored(file, "SELECT PeriodLength FROM cvrDescription"), "07");
+    CloseEverything();
+}
+
 TEST(WorkingSetView, ChangeOfStationYearsAndDaysIsSaved)
 {
     platform::ScopedHeadless headless;
@@ -1036,7 +1137,16 @@ TEST(WorkingSetView, CommandsCheckAndSaveTheFormBeforeTheirTarget)
     EXPECT_EQ(headless.services.Messages()[0].text, "ERROR: Start year can not zero or blank.\n\n");
     EXPECT_EQ(Stored(file, "SELECT Description FROM cvrDescription"), "Default Working Set");
 
-    // A command that only saves runs all the same and stores the form.
+    // A command that only saves refuses an emptied year by its name as File > Save does, and
+    // stores nothing; with the year typed again it runs and stores the form.
+    headless.services.ClearMessages();
+    EXPECT_FALSE(view->RunCommand(32773));
+    EXPECT_EQ(runs, 0);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_EQ(headless.services.Messages()[0].text,
+              "Start Year is empty. Enter a whole number from 1990 to 2005.");
+    EXPECT_EQ(Stored(file, "SELECT Description FROM cvrDescription"), "Default Working Set");
+    view->m_startYear->ChangeValue("1990");
     EXPECT_TRUE(view->RunCommand(32773));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(Stored(file, "SELECT Description FROM cvrDescription"), "Changed");

@@ -460,7 +460,9 @@ TEST(ViewCommands, FireSummariesAndAssociationsThroughTheView)
     headless.services.ClearMessages();
 
     // The general summary, with an invalid form (it neither checks nor saves it) and its years
-    // given as 2010 to 1995: it covers 1995 to 2010.
+    // given as 2010 to 1995: it covers 1995 to 2010. The form's emptied start year is refused by
+    // its name when the form is saved as its window is left, and the stored year stays.
+    const std::string storedYear = Stored(file, "SELECT StartYear FROM cvrDescription");
     view->m_startYear->ChangeValue("");
     captions.clear();
     wxtest::When<CFireQuerySheet>(
@@ -475,7 +477,9 @@ TEST(ViewCommands, FireSummariesAndAssociationsThroughTheView)
     Command(cmd::ID_FIRE_SUMMARY_GENERAL);
     ASSERT_EQ(captions.size(), 1u);
     EXPECT_EQ(captions[0], "Select Fires and Years for General Summary");
-    EXPECT_TRUE(headless.services.Messages().empty());
+    for (const auto& m : headless.services.Messages())
+        EXPECT_EQ(m.text.rfind("Start Year is empty. Enter a whole number from ", 0), 0u) << m.text;
+    EXPECT_EQ(Stored(file, "SELECT StartYear FROM cvrDescription"), storedYear);
     summaries = Documents<CFireSumDoc>();
     ASSERT_EQ(summaries.size(), 2u);
     CFireSumDoc* general = summaries[0]->GetTitle() == "Fire Summary" ? summaries[0] : summaries[1];

@@ -338,3 +338,79 @@ TEST_F(SettingsFile, ASettingsFileThatIsADatabaseStaysAndTheSettingsAreKeptBesid
         }
     }
 }
+
+// What stands at Mireth.cfg is replaced only while it is laid out as the calculator's settings. A
+// text of the user's ("hello world", a file with a word where a number belongs, a short file, a
+// settings file with lines after its rows) stays byte for byte: the run's settings go to
+// "Mireth.cfg.settings" beside it, and the start says so once. A settings file the calculator
+// can read keeps the lines it does not know (an unknown fuel model, a row "Z 7", what follows the
+// letter of line 1) as they stood.
+TEST_F(SettingsFile, OnlyASettingsFileIsReplacedAndItsUnknownLinesStay)
+{
+    const struct
+    {
+        const char* what;
+        std::string text;
+    } foreign[] = {
+        {"a line of words", "hello world"},
+        {"words beginning with a fuel model", "Hello\nworld\n"},
+        {"a word where a number belongs", "G\n1\n0\nhot\n" + kDefaultFile.substr(9)},
+        {"a short file", "A\n3\n1\n95\n"},
+        {"text after the rows", kDefaultHead + "1\nG 1\nmy notes\n"},
+        {"a row count that is no number", kDefaultHead + "two\nG 1\n"},
+        {"a blank line 1", "\n" + kDefaultFile.substr(2)},
+    };
+    for (const auto& c : foreign)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(m_folder / "Mireth.cfg.settings");
+        WriteText(SettingsPath(m_folder), c.text);
+        EXPECT_FALSE(ReadsAsSettings(c.text));
+        SettingsSession session(m_folder);
+        CalculatorSettings s;
+        const std::vector<std::string> atStart = session.Load(s);
+        ASSERT_EQ(atStart.size(), 1u);
+        EXPECT_NE(atStart[0].find("was left as it is.\nThe settings are kept in\n" +
+                                  (m_folder / "Mireth.cfg.settings").string()),
+                  std::string::npos)
+            << atStart[0];
+        EXPECT_EQ(s, CalculatorSettings{}); // nothing of the user's file is taken as settings
+        s.fuelModel = 'H';
+        EXPECT_TRUE(session.Save(s).empty());
+        EXPECT_EQ(ReadText(SettingsPath(m_folder)), c.text);
+        EXPECT_EQ(ReadText(m_folder / "Mireth.cfg.settings"), SettingsText(s));
+    }
+
+    const std::string zHead = "Z" + kDefaultHead.substr(1);
+    const struct
+    {
+        const char* what;
+        std::string text;
+        std::string written; // after a run that changed nothing
+    } own[] = {
+        {"the defaults", kDefaultFile, kDefaultFile},
+        {"an unknown fuel model and rows", zHead + "3\nG 1\nZ 7\nA 2\n",
+         zHead + "3\nG 1\nZ 7\nA 2\n"},
+        {"text after the letter of line 1", "Gabc xyz" + kDefaultFile.substr(1),
+         "Gabc xyz" + kDefaultFile.substr(1)},
+        {"blank lines after the rows, CR LF, a byte-order mark",
+         "\xEF\xBB\xBFG\r\n" + kDefaultFile.substr(2) + "\r\n \n", kDefaultFile},
+        {"more rows counted than present", kDefaultHead + "4\nG 1\n", kDefaultHead + "1\nG 1\n"},
+        {"an empty file", "", kDefaultFile},
+    };
+    for (const auto& c : own)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(m_folder / "Mireth.cfg.settings");
+        WriteText(SettingsPath(m_folder), c.text);
+        EXPECT_TRUE(ReadsAsSettings(c.text));
+        SettingsSession session(m_folder);
+        CalculatorSettings s;
+        for (const std::string& said : session.Load(s))
+            EXPECT_EQ(said.find("Mireth.cfg.settings"), std::string::npos) << said;
+        EXPECT_EQ(session.KeptIn(), SettingsPath(m_folder));
+        EXPECT_TRUE(session.Save(s).empty());
+        EXPECT_EQ(ReadText(SettingsPath(m_folder)), c.written);
+        EXPECT_FALSE(std::filesystem::exists(m_folder / "Mireth.cfg.settings"));
+    }
+}

@@ -867,10 +867,32 @@ TEST_F(OpenTest, OwnAgencySixMakesRoomForTheTemplatesNasfHierarchy)
     CCorvathDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(file));
     EXPECT_TRUE(Asked());
-    EXPECT_TRUE(Said("- Agency 6 (\"Tribal Lands\") becomes agency 206"));
+    std::string question;
+    for (const auto& m : ui.services.Messages())
+        if (m.caption == "Upgrade Database?")
+            question = m.text;
+    EXPECT_NE(question.find("- Agency 6 (\"Tribal Lands\") becomes agency 206"), std::string::npos)
+        << question;
     doc.OnCloseDocument();
 
     auto db = Connect(file);
+    // The question names the numbers the file then holds: the region and unit move with the
+    // agency and then above the template's hierarchy, which the unit codes bring in, and the
+    // question gives where they end, each once.
+    const std::string region = Text(*db, "SELECT RegionID FROM FireRegions WHERE Name = 'North'");
+    const std::string unit = Text(*db, "SELECT UnitID FROM FireUnits WHERE Name = 'Lake'");
+    EXPECT_NE(question.find("regions 60 \"North\" to " + region + "; units 1300 \"Lake\" to " +
+                            unit + "."),
+              std::string::npos)
+        << question << "\nstored: " << region << ", " << unit;
+    for (const char* entry : {"\"North\" to", "\"Lake\" to"})
+    {
+        std::size_t times = 0;
+        for (std::size_t at = question.find(entry); at != std::string::npos;
+             at = question.find(entry, at + 1))
+            ++times;
+        EXPECT_EQ(times, 1u) << entry << "\n" << question;
+    }
     EXPECT_EQ(Text(*db, "SELECT group_concat(AgencyID || ' ' || Name, ',') FROM (SELECT * FROM "
                         "FireAgency WHERE AgencyID IN (6, 206) ORDER BY AgencyID)"),
               "6 NASF,206 Tribal Lands");

@@ -194,7 +194,7 @@ TEST_F(StoredValuesTest, ValidValuesStayAndTheQuestionNamesWhatMustChange)
     for (const char* named : {
              "The upgrade changes these stored values:",
              "- Saved runs whose human fire cause choice (CauseFlag) is no valid cause mask (2: "
-             "2048, 3) or is empty (1) get every human cause (1022).",
+             "2048, 3) or is empty (1 without a value, 1 of 0) get every human cause (1022).",
              "- The climatology options of VarID 36 (\"Old Thing\") become those of the "
              "program's \"Wet Flag\"",
              "- Fire numbers with blanks around them (1)",
@@ -206,7 +206,7 @@ TEST_F(StoredValuesTest, ValidValuesStayAndTheQuestionNamesWhatMustChange)
     auto db = Connect(file);
     EXPECT_EQ(Text(*db, "SELECT group_concat(runID || ':' || CauseFlag) FROM (SELECT * FROM "
                         "cvrRunFireOptions ORDER BY runID)"),
-              "1:6,2:0,3:1022,4:1022,5:1022");
+              "1:6,2:1022,3:1022,4:1022,5:1022");
     EXPECT_EQ(Int(*db, "SELECT CauseFlag FROM cvrFireOptions WHERE [SIG/Station] = '100101'"),
               1022);
     EXPECT_EQ(Text(*db, "SELECT group_concat(VarID || '/' || [Variable Name] || '/' || "
@@ -222,8 +222,9 @@ TEST_F(StoredValuesTest, ValidValuesStayAndTheQuestionNamesWhatMustChange)
 }
 
 // A saved run's cause mask follows one rule at every upgrade, whether the fire options get their
-// CauseFlag column at it or have it already: a valid mask stays, an invalid or empty one becomes
-// every human cause, and the question names both with their numbers.
+// CauseFlag column at it or have it already: a valid mask stays, an invalid or empty one (none
+// stored, or 0: no cause at all) becomes every human cause, and the question names both with
+// their numbers.
 TEST_F(StoredValuesTest, SavedRunCauseMasksFollowOneRuleWhetherTheColumnIsAddedOrFound)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -240,17 +241,19 @@ TEST_F(StoredValuesTest, SavedRunCauseMasksFollowOneRuleWhetherTheColumnIsAddedO
             db->ExecuteDirect(older);
             db->ExecuteDirect("INSERT INTO cvrRunFireOptions (runID, CauseFlag, Lightning, Human, "
                               "[All], Cumulative, Probability, Both) VALUES (1, 5000, 0, 1, 0, 0, "
-                              "0, 1), (2, NULL, 0, 1, 0, 0, 0, 1), (3, 6, 0, 1, 0, 0, 0, 1)");
+                              "0, 1), (2, NULL, 0, 1, 0, 0, 0, 1), (3, 6, 0, 1, 0, 0, 0, 1), "
+                              "(4, 0, 0, 1, 0, 0, 0, 1), (5, 1, 0, 1, 0, 0, 0, 1), "
+                              "(6, -2, 0, 1, 0, 0, 0, 1), (7, 1022, 0, 1, 0, 0, 0, 1)");
         }
         ASSERT_TRUE(OpenAndClose(file));
         EXPECT_NE(Question().find("- Saved runs whose human fire cause choice (CauseFlag) is no "
-                                  "valid cause mask (1: 5000) or is empty (1) get every human "
-                                  "cause (1022)."),
+                                  "valid cause mask (3: 5000, 1, -2) or is empty (1 without a "
+                                  "value, 1 of 0) get every human cause (1022)."),
                   std::string::npos)
             << Question();
         EXPECT_EQ(Text(*Connect(file), "SELECT group_concat(CauseFlag) FROM (SELECT * FROM "
                                        "cvrRunFireOptions ORDER BY runID)"),
-                  "1022,1022,6");
+                  "1022,1022,6,1022,1022,1022,1022");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "exchange/FireFileImport.h"
 #include "exchange/FireRecords.h"
+#include "exchange/LineFields.h"
 #include "exchange/LineInput.h"
 #include "platform/TextCoding.h"
 
@@ -17,6 +18,8 @@
 namespace
 {
 constexpr std::size_t kMaxField = 249;
+// The fields a unit-code line needs: code, agency, one not read, and the unit's name.
+constexpr std::size_t kNameFields = 4;
 constexpr std::size_t kMaxLine = 4095;
 
 // Stands for "no alternative name" in the search: no unit name contains it.
@@ -251,6 +254,15 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
                 // Text written in the Western code page is read as such (names are sought
                 // among the stored ones, which are UTF-8).
                 textcoding::ToUtf8(line);
+                // The last line of a file cut short within it, before its unit name is whole.
+                if (const std::size_t held = linefields::FieldCount(line, '|');
+                    !input.Ended() && held < kNameFields && !firefield::Trim(line).empty())
+                {
+                    FireLog(log, "\tLine Number %ld, %s\n", input.LineNumber(),
+                            linefields::CutLineText(held, kNameFields).c_str());
+                    ++rejected;
+                    continue;
+                }
                 const std::array<std::string, 5> f = SplitFields(line);
                 // An agency code a control byte spoils is not passed over as another agency's
                 // line: it is named once the file has shown itself a unit-code file (in binary

@@ -82,7 +82,7 @@ TEST_F(StationEditor, TypedNumbersOutsideTheirBoundsAreRefused)
     using T = StationNumberTexts;
     const char* const kLat = "Please enter a number from -90 to 90 degrees for Latitude (Deg).";
     const char* const kLon = "Please enter a number from -180 to 180 degrees for Longitude (Deg).";
-    const char* const kElev = "Please enter a number from 0 to 30000 feet for Elevation (ft).";
+    const char* const kElev = "Please enter a number from -1500 to 30000 feet for Elevation (ft).";
     const char* const kPrecip =
         "Please enter a number from 0 to 200 inches for Average Precip (in).";
     const char* const kFm1000 = "Please enter a number from 0 to 100 % for Start FM 1000.";

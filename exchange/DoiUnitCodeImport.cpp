@@ -254,15 +254,6 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
                 // Text written in the Western code page is read as such (names are sought
                 // among the stored ones, which are UTF-8).
                 textcoding::ToUtf8(line);
-                // The last line of a file cut short within it, before its unit name is whole.
-                if (const std::size_t held = linefields::FieldCount(line, '|');
-                    !input.Ended() && held < kNameFields && !firefield::Trim(line).empty())
-                {
-                    FireLog(log, "\tLine Number %ld, %s\n", input.LineNumber(),
-                            linefields::CutLineText(held, kNameFields).c_str());
-                    ++rejected;
-                    continue;
-                }
                 const std::array<std::string, 5> f = SplitFields(line);
                 // An agency code a control byte spoils is not passed over as another agency's
                 // line: it is named once the file has shown itself a unit-code file (in binary
@@ -278,6 +269,15 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
                     ++passedOver;
                     if (!firefield::Trim(line).empty())
                         otherAgency.emplace_back(processed, agencyCode);
+                    continue;
+                }
+                // The last line of a file cut short within it, before its unit name.
+                if (const std::size_t held = linefields::FieldCount(line, '|');
+                    !input.Ended() && held < kNameFields)
+                {
+                    FireLog(log, "\tLine Number %ld, %s\n", input.LineNumber(),
+                            linefields::CutLineText(held, kNameFields).c_str());
+                    ++rejected;
                     continue;
                 }
                 // No control byte reaches a stored code or a name sought.

@@ -133,7 +133,9 @@ TEST_F(FireExportTest, ShapefileReadBackWithShapelib)
     EXPECT_STREQ("14:05", DBFReadStringAttribute(dbf, 0, field("DISCOVERYT")));
     EXPECT_STREQ("Dog Creek", DBFReadStringAttribute(dbf, 0, field("FIRENAME")));
     EXPECT_STREQ("NE", DBFReadStringAttribute(dbf, 0, field("SUBSECTION")));
-    EXPECT_STREQ("100110", DBFReadStringAttribute(dbf, 0, field("REGUNITSUB")));
+    // Region 100 takes three digits: every fire's region does, the field the whole ids.
+    EXPECT_STREQ("1001105", DBFReadStringAttribute(dbf, 0, field("REGUNITSUB")));
+    EXPECT_STREQ("1001200", DBFReadStringAttribute(dbf, 1, field("REGUNITSUB")));
     EXPECT_STREQ("Forest Protection", DBFReadStringAttribute(dbf, 0, field("AGENCYNAME")));
     EXPECT_STREQ("EAST East side", DBFReadStringAttribute(dbf, 0, field("SUBUNIT")));
     // Agency 7 records ORVA codes: cause 2 is DOI 6. Agency 3 records DOI codes: 2 is ORVA 4.

@@ -451,7 +451,7 @@ public:
         double acres = 0.0;
         if (MissingMarker(acresText))
         {
-            LogMissingAcres(m_log, m_recordNo, RecordLines(m_recordLine));
+            LogMissingAcres(m_log, m_recordNo);
             return -1;
         }
         if (fieldtext::Decimal(acresText, acres) != fieldtext::Read::Number)

@@ -319,6 +319,13 @@ public:
             return;
         }
 
+        // A fire without its acreage is refused, as by every fire reader: never 0 acres.
+        if (f[12].empty())
+        {
+            LogMissingAcres(m_log, n);
+            ++rejected;
+            return;
+        }
         // Cause: an empty field is tested as 0.
         long cause = 0;
         const fieldtext::Read causeRead = fieldtext::Whole(f[13], cause);
@@ -343,13 +350,6 @@ public:
                         text.c_str());
             ++rejected;
         };
-        // A fire without its acreage is refused, as by every fire reader: never 0 acres.
-        if (f[12].empty())
-        {
-            LogMissingAcres(m_log, n);
-            ++rejected;
-            return;
-        }
         double acres = 0.0;
         const bool acresNumber = fieldtext::Decimal(f[12], acres) == fieldtext::Read::Number;
         if (!acresNumber || !firefield::AcresInRange(acres))

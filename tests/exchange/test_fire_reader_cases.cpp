@@ -15,6 +15,7 @@
 
 #include "exchange/FireFileImport.h"
 #include "exchange/FwsShortImport.h"
+#include "exchange/GenericWxImport.h"
 #include "exchange/GenericFireImport.h"
 #include "exchange/NasfImport.h"
 #include "exchange/RawFireImport.h"
@@ -463,6 +464,32 @@ TEST_F(FireReaderCases, ARepeatIsNamedByItsLineAndAFileImportedAgainChangesNothi
         else
             EXPECT_TRUE(Logs("\tAppended 0 fire records.\n")) << logText;
     }
+}
+
+// The user's own weather layout: a file cut within its last line, in the humidity of 40, stores
+// no humidity of 4 (nor the missing temperature and wind after it).
+TEST_F(FireReaderCases, AWeatherLayoutsLastLineCutShortIsRefusedByItsLine)
+{
+    genericwx::Layout layout;
+    layout.fields = {genericwx::fStationId, genericwx::fObsDate, genericwx::fObsTime,
+                     genericwx::fRh, genericwx::fTemp, genericwx::fWindSpeed};
+    WriteText(folder / "wx.csv", "452701,07/04/2019,12:00,30,80,5\n452701,07/04/2019,13:00,4");
+    std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
+    EXPECT_EQ(1, genericwx::ImportFile(*db, folder / "wx.csv", log, layout, {}, false));
+    std::fclose(log);
+    logText = ReadText(folder / "log.txt");
+    EXPECT_TRUE(Logs("\tRecord Number 2 (line 2), the file ends within this line, which holds 4 "
+                     "of the 6 fields of its layout: a line cut short, not read\n"))
+        << logText;
+    EXPECT_EQ("12|30", Rows(*db, "SELECT Hour, RH FROM WXObs ORDER BY Hour")) << logText;
+
+    // The same line with its line end is a whole line, whose fields after the humidity the
+    // file leaves blank.
+    WriteText(folder / "wx.csv", "452701,07/04/2019,13:00,40\n");
+    log = std::fopen((folder / "log.txt").string().c_str(), "w");
+    EXPECT_EQ(0, genericwx::ImportFile(*db, folder / "wx.csv", log, layout, {}, false));
+    std::fclose(log);
+    EXPECT_EQ("12|30\n13|40", Rows(*db, "SELECT Hour, RH FROM WXObs ORDER BY Hour"));
 }
 
 } // namespace

@@ -54,6 +54,23 @@ TEST_F(WxReaders, WrccMalformedLinesAreLoggedAndNothingIsStored)
     }
 }
 
+// A WRCC listing cut within its last line (no line end, fewer values than its header's columns):
+// the line is refused and named, its humidity of 4 (of 40) never stored.
+TEST_F(WxReaders, WrccLastLineCutShortIsRefusedByItsLine)
+{
+    EXPECT_EQ(Wrcc(std::string(kWrccHeader) + "2001010100,0,5,90,60,40,9,80,10,100\n" +
+                   "2001010200,0,5,90,60,4"),
+              1);
+    EXPECT_NE(Log().find("\tRecord Number 2 (line 5), the file ends within this line, which "
+                         "holds 6 of the 10 fields of its layout: a line cut short, not read\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Rows(*db, "SELECT [Hour],[RH] FROM [WXObs]"), "1|40");
+    // Ended, a line of fewer values is no line cut short: the values it lacks are missing.
+    EXPECT_EQ(Wrcc(std::string(kWrccHeader) + "2001010200,0,5,90,60,4\n"), 0) << Log();
+    EXPECT_EQ(Rows(*db, "SELECT [Hour],[RH] FROM [WXObs] ORDER BY 1"), "1|40\n2|4");
+}
+
 TEST_F(WxReaders, WrccValuesPrecipitationAndDirections)
 {
     const std::string body = "0701010000,1.20,5,22,60,40,9,80,10,100\n"

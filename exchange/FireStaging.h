@@ -7,8 +7,8 @@
 //   FireID; a row that repeats a fire stored before the writing began (same agency, unit, year
 //   and fire number) is left out and counted, and so is a row that repeats an earlier row of the
 //   file (there the fire numbers may also differ in the case of their letters: "F1" and "f1" are
-//   one fire), each with a log line naming its record. All rows in one transaction that Cancel
-//   rolls back.
+//   one fire), each with a log line naming its record and line (and the record it repeats). All
+//   rows in one transaction that Cancel rolls back.
 // Fire numbers are compared without the blanks around them: the readers stage them trimmed, and
 // a number that an earlier release stored with blanks around it is still found.
 // - MoveStagedFires, the move of the user-defined and NASF imports: a row that repeats a stored

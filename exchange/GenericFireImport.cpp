@@ -106,13 +106,6 @@ void ProtectQuotedCommas(std::string& line)
     }
 }
 
-// The fields of a line of the layout's delimiter, as the import splits it.
-std::size_t LayoutFieldCount(std::string line, char delimiter)
-{
-    ProtectQuotedCommas(line);
-    return linefields::FieldCount(line, delimiter);
-}
-
 void EnsureLayoutTables(CDatabase& db)
 {
     if (!db.TableExists("cvrGenericFireImports"))
@@ -643,7 +636,8 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
                                                 // quote could carry over into the next line.
                                                 if (!text.empty() && text[0] == '#')
                                                     return std::string::npos;
-                                                return LayoutFieldCount(text, delimiter);
+                                                return linefields::QuotedFieldCount(text,
+                                                                                    delimiter);
                                             });
             Record rec;
             std::string line;

@@ -65,6 +65,22 @@ bool QuoteOpen(std::string_view text)
     return std::count(text.begin(), text.end(), '"') % 2 != 0;
 }
 
+std::size_t QuotedFieldCount(std::string_view line, char delimiter)
+{
+    std::size_t fields = 1;
+    bool quoted = false;
+    for (const char c : line)
+    {
+        if (c == '"')
+            quoted = !quoted;
+        else if (quoted && c == ',')
+            fields += delimiter == ';' ? 1 : 0;
+        else if (c == delimiter)
+            ++fields;
+    }
+    return fields;
+}
+
 QuotedRecords::QuotedRecords(CLineInput& input, std::size_t maxRecord, std::size_t layoutFields,
                              std::function<std::size_t(const std::string&)> fields)
     : m_input(input), m_maxRecord(maxRecord), m_width(layoutFields), m_fields(std::move(fields))

@@ -89,6 +89,11 @@ private:
 // Whether the double quotes of a text leave a quote open (an odd number of them).
 bool QuoteOpen(std::string_view text);
 
+// The fields of a line as the NASF and user-defined fire readers split it: every double quote
+// toggles, and a comma between quotes becomes a semicolon (so it splits no comma-delimited
+// field, and does split a semicolon-delimited one).
+std::size_t QuotedFieldCount(std::string_view line, char delimiter);
+
 // The number of fields of a line split at `delimiter`, up to the last that holds more than
 // blanks (spaces and tabs; a tab that is the delimiter divides).
 std::size_t FieldsHeld(std::string_view line, char delimiter);

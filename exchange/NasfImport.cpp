@@ -337,7 +337,9 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
             // A quoted field may hold a line break: its record runs over the lines it takes.
             linefields::QuotedRecords lines(input, kMaxLine, static_cast<std::size_t>(columns),
                                             [](const std::string& text)
-                                            { return SplitLine(text).size(); });
+                                            {
+                                                return linefields::QuotedFieldCount(text, ',');
+                                            });
             while (lines.Next(line))
             {
                 if (!pump())

@@ -400,7 +400,7 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     working->SetCount(records);
                 // Only the fields the header names are read.
                 if (linefields::FieldsHeld(fields) > width)
-                    extra.Note(n, input.LineNumber());
+                    extra.Note(n, lines.FirstLine());
                 auto reject = [&rejected]
                 {
                     ++rejected;

@@ -170,7 +170,8 @@ struct ExportWidths
     int Of(int id) const
     {
         const auto it = fields.find(id);
-        return it != fields.end() ? it->second : kFireExportFields[static_cast<std::size_t>(id)].width;
+        return it != fields.end() ? it->second
+                                  : kFireExportFields[static_cast<std::size_t>(id)].width;
     }
 };
 
@@ -189,9 +190,8 @@ Value FieldValue(int id, CFireSet& f, const FireExportOptions& o, Names& names, 
     switch (id)
     {
     case 0:
-        return text(Text("%0*ld%0*ld%0*ld", widths.region,
-                         null(&f.m_RegionID) ? 0L : f.m_RegionID, widths.unit,
-                         null(&f.m_UnitID) ? 0L : f.m_UnitID, widths.subunit,
+        return text(Text("%0*ld%0*ld%0*ld", widths.region, null(&f.m_RegionID) ? 0L : f.m_RegionID,
+                         widths.unit, null(&f.m_UnitID) ? 0L : f.m_UnitID, widths.subunit,
                          null(&f.m_SubunitID) ? 0L : f.m_SubunitID));
     case 1:
         return text(null(&f.m_Year) ? std::string() : f.m_Year);
@@ -293,8 +293,8 @@ std::unique_ptr<CFireSet> OpenFires(CDatabase& db, const FireSelection& fires)
 
 // The widths the fires of the selection need (see ExportWidths); `shape` measures the dBase
 // fields too.
-ExportWidths MeasureExport(CDatabase& db, const FireSelection& fires,
-                           const FireExportOptions& o, Names& names, bool shape)
+ExportWidths MeasureExport(CDatabase& db, const FireSelection& fires, const FireExportOptions& o,
+                           Names& names, bool shape)
 {
     ExportWidths widths;
     const bool ids = std::find(o.fields.begin(), o.fields.end(), 0) != o.fields.end();
@@ -324,8 +324,8 @@ ExportWidths MeasureExport(CDatabase& db, const FireSelection& fires,
                 kFireExportFields[static_cast<std::size_t>(id)].type == 'F')
                 continue;
             const Value v = FieldValue(id, f, o, names, true, widths);
-            const int length = v.kind == Value::Integer ? digits(v.integer)
-                                                        : static_cast<int>(v.text.size());
+            const int length =
+                v.kind == Value::Integer ? digits(v.integer) : static_cast<int>(v.text.size());
             int& most = needed[id];
             most = std::max(most, length);
         }
@@ -1023,8 +1023,8 @@ FireExportResult ExportFireText(CDatabase& db, const FireSelection& fires,
             {
                 if (i)
                     line += o.delimiter;
-                line += QuoteDelimited(
-                    FieldValue(o.fields[i], *set, o, names, false, widths).text, o.delimiter);
+                line += QuoteDelimited(FieldValue(o.fields[i], *set, o, names, false, widths).text,
+                                       o.delimiter);
             }
             line += "\n";
             std::fputs(line.c_str(), out);

@@ -262,10 +262,9 @@ struct FireStager::Impl
 FireStager::FireStager(CDatabase& db, std::FILE* log) : m_impl(new Impl)
 {
     m_impl->log = log;
-    m_impl->insert =
-        db.Prepare("INSERT INTO temp.[cvrTempFire] (" + FireColumnList() +
-                   ",[cvrRecordNo],[cvrLineNo]) VALUES (" + Placeholders(1, kFireColumnCount + 2) +
-                   ")");
+    m_impl->insert = db.Prepare("INSERT INTO temp.[cvrTempFire] (" + FireColumnList() +
+                                ",[cvrRecordNo],[cvrLineNo]) VALUES (" +
+                                Placeholders(1, kFireColumnCount + 2) + ")");
 }
 
 FireStager::~FireStager()
@@ -727,8 +726,7 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
             unkeep.Step();
         }
         if (log)
-            std::fprintf(log,
-                         "\t%s, Duplicate record: the stored fire holds its values  %s%s\n",
+            std::fprintf(log, "\t%s, Duplicate record: the stored fire holds its values  %s%s\n",
                          recordText().c_str(), dayAndNumber().c_str(), repeat.c_str());
         ++counts.unchanged;
     }

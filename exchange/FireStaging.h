@@ -107,9 +107,9 @@ long LastFireId(CDatabase& db);
 // file and those of a stored fire are logged by their record and line ("\tRecord Number %ld
 // (line %ld), Duplicate record rejected  Date: %d/%d/%d FireNumber: %s\n", followed by " (a
 // repeat of Record Number %ld (line %ld))" for the first, "(a fire stored before)" for the
-// second; the log may be null). Returns the number of staged rows left out as repeats (0 when nothing was staged or the
-// user cancelled; cancelled tells which). The first fire written into an empty Fire table gets
-// FireID 2.
+// second; the log may be null). Returns the number of staged rows left out as repeats (0 when
+// nothing was staged or the user cancelled; cancelled tells which). The first fire written into an
+// empty Fire table gets FireID 2.
 long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, std::FILE* log,
                       bool* cancelled = nullptr);
 
@@ -138,9 +138,9 @@ struct FireMoveCounts
 
 // Moves the staged rows into Fire in FireID order (see above), adding to counts; the caller owns
 // the transaction. A record that repeats a fire an earlier record of the import added or
-// changed is named in the log by its record and line with the record it repeats. The "Working" dialog shows the rows moved when showCount is set. Returns
-// false when the user cancelled (the rows moved so far are then in the caller's open
-// transaction).
+// changed is named in the log by its record and line with the record it repeats. The "Working"
+// dialog shows the rows moved when showCount is set. Returns false when the user cancelled (the
+// rows moved so far are then in the caller's open transaction).
 bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDuplicates,
                      std::FILE* log, FireMoveCounts& counts, bool showCount = true);
 
@@ -166,8 +166,8 @@ public:
     // Stages a row, moving the rows staged so far when there are kBatch of them. A row the gate
     // refuses is not staged and `refused` gets its text (empty for a row staged). False when the
     // user cancelled during the move.
-    bool Stage(const FireRow& row, long recordNo, platform::Working* working,
-               std::string& refused, long lineNo = 0);
+    bool Stage(const FireRow& row, long recordNo, platform::Working* working, std::string& refused,
+               long lineNo = 0);
     // Moves the rows still staged; false when the user cancelled. Then the stored fires that
     // the file's records changed and changed back (a file that gives a fire twice, imported
     // again) count as unchanged, not as updated: the totals say what the file did to Fire.

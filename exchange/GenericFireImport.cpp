@@ -351,8 +351,8 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
     // A missing-value marker in a number field is a field left empty: required, it refuses the
     // record as missing; otherwise the fire is stored without it. A marker that is a value of
     // its field ("-99" of a longitude, 99 degrees west) is that value.
-    for (int f : {kGfTotalAcres, kGfStatisticalCause, kGfCounty, kGfSection, kGfSlope,
-                  kGfElevation, kGfAspect, kGfGeneralCause, kGfSpecificCause, kGfClassPeople})
+    for (int f : {kGfTotalAcres, kGfStatisticalCause, kGfCounty, kGfSection, kGfSlope, kGfElevation,
+                  kGfAspect, kGfGeneralCause, kGfSpecificCause, kGfClassPeople})
         if (MissingMarker(rec.text[static_cast<std::size_t>(f)]))
             rec.text[static_cast<std::size_t>(f)].clear();
     if (MissingValue(rec.text[kGfLatitude], -90.0, 90.0))

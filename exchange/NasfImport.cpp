@@ -337,9 +337,7 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
             // A quoted field may hold a line break: its record runs over the lines it takes.
             linefields::QuotedRecords lines(input, kMaxLine, static_cast<std::size_t>(columns),
                                             [](const std::string& text)
-                                            {
-                                                return linefields::QuotedFieldCount(text, ',');
-                                            });
+                                            { return linefields::QuotedFieldCount(text, ','); });
             while (lines.Next(line))
             {
                 if (!pump())
@@ -381,10 +379,10 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     ++records;
                     if (working)
                         working->SetCount(records);
-                    FireLog(log, "\tRecord Number %ld%s, %s\n", records, where.c_str(),
-                            linefields::CutLineText(fields.size(),
-                                                    static_cast<std::size_t>(columns))
-                                .c_str());
+                    FireLog(
+                        log, "\tRecord Number %ld%s, %s\n", records, where.c_str(),
+                        linefields::CutLineText(fields.size(), static_cast<std::size_t>(columns))
+                            .c_str());
                     ++rejected;
                     continue;
                 }
@@ -411,11 +409,9 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                 for (int i = 0; i < kInputs && !control; ++i)
                     control = FireFieldTooLong(log, n, kInputNames[i],
                                                f[static_cast<std::size_t>(i)], kMaxField) ||
-                              FireFieldHasControlByte(log, n, kInputNames[i],
-                                                      f[static_cast<std::size_t>(i)], true,
-                                                      lines.LastLine() > lines.FirstLine()
-                                                          ? where
-                                                          : std::string());
+                              FireFieldHasControlByte(
+                                  log, n, kInputNames[i], f[static_cast<std::size_t>(i)], true,
+                                  lines.LastLine() > lines.FirstLine() ? where : std::string());
                 if (control && reject())
                     continue;
                 // A missing-value marker in a number field is a field left empty; one that is a

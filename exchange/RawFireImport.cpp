@@ -88,9 +88,9 @@ private:
 struct Gathered
 {
     std::string record;
-    std::size_t lines = 0;   // lines taken
-    bool complete = false;   // the file did not end within it
-    bool refused = false;    // a line too long or a byte that is not printable
+    std::size_t lines = 0;             // lines taken
+    bool complete = false;             // the file did not end within it
+    bool refused = false;              // a line too long or a byte that is not printable
     std::vector<std::string> problems; // the log lines of those
 
     // Whether the record's discovery date (columns 144-151) is eight digits, as every record's
@@ -331,11 +331,11 @@ private:
         {
             if (g.refused)
                 return;
-            g.problems.push_back(
-                "\tRecord Number " + std::to_string(m_recordNo + 1) + ", Line Number " +
-                std::to_string(line->number) + " holds the byte " +
-                fieldtext::KeyControlName(line->text, column) + " in column " +
-                std::to_string(column + 1) + ": a record is printable text.\n");
+            g.problems.push_back("\tRecord Number " + std::to_string(m_recordNo + 1) +
+                                 ", Line Number " + std::to_string(line->number) +
+                                 " holds the byte " +
+                                 fieldtext::KeyControlName(line->text, column) + " in column " +
+                                 std::to_string(column + 1) + ": a record is printable text.\n");
             g.refused = true;
         };
         if (m_eighty)

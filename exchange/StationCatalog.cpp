@@ -681,8 +681,9 @@ long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std:
             {
                 starts.push_back(i);
                 contents.push_back(i);
-                Log(log, "\tLine Number %zu begins another station block under the same header: "
-                         "read as a block of its own\n",
+                Log(log,
+                    "\tLine Number %zu begins another station block under the same header: "
+                    "read as a block of its own\n",
                     i + 1);
             }
             stationLine = anyHeader;

@@ -306,15 +306,15 @@ public:
         const auto earlier = m_staged.find(key);
         if (earlier != m_staged.end() || StoredRepeat(year, number, unit))
         {
-            const std::string of =
-                earlier != m_staged.end()
-                    ? " (a repeat of Record Number " + std::to_string(earlier->second.first) +
-                          RecordLines(earlier->second.second) + ")"
-                    : std::string(" (a fire stored before)");
+            const std::string of = earlier != m_staged.end()
+                                       ? " (a repeat of Record Number " +
+                                             std::to_string(earlier->second.first) +
+                                             RecordLines(earlier->second.second) + ")"
+                                       : std::string(" (a fire stored before)");
             FireLog(m_log,
                     "\tRecord Number %ld%s, FireNumber %s  Duplicate record:  %d/%d/%04d%s\n", n,
-                    RecordLines(lineNo).c_str(), number.c_str(), start.month, start.day,
-                    start.year, of.c_str());
+                    RecordLines(lineNo).c_str(), number.c_str(), start.month, start.day, start.year,
+                    of.c_str());
             ++rejected;
             return;
         }

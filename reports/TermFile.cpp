@@ -389,11 +389,11 @@ bool ParseTermLines(const std::vector<std::string>& lines, TermFileData& data, s
         }
         // A term holds one date a year: a second date of a year would count it twice in the fit.
         if (const auto [first, added] = rowLines.emplace(date.RowYear(), i); !added)
-            return error = LineError(i, "gives a second date for " +
-                                            std::to_string(date.RowYear()) + " (line " +
-                                            std::to_string(first->second + 1) +
-                                            " gave one): a term holds one date a year; "
-                                            "nothing was imported."),
+            return error =
+                       LineError(i, "gives a second date for " + std::to_string(date.RowYear()) +
+                                        " (line " + std::to_string(first->second + 1) +
+                                        " gave one): a term holds one date a year; "
+                                        "nothing was imported."),
                    false;
         data.dates.push_back(std::move(date));
     }

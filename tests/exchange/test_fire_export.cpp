@@ -176,7 +176,8 @@ TEST_F(FireExportTest, ShapefileFieldsHoldTheWholeValues)
     fires.filter = "[RegionID] = 42";
     FireExportOptions options;
     options.fields = {0, 11};
-    const auto r = exchange::ExportFireShapefile(*db, fires, options, (folder / "ids.shp").string());
+    const auto r =
+        exchange::ExportFireShapefile(*db, fires, options, (folder / "ids.shp").string());
     ASSERT_TRUE(r.ok) << r.message;
     DBFHandle dbf = DBFOpen((folder / "ids.dbf").string().c_str(), "rb");
     ASSERT_NE(nullptr, dbf);

@@ -15,8 +15,8 @@
 
 #include "exchange/FireFileImport.h"
 #include "exchange/FwsShortImport.h"
-#include "exchange/GenericWxImport.h"
 #include "exchange/GenericFireImport.h"
+#include "exchange/GenericWxImport.h"
 #include "exchange/NasfImport.h"
 #include "exchange/RawFireImport.h"
 #include "exchange/WfmiFireImport.h"
@@ -83,7 +83,7 @@ struct Reader
     std::function<long(CDatabase&, const std::filesystem::path&, std::FILE*, FireRunCounts&)> read;
     long headerLines; // the lines before the first record
     long linesPerRecord;
-    bool quotes; // a field may be quoted
+    bool quotes;  // a field may be quoted
     bool updates; // a stored fire is updated by a record that repeats it (else left out)
     double longitudeOfMinus99; // what "-99" in the longitude field stores (0: missing)
 };
@@ -191,23 +191,13 @@ std::vector<Reader> Readers()
              int id = 0;
              for (const Fire& f : fires)
              {
-                 std::vector<std::string> r = {std::to_string(++id),
-                                               "BLM",
-                                               "x",
-                                               "USCAPSD",
-                                               f.name,
-                                               f.number,
-                                               "",
-                                               "1",
-                                               "1",
-                                               "07/04/2019 14:30",
-                                               "",
-                                               ""};
+                 std::vector<std::string> r = {
+                     std::to_string(++id), "BLM", "x", "USCAPSD", f.name, f.number, "", "1", "1",
+                     "07/04/2019 14:30",   "",    ""};
                  if (f.acres)
                  {
-                     const std::vector<std::string> rest = {*f.acres, "1", "", "45.5",
-                                                            f.longitude, "3", "2", "N", "C",
-                                                            "rest"};
+                     const std::vector<std::string> rest = {*f.acres, "1", "",  "45.5", f.longitude,
+                                                            "3",      "2", "N", "C",    "rest"};
                      r.insert(r.end(), rest.begin(), rest.end());
                  }
                  records.push_back(r);
@@ -218,21 +208,20 @@ std::vector<Reader> Readers()
          [](CDatabase& db, const std::filesystem::path& file, std::FILE* log, FireRunCounts& c)
          { return ReadWfmiFile(db, file, log, FireTypeFilter::All(), &c); },
          1, 1, false, false, -99});
-    readers.push_back(
-        {"RAW",
-         [](const std::vector<Fire>& fires, bool cut)
-         {
-             std::string text;
-             for (const Fire& f : fires)
-                 text += RawRecord(f);
-             // Cut within the last record's first line, at its longitude (column 77).
-             if (cut)
-                 text.resize(text.size() - RawRecord(fires.back()).size() + 78);
-             return text;
-         },
-         [](CDatabase& db, const std::filesystem::path& file, std::FILE* log, FireRunCounts& c)
-         { return ReadRawFile(db, file, log, 1, c); },
-         0, 3, false, false, 0});
+    readers.push_back({"RAW",
+                       [](const std::vector<Fire>& fires, bool cut)
+                       {
+                           std::string text;
+                           for (const Fire& f : fires)
+                               text += RawRecord(f);
+                           // Cut within the last record's first line, at its longitude (column 77).
+                           if (cut)
+                               text.resize(text.size() - RawRecord(fires.back()).size() + 78);
+                           return text;
+                       },
+                       [](CDatabase& db, const std::filesystem::path& file, std::FILE* log,
+                          FireRunCounts& c) { return ReadRawFile(db, file, log, 1, c); },
+                       0, 3, false, false, 0});
     return readers;
 }
 
@@ -295,8 +284,7 @@ TEST_F(FireReaderCases, ALongitudeOfMinus99IsALongitude)
         west.longitude = "-99";
         const std::string stored = Import(r, {west});
         EXPECT_EQ(0, errors) << logText;
-        EXPECT_EQ(r.longitudeOfMinus99 != 0 ? "001|12.5|-99|0" : "001|12.5|-|-", stored)
-            << logText;
+        EXPECT_EQ(r.longitudeOfMinus99 != 0 ? "001|12.5|-99|0" : "001|12.5|-|-", stored) << logText;
     }
 }
 
@@ -307,7 +295,8 @@ TEST_F(FireReaderCases, AMissingAcreageRefusesItsRecordInEveryReader)
              {std::optional<std::string>("-99"), std::optional<std::string>(""),
               std::optional<std::string>("-9999"), std::optional<std::string>()})
         {
-            SCOPED_TRACE(std::string(r.name) + ", acres " + (acres ? "'" + *acres + "'" : "absent"));
+            SCOPED_TRACE(std::string(r.name) + ", acres " +
+                         (acres ? "'" + *acres + "'" : "absent"));
             Fire missing;
             missing.acres = acres;
             Fire good;
@@ -332,7 +321,8 @@ TEST_F(FireReaderCases, ALastLineCutShortIsRefusedByItsLine)
         EXPECT_EQ("001|12.5|-120|15", Import(r, {Fire(), last}, true)) << logText;
         EXPECT_EQ(1, errors) << logText;
         if (r.linesPerRecord == 1)
-            EXPECT_TRUE(Logs("\t" + RecordAt(r, 2) + ", the file ends within this line, which "
+            EXPECT_TRUE(Logs("\t" + RecordAt(r, 2) +
+                             ", the file ends within this line, which "
                              "holds "))
                 << logText;
         else
@@ -373,7 +363,8 @@ TEST_F(FireReaderCases, AQuotedLineBreakKeepsItsRecordTogether)
         broken.name = "\"SCHOOL";
         EXPECT_EQ("002|12.5|-120|15\n003|12.5|-120|15", Import(r, {broken, next, quoted}))
             << logText;
-        EXPECT_TRUE(Logs("\t" + RecordAt(r, 1) + ", a double quote opened in this line is "
+        EXPECT_TRUE(Logs("\t" + RecordAt(r, 1) +
+                         ", a double quote opened in this line is "
                          "closed by no line after it: not read\n"))
             << logText;
     }
@@ -386,8 +377,8 @@ TEST_F(FireReaderCases, AStrayLineBetweenRawRecordsCostsNoLaterRecord)
     Fire second, third;
     second.number = "002";
     third.number = "003";
-    const std::string records = RawRecord(Fire()) + "PAGE 2\n" + RawRecord(second) + "\f\n" +
-                                RawRecord(third);
+    const std::string records =
+        RawRecord(Fire()) + "PAGE 2\n" + RawRecord(second) + "\f\n" + RawRecord(third);
     WriteText(folder / "fires.txt", records);
     for (const std::string& form : {std::string("three-line"), std::string("80-column")})
     {
@@ -454,8 +445,7 @@ TEST_F(FireReaderCases, ARepeatIsNamedByItsLineAndAFileImportedAgainChangesNothi
         EXPECT_EQ(0, counts.updated) << logText;
         if (r.updates)
         {
-            EXPECT_TRUE(Logs("\tAppended 0 records.\n\tUpdated 0 existing records.\n"))
-                << logText;
+            EXPECT_TRUE(Logs("\tAppended 0 records.\n\tUpdated 0 existing records.\n")) << logText;
             EXPECT_TRUE(Logs("\tRejected 3 duplicate records: the stored fires hold every value "
                              "they give.\n"))
                 << logText;
@@ -472,7 +462,7 @@ TEST_F(FireReaderCases, AWeatherLayoutsLastLineCutShortIsRefusedByItsLine)
 {
     genericwx::Layout layout;
     layout.fields = {genericwx::fStationId, genericwx::fObsDate, genericwx::fObsTime,
-                     genericwx::fRh, genericwx::fTemp, genericwx::fWindSpeed};
+                     genericwx::fRh,        genericwx::fTemp,    genericwx::fWindSpeed};
     WriteText(folder / "wx.csv", "452701,07/04/2019,12:00,30,80,5\n452701,07/04/2019,13:00,4");
     std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
     EXPECT_EQ(1, genericwx::ImportFile(*db, folder / "wx.csv", log, layout, {}, false));

@@ -274,16 +274,16 @@ namespace
 // the records' text as the file gives it.
 std::vector<Row> ReadCsvRecords(const std::string& name, std::vector<std::string>* texts)
 {
-    const std::string text = ReadText(std::filesystem::path(CORVATH_SOURCE_DIR) /
-                                      "tests/exchange/data/fires" / name);
+    const std::string text =
+        ReadText(std::filesystem::path(CORVATH_SOURCE_DIR) / "tests/exchange/data/fires" / name);
     std::vector<Row> rows;
     std::string record;
     std::size_t start = 0;
     while (start < text.size())
     {
         const std::size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos
-                                                                       : end - start);
+        std::string line =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         start = end == std::string::npos ? text.size() : end + 1;
         record += (record.empty() ? "" : "\n") + line;
         if (std::count(record.begin(), record.end(), '"') % 2 != 0)
@@ -359,10 +359,9 @@ TEST_F(RealFireDataTest, FrapFiresWithALineBreakInAQuotedName)
 
     EXPECT_EQ(607, r.records) << logText; // records, not lines
     EXPECT_EQ(expected, Stored()) << logText;
-    EXPECT_NE(std::string::npos,
-              logText.find("(lines " + std::to_string(firstLine) + " to " +
-                           std::to_string(firstLine + 1) +
-                           "), Fire Name holds a line break within its quotes"))
+    EXPECT_NE(std::string::npos, logText.find("(lines " + std::to_string(firstLine) + " to " +
+                                              std::to_string(firstLine + 1) +
+                                              "), Fire Name holds a line break within its quotes"))
         << logText;
     // The fire after it is read as the record it is.
     EXPECT_EQ("1", Rows(*db, "SELECT COUNT(*) FROM Fire WHERE FireNumber = '" +

@@ -239,7 +239,8 @@ TEST_F(WfmiImportTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
         {"in-file repeats F1, F1, f1",
          with(Line({{6, "F1"}}) + Line({{1, "102"}, {6, "F1"}, {13, "7"}}) +
               Line({{1, "103"}, {6, "f1"}})),
-         2, "\tRecord Number 3 (line 4), FireNumber f1  Duplicate record:  7/4/2003 (a repeat of "
+         2,
+         "\tRecord Number 3 (line 4), FireNumber f1  Duplicate record:  7/4/2003 (a repeat of "
          "Record Number 1 (line 2))\n",
          "F1|12.5|45|-120\nG1|12.5|45|-120"},
         // A line after the header that is no fire record is named, and the totals count it.
@@ -285,8 +286,9 @@ TEST_F(WfmiImportTest, RepeatsOfStoredFiresAreRejected)
     const std::string text = kHeader + Line() + Line({{6, "F0102"}});
     EXPECT_EQ(0, Import(text));
     EXPECT_EQ(2, Import(text));
-    EXPECT_TRUE(Logged("\tRecord Number 1 (line 2), FireNumber F0101  Duplicate record:  7/4/2003 (a "
-                       "fire stored before)\n"));
+    EXPECT_TRUE(
+        Logged("\tRecord Number 1 (line 2), FireNumber F0101  Duplicate record:  7/4/2003 (a "
+               "fire stored before)\n"));
     EXPECT_TRUE(Logged(Totals(2, 0, 0, 2))) << logText;
     EXPECT_EQ("2", Rows(*db, "SELECT COUNT(*) FROM Fire"));
 

@@ -61,7 +61,10 @@ const Range* ObservationRange(std::string_view column);
 
 inline constexpr Range kLatitude{-90, 90, "-90 to 90 degrees"};
 inline constexpr Range kLongitude{-180, 180, "-180 to 180 degrees"};
-inline constexpr Range kElevation{0, 30000, "0 to 30000 feet"};
+// Station elevations in feet: from below the lowest dry land (the Dead Sea's shore, about
+// -1410 ft; Death Valley's stations stand below sea level, -282 ft at Badwater) to above the
+// highest summit.
+inline constexpr Range kElevation{-1500, 30000, "-1500 to 30000 feet"};
 inline constexpr Range kAnnualPrecip{0, 200, "0 to 200 inches"};
 inline constexpr Range kStart1000{0, 100, "0 to 100 %"};
 inline constexpr Range kStartKbdi{0, 800, "0 to 800"};

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "exchange/FireFileImport.h"
 #include "exchange/FireRecords.h"
+#include "exchange/LineFields.h"
 #include "exchange/LineInput.h"
 #include "platform/TextCoding.h"
 
@@ -17,6 +18,8 @@
 namespace
 {
 constexpr std::size_t kMaxField = 249;
+// The fields a unit-code line needs: code, agency, one not read, and the unit's name.
+constexpr std::size_t kNameFields = 4;
 constexpr std::size_t kMaxLine = 4095;
 
 // Stands for "no alternative name" in the search: no unit name contains it.
@@ -266,6 +269,15 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
                     ++passedOver;
                     if (!firefield::Trim(line).empty())
                         otherAgency.emplace_back(processed, agencyCode);
+                    continue;
+                }
+                // The last line of a file cut short within it, before its unit name.
+                if (const std::size_t held = linefields::FieldCount(line, '|');
+                    !input.Ended() && held < kNameFields)
+                {
+                    FireLog(log, "\tLine Number %ld, %s\n", input.LineNumber(),
+                            linefields::CutLineText(held, kNameFields).c_str());
+                    ++rejected;
                     continue;
                 }
                 // No control byte reaches a stored code or a name sought.

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -153,7 +154,29 @@ struct Value
     double number = 0.0;
 };
 
-Value FieldValue(int id, CFireSet& f, const FireExportOptions& o, Names& names, bool shape)
+// The width of each exported attribute that holds every value of the fires exported. The
+// region, unit and subunit ids of REGUNITSUB are written two digits each ("%02d%02d%02d", as
+// its peers read it) while every id of the export fits two digits; a part with a longer id is
+// written as wide as the longest id of that part in the export, in every fire alike, so that the
+// field holds the whole ids and still reads apart (region 42 unit 172105 is "4217210500" beside
+// region 42 unit 1 as "4200000100"). A dBase field keeps its own width unless a value needs
+// more, and then takes that: no value is cut to fit (FIRENUMBER excepted, whose 12 characters
+// its peers read; the export counts the numbers it cut and says so).
+struct ExportWidths
+{
+    int region = 2, unit = 2, subunit = 2;
+    std::map<int, int> fields; // dBase width by field id, where it differs from the field's own
+
+    int Of(int id) const
+    {
+        const auto it = fields.find(id);
+        return it != fields.end() ? it->second
+                                  : kFireExportFields[static_cast<std::size_t>(id)].width;
+    }
+};
+
+Value FieldValue(int id, CFireSet& f, const FireExportOptions& o, Names& names, bool shape,
+                 const ExportWidths& widths)
 {
     auto null = [&](const void* field) { return f.IsFieldNull(field); };
     auto text = [](std::string s) { return Value{Value::Text, std::move(s), 0, 0.0}; };
@@ -167,8 +190,8 @@ Value FieldValue(int id, CFireSet& f, const FireExportOptions& o, Names& names, 
     switch (id)
     {
     case 0:
-        return text(Text("%02ld%02ld%02ld", null(&f.m_RegionID) ? 0L : f.m_RegionID,
-                         null(&f.m_UnitID) ? 0L : f.m_UnitID,
+        return text(Text("%0*ld%0*ld%0*ld", widths.region, null(&f.m_RegionID) ? 0L : f.m_RegionID,
+                         widths.unit, null(&f.m_UnitID) ? 0L : f.m_UnitID, widths.subunit,
                          null(&f.m_SubunitID) ? 0L : f.m_SubunitID));
     case 1:
         return text(null(&f.m_Year) ? std::string() : f.m_Year);
@@ -266,6 +289,54 @@ std::unique_ptr<CFireSet> OpenFires(CDatabase& db, const FireSelection& fires)
     set->m_strSort = fires.sort;
     set->Open();
     return set;
+}
+
+// The widths the fires of the selection need (see ExportWidths); `shape` measures the dBase
+// fields too.
+ExportWidths MeasureExport(CDatabase& db, const FireSelection& fires, const FireExportOptions& o,
+                           Names& names, bool shape)
+{
+    ExportWidths widths;
+    const bool ids = std::find(o.fields.begin(), o.fields.end(), 0) != o.fields.end();
+    if (!ids && !shape)
+        return widths;
+    auto digits = [](long value) { return static_cast<int>(std::to_string(value).size()); };
+    std::map<int, int> needed;
+    auto set = OpenFires(db, fires);
+    CFireSet& f = *set;
+    for (; !f.IsEOF(); f.MoveNext())
+    {
+        if (ids)
+        {
+            if (!f.IsFieldNull(&f.m_RegionID))
+                widths.region = std::max(widths.region, digits(f.m_RegionID));
+            if (!f.IsFieldNull(&f.m_UnitID))
+                widths.unit = std::max(widths.unit, digits(f.m_UnitID));
+            if (!f.IsFieldNull(&f.m_SubunitID))
+                widths.subunit = std::max(widths.subunit, digits(f.m_SubunitID));
+        }
+        if (!shape)
+            continue;
+        for (int id : o.fields)
+        {
+            if (id <= 0 || id >= kFireExportFieldCount || id == kFireNumberField ||
+                !kFireExportFields[static_cast<std::size_t>(id)].dbfName ||
+                kFireExportFields[static_cast<std::size_t>(id)].type == 'F')
+                continue;
+            const Value v = FieldValue(id, f, o, names, true, widths);
+            const int length =
+                v.kind == Value::Integer ? digits(v.integer) : static_cast<int>(v.text.size());
+            int& most = needed[id];
+            most = std::max(most, length);
+        }
+    }
+    if (ids)
+        needed[0] = widths.region + widths.unit + widths.subunit;
+    for (const auto& [id, length] : needed)
+        if (length > kFireExportFields[static_cast<std::size_t>(id)].width)
+            // A dBase text field holds at most 254 characters.
+            widths.fields[id] = std::min(length, 254);
+    return widths;
 }
 
 // The shapefile library's file calls with every failed write, seek, flush and close remembered:
@@ -676,6 +747,9 @@ std::string QuoteDelimited(const std::string& value, const std::string& delimite
 FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
                                      const FireExportOptions& o, const std::string& chosen)
 {
+    // The widths of the attributes, from the fires to export, before any file is made.
+    Names names(db);
+    const ExportWidths widths = MeasureExport(db, fires, o, names, true);
     FireExportResult r;
     ShapefilePaths(chosen, r.shpPath, r.dbfPath, r.prjPath);
     // The shape, index, dBase and projection files are written whole under partial names
@@ -764,14 +838,13 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
         const FireExportField& f = kFireExportFields[id];
         const DBFFieldType type = f.type == 'N' ? FTInteger : (f.type == 'F' ? FTDouble : FTString);
         const std::string name = std::string(f.dbfName).substr(0, 10);
-        const int index = DBFAddField(dbf, name.c_str(), type, f.width, f.decimals);
+        const int index = DBFAddField(dbf, name.c_str(), type, widths.Of(id), f.decimals);
         if (index >= 0)
             columns.emplace_back(id, index);
         numbers = numbers || (index >= 0 && id == kFireNumberField);
     }
     long cutNumbers = 0; // fire numbers longer than FIRENUMBER
 
-    Names names(db);
     try
     {
         auto set = OpenFires(db, fires);
@@ -804,7 +877,7 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
             DBFWriteIntegerAttribute(dbf, index, 3, static_cast<int>(f.m_FireID));
             for (const auto& [id, column] : columns)
             {
-                const Value v = FieldValue(id, f, o, names, true);
+                const Value v = FieldValue(id, f, o, names, true, widths);
                 if (v.kind == Value::Integer)
                     DBFWriteIntegerAttribute(dbf, index, column, static_cast<int>(v.integer));
                 else if (v.kind == Value::Double)
@@ -941,6 +1014,7 @@ FireExportResult ExportFireText(CDatabase& db, const FireSelection& fires,
     Names names(db);
     try
     {
+        const ExportWidths widths = MeasureExport(db, fires, o, names, false);
         auto set = OpenFires(db, fires);
         for (; !set->IsEOF(); set->MoveNext())
         {
@@ -949,7 +1023,7 @@ FireExportResult ExportFireText(CDatabase& db, const FireSelection& fires,
             {
                 if (i)
                     line += o.delimiter;
-                line += QuoteDelimited(FieldValue(o.fields[i], *set, o, names, false).text,
+                line += QuoteDelimited(FieldValue(o.fields[i], *set, o, names, false, widths).text,
                                        o.delimiter);
             }
             line += "\n";

@@ -63,13 +63,20 @@ FireTypeFilter FireTypeFilter::All()
 }
 
 bool FireFieldHasControlByte(std::FILE* log, long recordNo, const char* field,
-                             const std::string& text, bool key)
+                             const std::string& text, bool key, const std::string& lines)
 {
     const std::size_t at = key ? KeyControlByte(text) : ControlByte(text);
     if (at == std::string::npos)
         return false;
-    FireLog(log, "\tRecord Number %ld, %s holds the control byte %s.\n", recordNo, field,
-            KeyControlName(text, at).c_str());
+    // A line feed in a field is a line break its quotes kept: no fire's text holds one.
+    if (text[at] == '\n')
+        FireLog(log,
+                "\tRecord Number %ld%s, %s holds a line break within its quotes: a fire's texts "
+                "hold none, the record is not read.\n",
+                recordNo, lines.c_str(), field);
+    else
+        FireLog(log, "\tRecord Number %ld%s, %s holds the control byte %s.\n", recordNo,
+                lines.c_str(), field, KeyControlName(text, at).c_str());
     return true;
 }
 
@@ -81,6 +88,21 @@ bool FireFieldTooLong(std::FILE* log, long recordNo, const char* field, const st
     FireLog(log, "\tRecord Number %ld, %s is longer than %zu characters: the record is not read.\n",
             recordNo, field, limit);
     return true;
+}
+
+std::string RecordLines(long first, long last)
+{
+    if (first <= 0)
+        return {};
+    if (last > first)
+        return " (lines " + std::to_string(first) + " to " + std::to_string(last) + ")";
+    return " (line " + std::to_string(first) + ")";
+}
+
+void LogMissingAcres(std::FILE* log, long recordNo, const std::string& lines)
+{
+    FireLog(log, "\tRecord Number %ld%s, Missing required field: Total Acres.\n", recordNo,
+            lines.c_str());
 }
 
 void LogFireLineTooLong(std::FILE* log, long lineNo, std::size_t limit)

@@ -23,8 +23,21 @@ void FireLog(std::FILE* log, const char* format, ...)
 // or DEL; in a key or a name, `key`, the tab as well): logs "\tRecord Number <n>, <field> holds
 // the control byte <byte>.\n" and answers true, so that the reader refuses the record. Such bytes
 // never reach a stored key or name.
+// A line feed, which only a quoted field running over two lines of a file holds, is named as a
+// line break. `lines` (RecordLines) follows the record number.
 bool FireFieldHasControlByte(std::FILE* log, long recordNo, const char* field,
-                             const std::string& text, bool key = false);
+                             const std::string& text, bool key = false,
+                             const std::string& lines = std::string());
+
+// " (line 7)", " (lines 7 to 8)": where a record lies in its file, for a log line after its
+// record number; empty for a line number of 0 (not known).
+std::string RecordLines(long first, long last = 0);
+
+// A fire without its acreage: a blank field, or one holding a missing-value marker ("-99",
+// "-9999" ...), which no acreage is. Every fire reader refuses such a record with this line,
+// "\tRecord Number <n>, Missing required field: Total Acres.\n": an acreage is never read as 0
+// from a field that gives none.
+void LogMissingAcres(std::FILE* log, long recordNo, const std::string& lines = std::string());
 
 // A field longer than the reader takes (`limit` bytes; the reader keeps one byte more to tell):
 // logs "\tRecord Number <n>, <field> is longer than <limit> characters: the record is not

@@ -214,8 +214,9 @@ void BeginFireStaging(CDatabase& db)
     std::string sql = "CREATE TEMP TABLE [cvrTempFire] ([FireID] INTEGER PRIMARY KEY";
     for (int c = 1; c < kFireColumnCount; ++c)
         sql += std::string(",[") + kFireColumnNames[static_cast<std::size_t>(c)] + "]";
-    // The number of the record each row comes from, by which the log names a row left out.
-    sql += ",[cvrRecordNo] INTEGER)";
+    // The number of the record each row comes from and its line in the file, by which the log
+    // names a row left out.
+    sql += ",[cvrRecordNo] INTEGER,[cvrLineNo] INTEGER)";
     db.ExecuteDirect(sql);
 }
 
@@ -261,9 +262,9 @@ struct FireStager::Impl
 FireStager::FireStager(CDatabase& db, std::FILE* log) : m_impl(new Impl)
 {
     m_impl->log = log;
-    m_impl->insert =
-        db.Prepare("INSERT INTO temp.[cvrTempFire] (" + FireColumnList() + ",[cvrRecordNo]) VALUES (" +
-                   Placeholders(1, kFireColumnCount + 1) + ")");
+    m_impl->insert = db.Prepare("INSERT INTO temp.[cvrTempFire] (" + FireColumnList() +
+                                ",[cvrRecordNo],[cvrLineNo]) VALUES (" +
+                                Placeholders(1, kFireColumnCount + 2) + ")");
 }
 
 FireStager::~FireStager()
@@ -357,7 +358,7 @@ std::vector<std::pair<FireColumn, std::string>> DatesAgainstDiscovery(const Fire
     return found;
 }
 
-std::string FireStager::Stage(const FireRow& given, long recordNo)
+std::string FireStager::Stage(const FireRow& given, long recordNo, long lineNo)
 {
     if (std::string outside = FireOutOfBounds(given); !outside.empty())
         return outside;
@@ -383,25 +384,42 @@ std::string FireStager::Stage(const FireRow& given, long recordNo)
     for (int c = 0; c < kFireColumnCount; ++c)
         BindInPlace(st.get(), c + 1, row[static_cast<std::size_t>(c)]);
     sqlite3_bind_int64(st.get(), kFireColumnCount + 1, recordNo);
+    if (lineNo > 0)
+        sqlite3_bind_int64(st.get(), kFireColumnCount + 2, lineNo);
+    else
+        sqlite3_bind_null(st.get(), kFireColumnCount + 2);
     st.Step();
     return {};
 }
 
 namespace
 {
+// " (line 7)" of a record's line, empty when it is not known.
+std::string LineOf(long line)
+{
+    return line > 0 ? " (line " + std::to_string(line) + ")" : std::string();
+}
+
+// How a log line names a staged row's record: "Record Number 5 (line 7)".
+std::string RecordOf(long record, long line)
+{
+    return "Record Number " + std::to_string(record) + LineOf(line);
+}
+
 // The log line of a staged row left out as a repeat: its record, discovery day and fire number.
-// The row's record number is column 6 of the staged rows the writer reads, its discovery column
-// 5.
-void LogRepeat(std::FILE* log, sqlite3_stmt* row, const WxValue& number, const char* why)
+// The row's record number is column 6 of the staged rows the writer reads, its line column 7,
+// its discovery column 5.
+void LogRepeat(std::FILE* log, sqlite3_stmt* row, const WxValue& number, const std::string& why)
 {
     if (!log)
         return;
     int y = 0, m = 0, d = 0;
     StoredDay(sqlite3_column_text(row, 5), y, m, d);
-    std::fprintf(log, "\tRecord Number %ld, Duplicate record rejected  Date: %d/%d/%d FireNumber: "
-                      "%s%s\n",
-                 static_cast<long>(sqlite3_column_int64(row, 6)), m, d, y, Text(number).c_str(),
-                 why);
+    std::fprintf(log, "\t%s, Duplicate record rejected  Date: %d/%d/%d FireNumber: %s%s\n",
+                 RecordOf(static_cast<long>(sqlite3_column_int64(row, 6)),
+                          static_cast<long>(sqlite3_column_int64(row, 7)))
+                     .c_str(),
+                 m, d, y, Text(number).c_str(), why.c_str());
 }
 } // namespace
 
@@ -443,7 +461,8 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
     // Rows of one fire (fire numbers equal but for the case of their letters) follow each other,
     // the first of the file first; each row whole after its key.
     CStatement staged = db.Prepare(
-        "SELECT [FireID],[AgencyID],[UnitID],[Year],[FireNumber],[Discovery],[cvrRecordNo]," +
+        "SELECT [FireID],[AgencyID],[UnitID],[Year],[FireNumber],[Discovery],[cvrRecordNo],"
+        "[cvrLineNo]," +
         columns +
         " FROM temp.[cvrTempFire] ORDER BY [AgencyID],[UnitID],[Year],[FireNumber] COLLATE "
         "NOCASE,[FireID]");
@@ -459,7 +478,7 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
             "IS ?2 AND [AgencyID] IS ?3 AND [UnitID] IS ?4 AND [FireID] <= ?5 LIMIT 1");
     // A new fire takes the staged row's values under the next FireID, bound from the row where
     // they lie: the insert is stepped before the staged rows move on.
-    constexpr int kWhole = 7; // the first column of the whole row
+    constexpr int kWhole = 8; // the first column of the whole row
     CStatement insert = db.Prepare("INSERT INTO main.[Fire] (" + columns + ") VALUES (" +
                                    Placeholders(1, kFireColumnCount) + ")");
 
@@ -469,6 +488,7 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
     WxValue agencyValue, unit, year, number;
     WxValue lastAgency, lastUnit, lastYear, lastNumber;
     bool haveLast = false;
+    std::string lastRecord; // " (a repeat of Record Number ...)" of the fire's first record
     long count = 0;
     while (staged.Step())
     {
@@ -488,11 +508,15 @@ long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, st
         if (haveLast && SameValue(agencyValue, lastAgency) && SameValue(unit, lastUnit) &&
             SameValue(year, lastYear) && SameFireNumber(number, lastNumber))
         {
-            LogRepeat(log, staged.get(), number, "");
+            LogRepeat(log, staged.get(), number, lastRecord);
             ++duplicates;
             continue;
         }
         haveLast = true;
+        lastRecord = " (a repeat of " +
+                     RecordOf(static_cast<long>(sqlite3_column_int64(staged.get(), 6)),
+                              static_cast<long>(sqlite3_column_int64(staged.get(), 7))) +
+                     ")";
         // The row's values become the last ones; the next row reads over the old ones.
         Keep(lastAgency, agencyValue);
         Keep(lastUnit, unit);
@@ -550,7 +574,10 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
     // its texts taken where they lie (each statement below is stepped before the staged row
     // moves on, and every parameter is bound anew for each row).
     CStatement staged = db.Prepare("SELECT " + columns +
-                                   ",[cvrRecordNo] FROM temp.[cvrTempFire] ORDER BY [FireID]");
+                                   ",[cvrRecordNo],[cvrLineNo] FROM temp.[cvrTempFire] ORDER BY "
+                                   "[FireID]");
+    const int kRecordColumn = kFireColumnCount;
+    const int kLineColumn = kFireColumnCount + 1;
     // The unary plus keeps the planner on the fire-number index, the most selective one.
     CStatement find = db.Prepare(
         "SELECT [FireID] FROM main.[Fire] WHERE [FireNumber] IS ?1 AND +[Year] IS ?2 AND "
@@ -583,9 +610,41 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
     }
     CStatement update = db.Prepare("UPDATE main.[Fire] SET " + set +
                                    " WHERE [FireID] = ?1 AND (" + differs + ")");
+    // A stored fire as it was before the import's first change of it.
+    CStatement keep, unkeep;
+    if (counts.keepBefore)
+    {
+        keep = db.Prepare("INSERT INTO temp.[cvrFireBefore] (" + columns + ") SELECT " + columns +
+                          " FROM main.[Fire] WHERE [FireID] = ?1");
+        unkeep = db.Prepare("DELETE FROM temp.[cvrFireBefore] WHERE [FireID] = ?1");
+    }
 
     sqlite3_stmt* row = staged.get();
     const int findColumns[] = {kFireNumber, kFireYear, kFireAgencyID, kFireRegionID, kFireUnitID};
+    // The record of the row and the fire number and day it names, as a log line gives them.
+    auto recordText = [row]
+    {
+        return RecordOf(static_cast<long>(sqlite3_column_int64(row, kRecordColumn)),
+                        static_cast<long>(sqlite3_column_int64(row, kLineColumn)));
+    };
+    auto dayAndNumber = [row]
+    {
+        int y = 0, m = 0, d = 0;
+        StoredDay(sqlite3_column_text(row, kFireDiscovery), y, m, d);
+        const unsigned char* number = sqlite3_column_text(row, kFireNumber);
+        char text[64];
+        std::snprintf(text, sizeof text, "Date: %d/%d/%d FireNumber: ", m, d, y);
+        return text + std::string(number ? reinterpret_cast<const char*>(number) : "");
+    };
+    // " (a repeat of Record Number 2 (line 3))" for a fire an earlier record of the import
+    // added or changed; empty for another fire.
+    auto repeatOf = [&counts](std::int64_t id)
+    {
+        const auto it = counts.touched.find(id);
+        if (it == counts.touched.end())
+            return std::string();
+        return " (a repeat of " + RecordOf(it->second.record, it->second.line) + ")";
+    };
     long count = 0;
     while (staged.Step())
     {
@@ -603,6 +662,8 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
         CStatement* found = look(find) ? &find : nullptr;
         if (!found && findTrimmed && look(findTrimmed))
             found = &findTrimmed;
+        const long record = static_cast<long>(sqlite3_column_int64(row, kRecordColumn));
+        const long line = static_cast<long>(sqlite3_column_int64(row, kLineColumn));
         if (!found)
         {
             sqlite3_reset(insert.get());
@@ -610,24 +671,26 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
                 BindColumnInPlace(insert.get(), c + 1, row, c);
             insert.Step();
             ++counts.appended;
-            counts.touched.insert(sqlite3_column_int64(row, kFireID));
+            counts.touched[sqlite3_column_int64(row, kFireID)] = FireTouch{record, line, 1, false};
             continue;
         }
         const std::int64_t storedId = sqlite3_column_int64(found->get(), 0);
         sqlite3_reset(found->get());
+        const std::string repeat = repeatOf(storedId);
         if (rejectDuplicates)
         {
-            int y = 0, m = 0, d = 0;
-            StoredDay(sqlite3_column_text(row, kFireDiscovery), y, m, d);
-            const unsigned char* number = sqlite3_column_text(row, kFireNumber);
             if (log)
-                std::fprintf(log,
-                             "\tRecord Number %ld, Duplicate record rejected  Date: %d/%d/%d "
-                             "FireNumber: %s\n",
-                             static_cast<long>(sqlite3_column_int64(row, kFireColumnCount)), m, d,
-                             y, number ? reinterpret_cast<const char*>(number) : "");
+                std::fprintf(log, "\t%s, Duplicate record rejected  %s%s\n", recordText().c_str(),
+                             dayAndNumber().c_str(), repeat.c_str());
             ++counts.duplicates;
             continue;
+        }
+        const bool firstChange = counts.touched.find(storedId) == counts.touched.end();
+        if (firstChange && keep)
+        {
+            keep.Reset();
+            keep.Bind(1, storedId);
+            keep.Step();
         }
         sqlite3_reset(update.get());
         update.Bind(1, storedId);
@@ -636,28 +699,78 @@ bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDupli
         update.Step();
         if (db.GetChanges() > 0)
         {
-            // A fire is counted once: as added, or as updated the first time a record changes it.
-            if (counts.touched.insert(storedId).second)
+            // A fire is counted once: as added, or as updated the first time a record changes
+            // it; a later record that changes it again repeats that record, and is named.
+            if (firstChange)
+            {
+                counts.touched[storedId] = FireTouch{record, line, 1, true};
                 ++counts.updated;
+            }
             else
+            {
+                ++counts.touched[storedId].changes;
                 ++counts.merged;
+                if (log)
+                    std::fprintf(log,
+                                 "\t%s, %s%s: its values were written over those of that "
+                                 "record\n",
+                                 recordText().c_str(), dayAndNumber().c_str(), repeat.c_str());
+            }
             continue;
         }
-        if (log)
+        if (firstChange && keep)
         {
-            int y = 0, m = 0, d = 0;
-            StoredDay(sqlite3_column_text(row, kFireDiscovery), y, m, d);
-            const unsigned char* number = sqlite3_column_text(row, kFireNumber);
-            std::fprintf(log,
-                         "\tRecord Number %ld, Duplicate record: the stored fire holds its values  "
-                         "Date: %d/%d/%d FireNumber: %s\n",
-                         static_cast<long>(sqlite3_column_int64(row, kFireColumnCount)), m, d, y,
-                         number ? reinterpret_cast<const char*>(number) : "");
+            // Nothing changed: the fire needs no keeping.
+            unkeep.Reset();
+            unkeep.Bind(1, storedId);
+            unkeep.Step();
         }
+        if (log)
+            std::fprintf(log, "\t%s, Duplicate record: the stored fire holds its values  %s%s\n",
+                         recordText().c_str(), dayAndNumber().c_str(), repeat.c_str());
         ++counts.unchanged;
     }
     return true;
 }
+
+namespace
+{
+// The stored fires that the import's records changed and changed back count as unchanged.
+void SettleStoredFires(CDatabase& db, std::FILE* log, FireMoveCounts& counts)
+{
+    if (!counts.keepBefore)
+        return;
+    std::string same = "SELECT f.[FireNumber] FROM main.[Fire] f, temp.[cvrFireBefore] b WHERE "
+                       "f.[FireID] = ?1 AND b.[FireID] = ?1";
+    for (int c = 1; c < kFireColumnCount; ++c)
+    {
+        const std::string name = kFireColumnNames[static_cast<std::size_t>(c)];
+        same += " AND f.[" + name + "] IS b.[" + name + "]";
+    }
+    CStatement holds = db.Prepare(same);
+    for (const auto& [id, touch] : counts.touched)
+    {
+        // One change of a stored fire cannot leave it as it was.
+        if (!touch.stored || touch.changes < 2)
+            continue;
+        holds.Reset();
+        holds.Bind(1, id);
+        if (!holds.Step())
+            continue;
+        const std::string number = staged::ColumnText(holds.get(), 0);
+        if (log)
+            std::fprintf(log,
+                         "\t%s and the %ld records after it that repeat its fire (FireNumber: "
+                         "%s) leave the stored fire as it was: counted as duplicate records\n",
+                         RecordOf(touch.record, touch.line).c_str(), touch.changes - 1,
+                         number.c_str());
+        --counts.updated;
+        counts.merged -= touch.changes - 1;
+        counts.unchanged += touch.changes;
+    }
+    holds.Reset();
+}
+} // namespace
 
 void LogUnchangedFires(std::FILE* log, long unchanged, long merged)
 {
@@ -677,12 +790,33 @@ FireMoveStager::FireMoveStager(CDatabase& db, bool rejectDuplicates, std::FILE* 
     : m_db(db), m_stager(db, log), m_clear(db.Prepare("DELETE FROM temp.[cvrTempFire]")),
       m_rejectDuplicates(rejectDuplicates), m_log(log)
 {
+    if (!rejectDuplicates)
+    {
+        const std::string columns = FireColumnList();
+        db.ExecuteDirect("DROP TABLE IF EXISTS temp.[cvrFireBefore]");
+        db.ExecuteDirect("CREATE TEMP TABLE [cvrFireBefore] AS SELECT " + columns +
+                         " FROM main.[Fire] WHERE 0");
+        m_counts.keepBefore = true;
+    }
+}
+
+FireMoveStager::~FireMoveStager()
+{
+    if (!m_counts.keepBefore)
+        return;
+    try
+    {
+        m_db.ExecuteDirect("DROP TABLE IF EXISTS temp.[cvrFireBefore]");
+    }
+    catch (const CDBException&)
+    {
+    }
 }
 
 bool FireMoveStager::Stage(const FireRow& row, long recordNo, platform::Working* working,
-                           std::string& refused)
+                           std::string& refused, long lineNo)
 {
-    refused = m_stager.Stage(row, recordNo);
+    refused = m_stager.Stage(row, recordNo, lineNo);
     if (!refused.empty())
         return true;
     ++m_staged;
@@ -693,7 +827,10 @@ bool FireMoveStager::Stage(const FireRow& row, long recordNo, platform::Working*
 
 bool FireMoveStager::Finish(platform::Working* working)
 {
-    return m_waiting == 0 || MoveWaiting(working, true);
+    if (m_waiting != 0 && !MoveWaiting(working, true))
+        return false;
+    SettleStoredFires(m_db, m_log, m_counts);
+    return true;
 }
 
 bool FireMoveStager::MoveWaiting(platform::Working* working, bool showCount)

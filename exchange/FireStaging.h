@@ -7,8 +7,8 @@
 //   FireID; a row that repeats a fire stored before the writing began (same agency, unit, year
 //   and fire number) is left out and counted, and so is a row that repeats an earlier row of the
 //   file (there the fire numbers may also differ in the case of their letters: "F1" and "f1" are
-//   one fire), each with a log line naming its record. All rows in one transaction that Cancel
-//   rolls back.
+//   one fire), each with a log line naming its record and line (and the record it repeats). All
+//   rows in one transaction that Cancel rolls back.
 // Fire numbers are compared without the blanks around them: the readers stage them trimmed, and
 // a number that an earlier release stored with blanks around it is still found.
 // - MoveStagedFires, the move of the user-defined and NASF imports: a row that repeats a stored
@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -81,11 +82,12 @@ public:
     FireStager(const FireStager&) = delete;
     FireStager& operator=(const FireStager&) = delete;
 
-    // Stages the row of record `recordNo` (by which the log names it when it is left out as a
-    // repeat); a row that FireOutOfBounds refuses is not staged, and its text is returned (empty
-    // when the row was staged). A date that contradicts the discovery (DatesAgainstDiscovery) is
-    // left out of the staged row, with a log line "\tRecord Number <n>, <text>\n".
-    [[nodiscard]] std::string Stage(const FireRow& row, long recordNo);
+    // Stages the row of record `recordNo` at line `lineNo` of its file (0: not known), by which
+    // the log names it when it is left out or merged as a repeat; a row that FireOutOfBounds
+    // refuses is not staged, and its text is returned (empty when the row was staged). A date
+    // that contradicts the discovery (DatesAgainstDiscovery) is left out of the staged row, with
+    // a log line "\tRecord Number <n>, <text>\n".
+    [[nodiscard]] std::string Stage(const FireRow& row, long recordNo, long lineNo = 0);
 
 private:
     struct Impl;
@@ -102,28 +104,43 @@ long LastFireId(CDatabase& db);
 
 // Writes the staged rows into Fire (see above). agency: the agency whose stored fires a staged
 // row is compared with; 0 compares each row with the fires of its own agency. Repeats within the
-// file and those of a stored fire are logged by their record number ("\tRecord Number %ld,
-// Duplicate record rejected  Date: %d/%d/%d FireNumber: %s\n", with "(a fire stored before)"
-// for the second; the log may be null). Returns the number of staged rows left out as repeats (0 when nothing was staged or the
-// user cancelled; cancelled tells which). The first fire written into an empty Fire table gets
-// FireID 2.
+// file and those of a stored fire are logged by their record and line ("\tRecord Number %ld
+// (line %ld), Duplicate record rejected  Date: %d/%d/%d FireNumber: %s\n", followed by " (a
+// repeat of Record Number %ld (line %ld))" for the first, "(a fire stored before)" for the
+// second; the log may be null). Returns the number of staged rows left out as repeats (0 when
+// nothing was staged or the user cancelled; cancelled tells which). The first fire written into an
+// empty Fire table gets FireID 2.
 long WriteStagedFires(CDatabase& db, platform::Working* working, long agency, std::FILE* log,
                       bool* cancelled = nullptr);
+
+// A fire that an import added or changed: the record that did it first, and how many records
+// changed it (that one included).
+struct FireTouch
+{
+    long record = 0;
+    long line = 0;
+    long changes = 1;
+    bool stored = false; // a fire stored before the import (else one the import added)
+};
 
 struct FireMoveCounts
 {
     long appended = 0;   // fires added
-    long updated = 0;    // fires stored before the import that a record changed, each once
+    long updated = 0;    // fires stored before the import that its records changed, each once
     long duplicates = 0; // rejected repeats
-    long unchanged = 0;  // repeats of stored fires that hold their values (nothing written)
+    long unchanged = 0;  // records of stored fires that hold their values (nothing changed)
     long merged = 0;     // records that changed a fire the import had added or changed already
-    std::set<std::int64_t> touched; // the fires added or changed so far
+    std::map<std::int64_t, FireTouch> touched; // the fires added or changed so far
+    // The stored fires' rows are kept in temp.[cvrFireBefore] before their first change, so
+    // that SettleStoredFires can tell a fire the import left as it was.
+    bool keepBefore = false;
 };
 
 // Moves the staged rows into Fire in FireID order (see above), adding to counts; the caller owns
-// the transaction. The "Working" dialog shows the rows moved when showCount is set. Returns
-// false when the user cancelled (the rows moved so far are then in the caller's open
-// transaction).
+// the transaction. A record that repeats a fire an earlier record of the import added or
+// changed is named in the log by its record and line with the record it repeats. The "Working"
+// dialog shows the rows moved when showCount is set. Returns false when the user cancelled (the
+// rows moved so far are then in the caller's open transaction).
 bool MoveStagedFires(CDatabase& db, platform::Working* working, bool rejectDuplicates,
                      std::FILE* log, FireMoveCounts& counts, bool showCount = true);
 
@@ -142,15 +159,18 @@ public:
     static constexpr long kBatch = 20000;
 
     FireMoveStager(CDatabase& db, bool rejectDuplicates, std::FILE* log);
+    ~FireMoveStager();
     FireMoveStager(const FireMoveStager&) = delete;
     FireMoveStager& operator=(const FireMoveStager&) = delete;
 
     // Stages a row, moving the rows staged so far when there are kBatch of them. A row the gate
     // refuses is not staged and `refused` gets its text (empty for a row staged). False when the
     // user cancelled during the move.
-    bool Stage(const FireRow& row, long recordNo, platform::Working* working,
-               std::string& refused);
-    // Moves the rows still staged; false when the user cancelled.
+    bool Stage(const FireRow& row, long recordNo, platform::Working* working, std::string& refused,
+               long lineNo = 0);
+    // Moves the rows still staged; false when the user cancelled. Then the stored fires that
+    // the file's records changed and changed back (a file that gives a fire twice, imported
+    // again) count as unchanged, not as updated: the totals say what the file did to Fire.
     bool Finish(platform::Working* working);
 
     // Rows staged over the whole file.

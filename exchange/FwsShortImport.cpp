@@ -76,7 +76,8 @@ public:
     {
     }
 
-    Outcome Parse(const std::string& line, long recordNo, long& lastId, FireStager& stager)
+    Outcome Parse(const std::string& line, long recordNo, long lineNo, long& lastId,
+                  FireStager& stager)
     {
         // An eleventh field would have put every later value into the wrong field.
         if (const std::size_t held = linefields::FieldsHeld(line, '~');
@@ -144,30 +145,31 @@ public:
                         name, f[field].c_str());
             return kRejected;
         };
-        // An empty field is 0, an empty position missing; a missing-value marker is an empty
-        // field; text that is not a number is named as it stands.
+        // An empty field or a missing-value marker gives no value (a marker that is a value of
+        // its field, "-99" of a longitude, is that value); text that is not a number is named
+        // as it stands.
         bool blank = false;
-        auto number = [&](Field field, double& value)
+        auto number = [&](Field field, double& value, double low, double high)
         {
-            if (MissingMarker(f[field]))
-            {
-                value = 0.0;
-                blank = true;
-                return true;
-            }
-            const fieldtext::Read r = fieldtext::Decimal(f[field], value);
-            blank = r == fieldtext::Read::Blank;
-            return r == fieldtext::Read::Number || blank;
+            value = 0.0;
+            blank = MissingValue(f[field], low, high);
+            return blank || fieldtext::Decimal(f[field], value) == fieldtext::Read::Number;
         };
-        bool finite = number(kLatitude, latitude);
+        bool finite = number(kLatitude, latitude, -90.0, 90.0);
         const bool haveLatitude = !blank;
         if (!finite || !firefield::LatitudeInRange(latitude))
             return invalid("LATITUDE", kLatitude, latitude, finite, firefield::kLatitudeRange);
-        finite = number(kLongitude, longitude);
+        finite = number(kLongitude, longitude, -360.0, 360.0);
         const bool haveLongitude = !blank;
         if (!finite || longitude < -360.0 || longitude > 360.0)
             return invalid("LONGITUDE", kLongitude, longitude, finite, "-360 to 360 degrees");
-        finite = number(kTotalAcres, acres);
+        // A fire without its acreage is refused, as by every fire reader: never 0 acres.
+        finite = number(kTotalAcres, acres, 0.0, firefield::kMaxFireAcres);
+        if (finite && blank)
+        {
+            LogMissingAcres(m_log, recordNo);
+            return kRejected;
+        }
         if (!finite || !firefield::AcresInRange(acres))
             return invalid("TOTALACRES", kTotalAcres, acres, finite, firefield::kAcresRange);
 
@@ -223,7 +225,7 @@ public:
         const std::string name = firefield::Trim(f[kFireNameField]);
         if (!name.empty())
             SetText(row[kFireName], name);
-        if (const std::string refused = stager.Stage(row, recordNo); !refused.empty())
+        if (const std::string refused = stager.Stage(row, recordNo, lineNo); !refused.empty())
         {
             FireLog(m_log, "\tRecord Number %ld, %s\n", recordNo, refused.c_str());
             return kRejected;
@@ -351,6 +353,19 @@ long ReadFwsShortFile(CDatabase& db, const std::filesystem::path& path, std::FIL
                     progress.SetCount(staged + badDates + rejected);
                     continue;
                 }
+                // The last line of a file cut short within it: its last field may be cut too
+                // ("-11" of a longitude -119.268).
+                if (const std::size_t held = linefields::FieldCount(line, '~');
+                    !input.Ended() && held < static_cast<std::size_t>(kFieldCount))
+                {
+                    FireLog(log, "\tRecord Number %ld (line %ld), %s\n", recordNo,
+                            input.LineNumber(),
+                            linefields::CutLineText(held, static_cast<std::size_t>(kFieldCount))
+                                .c_str());
+                    ++rejected;
+                    progress.SetCount(staged + badDates + rejected);
+                    continue;
+                }
                 const std::string type = GetTildeField(line, kFireSubtype);
                 long typeCode = 0;
                 if (!type.empty() && fieldtext::Whole(type, typeCode) != fieldtext::Read::Number)
@@ -368,7 +383,7 @@ long ReadFwsShortFile(CDatabase& db, const std::filesystem::path& path, std::FIL
                     ++unselected;
                     continue;
                 }
-                switch (reader.Parse(line, recordNo, lastId, stager))
+                switch (reader.Parse(line, recordNo, input.LineNumber(), lastId, stager))
                 {
                 case kStaged:
                     ++staged;

@@ -7,7 +7,9 @@
 // Accepted records are staged in cvrTempFire and written into Fire by WriteStagedFires, which
 // leaves out repeats of stored fires and of earlier records of the file. Lines may end in LF,
 // CR LF or CR; a line longer than 157 characters is logged and refused, and so is a record with
-// a control byte in a field it reads or acres that are negative or impossible.
+// a control byte in a field it reads, acres that are missing, negative or impossible, and the
+// last line of a file cut short within it (fewer than its ten fields, no line end). A longitude
+// of -99 is 99 degrees west, not a missing-value marker.
 #pragma once
 
 #include "exchange/FireFileImport.h"

@@ -93,6 +93,19 @@ void SetText(WxValue& v, std::string text)
     v.s = std::move(text);
 }
 
+// Commas between double quotes do not split a field: they become semicolons.
+void ProtectQuotedCommas(std::string& line)
+{
+    bool quoted = false;
+    for (char& c : line)
+    {
+        if (c == '"')
+            quoted = !quoted;
+        else if (quoted && c == ',')
+            c = ';';
+    }
+}
+
 void EnsureLayoutTables(CDatabase& db)
 {
     if (!db.TableExists("cvrGenericFireImports"))
@@ -183,6 +196,8 @@ void SaveGenericFireLayout(CDatabase& db, const GenericFireLayout& layout)
 struct GenericFireImport::Record
 {
     long number = 0;
+    long line = 0;     // the record's first line in its file
+    std::string lines; // " (lines 7 to 8)" of a record over more than one line, else empty
     std::array<std::string, kGenericFireFieldCount> text;
     FireRow row;
 };
@@ -329,17 +344,21 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
         const std::string& text = t[static_cast<std::size_t>(f)];
         const bool key = f == kGfRegion || f == kGfUnit || f == kGfSubunit ||
                          f == kGfFireNumber || f == kGfFireName || f == kGfState;
-        if (FireFieldHasControlByte(log, n, FieldName(f).c_str(), text, key))
+        if (FireFieldHasControlByte(log, n, FieldName(f).c_str(), text, key, rec.lines))
             return false;
     }
 
     // A missing-value marker in a number field is a field left empty: required, it refuses the
-    // record as missing; otherwise the fire is stored without it.
-    for (int f :
-         {kGfTotalAcres, kGfStatisticalCause, kGfLatitude, kGfLongitude, kGfCounty, kGfSection,
-          kGfSlope, kGfElevation, kGfAspect, kGfGeneralCause, kGfSpecificCause, kGfClassPeople})
+    // record as missing; otherwise the fire is stored without it. A marker that is a value of
+    // its field ("-99" of a longitude, 99 degrees west) is that value.
+    for (int f : {kGfTotalAcres, kGfStatisticalCause, kGfCounty, kGfSection, kGfSlope, kGfElevation,
+                  kGfAspect, kGfGeneralCause, kGfSpecificCause, kGfClassPeople})
         if (MissingMarker(rec.text[static_cast<std::size_t>(f)]))
             rec.text[static_cast<std::size_t>(f)].clear();
+    if (MissingValue(rec.text[kGfLatitude], -90.0, 90.0))
+        rec.text[kGfLatitude].clear();
+    if (MissingValue(rec.text[kGfLongitude], -180.0, 180.0))
+        rec.text[kGfLongitude].clear();
 
     if (firenumber::FromField(t[kGfFireNumber]).empty())
     {
@@ -393,7 +412,7 @@ bool GenericFireImport::CheckRecord(Record& rec, std::FILE* log)
 
     if (t[kGfTotalAcres].empty())
     {
-        FireLog(log, "\tRecord Number %ld, Missing required field: Total Acres.\n", n);
+        LogMissingAcres(log, n);
         return false;
     }
     double acres = 0.0;
@@ -609,10 +628,21 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
         if (in)
         {
             CLineInput input(in, kMaxLine, CLineInput::Ends::DropBlanks);
+            // A quoted field may hold a line break: its record runs over the lines it takes.
+            linefields::QuotedRecords lines(input, kMaxLine, m_layout.fields.size(),
+                                            [delimiter](const std::string& text)
+                                            {
+                                                // A comment line begins no record that a
+                                                // quote could carry over into the next line.
+                                                if (!text.empty() && text[0] == '#')
+                                                    return std::string::npos;
+                                                return linefields::QuotedFieldCount(text,
+                                                                                    delimiter);
+                                            });
             Record rec;
             std::string line;
             linefields::ExtraFields extra;
-            while (input.NextLine(line))
+            while (lines.Next(line))
             {
                 if (!pump())
                 {
@@ -622,30 +652,46 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
                 if (line.empty() || line[0] == '#')
                     continue;
                 rec.number = ++m_result.records;
+                rec.line = lines.FirstLine();
+                rec.lines = lines.LastLine() > lines.FirstLine()
+                                ? RecordLines(lines.FirstLine(), lines.LastLine())
+                                : std::string();
                 if (m_working)
                     m_working->SetCount(m_result.records);
-                if (input.Overlong())
+                if (lines.Overlong())
                 {
-                    LogFireLineTooLong(log, input.LineNumber(), kMaxLine);
+                    LogFireLineTooLong(log, lines.FirstLine(), kMaxLine);
+                    ++m_result.rejected;
+                    continue;
+                }
+                if (lines.Unclosed())
+                {
+                    FireLog(log,
+                            "\tRecord Number %ld%s, a double quote opened in this line is "
+                            "closed by no line after it: not read\n",
+                            rec.number, RecordLines(rec.line).c_str());
                     ++m_result.rejected;
                     continue;
                 }
                 // Text written in the Western code page is read as such.
                 textcoding::ToUtf8(line);
                 // Commas between double quotes do not split a field.
-                bool quoted = false;
-                for (char& c : line)
+                ProtectQuotedCommas(line);
+                // The last line of a file cut short within it: its last field may be cut too.
+                if (const std::size_t held = linefields::FieldCount(line, delimiter);
+                    !lines.Ended() && held < m_layout.fields.size())
                 {
-                    if (c == '"')
-                        quoted = !quoted;
-                    else if (quoted && c == ',')
-                        c = ';';
+                    FireLog(log, "\tRecord Number %ld%s, %s\n", rec.number,
+                            RecordLines(rec.line, lines.LastLine()).c_str(),
+                            linefields::CutLineText(held, m_layout.fields.size()).c_str());
+                    ++m_result.rejected;
+                    continue;
                 }
                 for (std::string& text : rec.text)
                     text.clear();
                 // Text after the last field of the layout is not read.
                 if (linefields::FieldsHeld(line, delimiter) > m_layout.fields.size())
-                    extra.Note(rec.number, input.LineNumber());
+                    extra.Note(rec.number, lines.FirstLine());
                 std::size_t pos = 0;
                 for (int f : m_layout.fields)
                 {
@@ -661,7 +707,7 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
                 std::string refused;
                 if (!CheckRecord(rec, log))
                     ++m_result.rejected;
-                else if (!stager.Stage(rec.row, rec.number, m_working, refused))
+                else if (!stager.Stage(rec.row, rec.number, m_working, refused, rec.line))
                 {
                     cancelled = true;
                     break;

@@ -9,7 +9,9 @@
 // and then moves the rows into Fire; the whole file is one transaction, which Cancel rolls back.
 // Lines may end in LF, CR LF or CR; a line longer than 4095 characters is logged and refused, as
 // is a record with a control byte in a field, a latitude outside -90..90, a longitude outside
-// -180..180 or an acreage that is negative, not finite or larger than any fire.
+// -180..180 or an acreage that is missing, negative, not finite or larger than any fire. A quoted
+// field may hold a line break: the record runs over the lines it takes (and is refused by name,
+// since no fire's text holds one); the last line of a file cut short within it is refused.
 #pragma once
 
 #include <array>

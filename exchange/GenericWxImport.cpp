@@ -328,6 +328,16 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         if (LayoutDate(token[fObsDate], layout.dateFormat, y, m, d))
                             ++dated;
                     }
+                    // The last line of a file cut short within it: its last field may be cut
+                    // too (an RH of 4 for 40).
+                    if (const std::size_t held = linefields::FieldCount(line, delimiter);
+                        !input.Ended() && held < layout.fields.size())
+                    {
+                        Log(log, "\tRecord Number %ld (line %ld), %s\n", records, lineNo,
+                            linefields::CutLineText(held, layout.fields.size()).c_str());
+                        ++rejected;
+                        continue;
+                    }
                     // The rest of the line, after the fields of the layout, is not read.
                     if (linefields::FieldsHeld(line, delimiter) > layout.fields.size())
                         extra.Note(records, lineNo);

@@ -18,6 +18,15 @@ bool MissingMarker(std::string_view field)
     return t == "-9999" || t == "-9999." || t == "-999" || t == "-99" || t == "-" || t == "**";
 }
 
+bool MissingValue(std::string_view field, double low, double high)
+{
+    if (!MissingMarker(field))
+        return false;
+    double value = 0.0;
+    return fieldtext::Decimal(field, value) != fieldtext::Read::Number || value < low ||
+           value > high;
+}
+
 int MonthFromAbbrev(const std::string& text)
 {
     static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",

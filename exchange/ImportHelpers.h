@@ -29,6 +29,12 @@ inline constexpr const char* kStationCatalogTag = "WLSTINV1";
 // as a value ("-99" as a temperature of -99 F) and the values beside it are kept.
 bool MissingMarker(std::string_view field);
 
+// A field that gives no value of a field bounded by `low` to `high`: blank, or a missing-value
+// marker that is no value within the bounds. A marker that is also a real value of its field is
+// that value: "-99" of a longitude is 99 degrees west (a meridian through Kansas, Oklahoma and
+// Texas), while "-999" and "-9999" lie outside every longitude and stay missing.
+bool MissingValue(std::string_view field, double low, double high);
+
 // 1 to 12 for "JAN" .. "DEC" compared whole without regard to case; 0 for anything else.
 int MonthFromAbbrev(const std::string& text);
 

@@ -2,6 +2,9 @@
 
 #include "db/ValueRules.h"
 #include "platform/FieldText.h"
+#include "platform/LineInput.h"
+
+#include <algorithm>
 
 #include <cctype>
 
@@ -45,6 +48,119 @@ bool Digits(std::string_view text, std::size_t& at, std::size_t least, std::size
     return true;
 }
 } // namespace
+
+std::size_t FieldCount(std::string_view line, char delimiter)
+{
+    return static_cast<std::size_t>(std::count(line.begin(), line.end(), delimiter)) + 1;
+}
+
+std::string CutLineText(std::size_t held, std::size_t layout)
+{
+    return "the file ends within this line, which holds " + std::to_string(held) + " of the " +
+           std::to_string(layout) + " fields of its layout: a line cut short, not read";
+}
+
+bool QuoteOpen(std::string_view text)
+{
+    return std::count(text.begin(), text.end(), '"') % 2 != 0;
+}
+
+std::size_t QuotedFieldCount(std::string_view line, char delimiter)
+{
+    std::size_t fields = 1;
+    bool quoted = false;
+    for (const char c : line)
+    {
+        if (c == '"')
+            quoted = !quoted;
+        else if (quoted && c == ',')
+            fields += delimiter == ';' ? 1 : 0;
+        else if (c == delimiter)
+            ++fields;
+    }
+    return fields;
+}
+
+QuotedRecords::QuotedRecords(CLineInput& input, std::size_t maxRecord, std::size_t layoutFields,
+                             std::function<std::size_t(const std::string&)> fields)
+    : m_input(input), m_maxRecord(maxRecord), m_width(layoutFields), m_fields(std::move(fields))
+{
+}
+
+bool QuotedRecords::Take(Line& line)
+{
+    if (!m_ahead.empty())
+    {
+        line = std::move(m_ahead.front());
+        m_ahead.pop_front();
+        return true;
+    }
+    if (!m_input.NextLine(line.text))
+        return false;
+    line.number = m_input.LineNumber();
+    line.length = m_input.LineLength();
+    line.overlong = m_input.Overlong();
+    line.ended = m_input.Ended();
+    return true;
+}
+
+bool QuotedRecords::Next(std::string& record)
+{
+    Line first;
+    if (!Take(first))
+        return false;
+    m_first = m_last = first.number;
+    m_length = first.length;
+    m_overlong = first.overlong;
+    m_ended = first.ended;
+    m_unclosed = false;
+    if (first.overlong || !QuoteOpen(first.text))
+    {
+        // A line that is no record (npos: a comment) tells nothing of the file's width.
+        if (const std::size_t n = first.overlong ? std::string::npos : m_fields(first.text);
+            n != std::string::npos)
+            m_width = std::max(m_width, n);
+        record = std::move(first.text);
+        return true;
+    }
+    // The quote is open: the record goes on over the lines after it, until one closes it.
+    std::vector<Line> taken;
+    std::string joined = first.text;
+    bool closed = false;
+    Line next;
+    while (Take(next))
+    {
+        const bool usable = !next.overlong && joined.size() + 1 + next.text.size() <= m_maxRecord;
+        if (!usable)
+        {
+            taken.push_back(std::move(next));
+            break;
+        }
+        joined += '\n';
+        joined += next.text;
+        const bool closes = QuoteOpen(next.text);
+        taken.push_back(std::move(next));
+        if (closes)
+        {
+            closed = true;
+            break;
+        }
+    }
+    if (closed && m_fields(joined) <= m_width)
+    {
+        m_last = taken.back().number;
+        m_ended = taken.back().ended;
+        record = std::move(joined);
+        return true;
+    }
+    // No line closes the quote (or the join reads as more than one record): the line is a
+    // record of its own, and the lines read ahead are read again.
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it)
+        m_ahead.push_front(std::move(*it));
+    m_unclosed = true;
+    record = std::move(first.text);
+    return true;
+}
 
 std::size_t FieldsHeld(std::string_view line, char delimiter)
 {

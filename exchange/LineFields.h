@@ -9,12 +9,90 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class CLineInput;
+
 namespace linefields
 {
+
+// The number of fields of a line split at `delimiter`, every delimiter counted (empty fields
+// too): "a,,b" holds 3, "" holds 1.
+std::size_t FieldCount(std::string_view line, char delimiter);
+
+// The log's text for the last line of a file that the file ends within (no line end after it)
+// and that holds fewer fields than its layout: a file cut short, whose last number may be cut
+// too ("-11" of "-119.268"): "the file ends within this line, which holds 4 of the 10 fields of
+// its layout: a line cut short, not read".
+std::string CutLineText(std::size_t held, std::size_t layout);
+
+// The records of a delimited file in which a quoted field may hold a line break. A line that
+// leaves a double quote open (every double quote toggles, as the readers of such files tell a
+// quoted delimiter) goes on with the lines after it, joined by "\n", until one closes the
+// quote: the record is then those lines, the line break kept in its field. A join is taken only
+// when the quote closes within `maxRecord` bytes and the joined record holds no more fields than
+// the file's lines do (the layout's, or the most that a line of the file held alone, whichever
+// is more): a quote that nothing closes leaves its line a record of its own (Unclosed), and the
+// lines read ahead are read again, each for itself, so that one stray quote costs no later
+// record.
+class QuotedRecords
+{
+public:
+    // `fields` counts the fields of a record as its reader splits it (std::string::npos for a
+    // line that begins no record, such as a comment).
+    QuotedRecords(CLineInput& input, std::size_t maxRecord, std::size_t layoutFields,
+                  std::function<std::size_t(const std::string&)> fields);
+
+    // The next record; false at the end of the file or after a read error.
+    bool Next(std::string& record);
+
+    // The first and the last line (from 1) of the record Next gave last.
+    long FirstLine() const { return m_first; }
+    long LastLine() const { return m_last; }
+    // The record's (first) line was longer than the reader reads (its first bytes are given).
+    bool Overlong() const { return m_overlong; }
+    // The whole length of the record's first line.
+    std::size_t LineLength() const { return m_length; }
+    // The record's last line had a line end (CLineInput::Ended).
+    bool Ended() const { return m_ended; }
+    // The record is a line whose open double quote no later line closed.
+    bool Unclosed() const { return m_unclosed; }
+
+private:
+    struct Line
+    {
+        std::string text;
+        long number = 0;
+        std::size_t length = 0;
+        bool overlong = false;
+        bool ended = false;
+    };
+    bool Take(Line& line);
+
+    CLineInput& m_input;
+    std::size_t m_maxRecord;
+    std::size_t m_width;
+    std::function<std::size_t(const std::string&)> m_fields;
+    std::deque<Line> m_ahead;
+    long m_first = 0;
+    long m_last = 0;
+    std::size_t m_length = 0;
+    bool m_overlong = false;
+    bool m_ended = false;
+    bool m_unclosed = false;
+};
+
+// Whether the double quotes of a text leave a quote open (an odd number of them).
+bool QuoteOpen(std::string_view text);
+
+// The fields of a line as the NASF and user-defined fire readers split it: every double quote
+// toggles, and a comma between quotes becomes a semicolon (so it splits no comma-delimited
+// field, and does split a semicolon-delimited one).
+std::size_t QuotedFieldCount(std::string_view line, char delimiter);
 
 // The number of fields of a line split at `delimiter`, up to the last that holds more than
 // blanks (spaces and tabs; a tab that is the delimiter divides).

@@ -334,7 +334,11 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
             CTransactionScope transaction(db);
             long nextId = 0;
             FireRow row;
-            while (input.NextLine(line))
+            // A quoted field may hold a line break: its record runs over the lines it takes.
+            linefields::QuotedRecords lines(input, kMaxLine, static_cast<std::size_t>(columns),
+                                            [](const std::string& text)
+                                            { return linefields::QuotedFieldCount(text, ','); });
+            while (lines.Next(line))
             {
                 if (!pump())
                 {
@@ -344,18 +348,44 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                 // Blank lines (the end of a file that ends with a line break) hold no record.
                 if (Trim(line).empty())
                     continue;
-                if (input.Overlong())
+                if (lines.Overlong())
                 {
                     ++records;
                     if (working)
                         working->SetCount(records);
-                    LogFireLineTooLong(log, input.LineNumber(), kMaxLine);
+                    LogFireLineTooLong(log, lines.FirstLine(), kMaxLine);
+                    ++rejected;
+                    continue;
+                }
+                const std::string where = RecordLines(lines.FirstLine(), lines.LastLine());
+                if (lines.Unclosed())
+                {
+                    ++records;
+                    if (working)
+                        working->SetCount(records);
+                    FireLog(log,
+                            "\tRecord Number %ld%s, a double quote opened in this line is "
+                            "closed by no line after it: not read\n",
+                            records, where.c_str());
                     ++rejected;
                     continue;
                 }
                 // Text written in the Western code page is read as such.
                 textcoding::ToUtf8(line);
                 const std::vector<std::string> fields = SplitLine(line);
+                // The last line of a file cut short within it: its last field may be cut too.
+                if (!lines.Ended() && fields.size() < static_cast<std::size_t>(columns))
+                {
+                    ++records;
+                    if (working)
+                        working->SetCount(records);
+                    FireLog(
+                        log, "\tRecord Number %ld%s, %s\n", records, where.c_str(),
+                        linefields::CutLineText(fields.size(), static_cast<std::size_t>(columns))
+                            .c_str());
+                    ++rejected;
+                    continue;
+                }
                 std::array<std::string, kInputs> f;
                 for (int i = 0; i < kInputs; ++i)
                 {
@@ -368,7 +398,7 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     working->SetCount(records);
                 // Only the fields the header names are read.
                 if (linefields::FieldsHeld(fields) > width)
-                    extra.Note(n, input.LineNumber());
+                    extra.Note(n, lines.FirstLine());
                 auto reject = [&rejected]
                 {
                     ++rejected;
@@ -379,15 +409,20 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                 for (int i = 0; i < kInputs && !control; ++i)
                     control = FireFieldTooLong(log, n, kInputNames[i],
                                                f[static_cast<std::size_t>(i)], kMaxField) ||
-                              FireFieldHasControlByte(log, n, kInputNames[i],
-                                                      f[static_cast<std::size_t>(i)], true);
+                              FireFieldHasControlByte(
+                                  log, n, kInputNames[i], f[static_cast<std::size_t>(i)], true,
+                                  lines.LastLine() > lines.FirstLine() ? where : std::string());
                 if (control && reject())
                     continue;
-                // A missing-value marker in a number field is a field left empty.
-                for (const Input i :
-                     {kStateFips, kCountyFips, kLatitude, kLongitude, kCause, kAcres})
+                // A missing-value marker in a number field is a field left empty; one that is a
+                // value of its field ("-99" of a longitude) is that value.
+                for (const Input i : {kStateFips, kCountyFips, kCause, kAcres})
                     if (MissingMarker(f[i]))
                         f[i].clear();
+                if (MissingValue(f[kLatitude], -90.0, 90.0))
+                    f[kLatitude].clear();
+                if (MissingValue(f[kLongitude], -180.0, 180.0))
+                    f[kLongitude].clear();
 
                 if (firenumber::FromField(f[kNumber]).empty() && reject())
                 {
@@ -507,7 +542,7 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
 
                 if (f[kAcres].empty() && reject())
                 {
-                    FireLog(log, "\tRecord Number %ld, Missing required field: Total Acres.\n", n);
+                    LogMissingAcres(log, n);
                     continue;
                 }
                 double acres = 0.0;
@@ -648,7 +683,7 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                     }
                 }
                 std::string refused;
-                if (!stager.Stage(row, n, working, refused))
+                if (!stager.Stage(row, n, working, refused, lines.FirstLine()))
                 {
                     cancelled = true;
                     break;

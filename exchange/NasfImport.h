@@ -7,7 +7,9 @@
 // Every record is checked and staged in cvrTempFire; the staged rows then go into Fire, a fire
 // already stored under the same agency, region, unit, year and fire number being updated. The
 // whole file is one transaction, which Cancel rolls back. Lines may end in LF, CR LF or CR; a
-// first line that names none of the NASF columns makes the file "not a NASF fire file".
+// first line that names none of the NASF columns makes the file "not a NASF fire file". A quoted
+// field may hold a line break (its record runs over the lines it takes), and the last line of a
+// file cut short within it is refused by its line.
 #pragma once
 
 #include "exchange/FireFileImport.h"

@@ -14,11 +14,13 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -49,34 +51,58 @@ struct RawLine
     std::size_t length = 0;
 };
 
-// The lines of a file, with the few lines read ahead to find the form given back first.
+// The lines of a file, read ahead as far as a look at the coming lines needs.
 class RawLines
 {
 public:
     explicit RawLines(std::FILE* in) : m_input(in, kMaxLine) {}
 
-    bool Next(RawLine& line)
+    // The line `i` lines ahead (0: the next one); null past the end of the file.
+    const RawLine* Peek(std::size_t i)
     {
-        if (!m_ahead.empty())
+        while (m_ahead.size() <= i)
         {
-            line = std::move(m_ahead.front());
-            m_ahead.pop_front();
-            return true;
+            RawLine line;
+            if (!m_input.NextLine(line.text))
+                return nullptr;
+            line.number = m_input.LineNumber();
+            line.length = m_input.LineLength();
+            m_ahead.push_back(std::move(line));
         }
-        if (!m_input.NextLine(line.text))
-            return false;
-        line.number = m_input.LineNumber();
-        line.length = m_input.LineLength();
-        return true;
+        return &m_ahead[i];
     }
-    void GiveBack(RawLine line) { m_ahead.push_back(std::move(line)); }
-    // Puts a line back before those read ahead: the next line given.
-    void PutFirst(RawLine line) { m_ahead.push_front(std::move(line)); }
+    // Takes the next n lines.
+    void Drop(std::size_t n)
+    {
+        for (; n > 0 && !m_ahead.empty(); --n)
+            m_ahead.pop_front();
+    }
     const CLineInput& Input() const { return m_input; }
 
 private:
     CLineInput m_input;
     std::deque<RawLine> m_ahead;
+};
+
+// A record gathered from the lines it takes, with what its lines tell of it for the log.
+struct Gathered
+{
+    std::string record;
+    std::size_t lines = 0;             // lines taken
+    bool complete = false;             // the file did not end within it
+    bool refused = false;              // a line too long or a byte that is not printable
+    std::vector<std::string> problems; // the log lines of those
+
+    // Whether the record's discovery date (columns 144-151) is eight digits, as every record's
+    // is: a record gathered from lines that are not a record's (a stray line shifting them)
+    // holds something else there.
+    bool LooksLikeRecord() const
+    {
+        for (std::size_t c = 143; c < 151; ++c)
+            if (record[c] < '0' || record[c] > '9')
+                return false;
+        return true;
+    }
 };
 
 // The number of an integer field; blank (or a missing-value marker) is 0. False when the field
@@ -202,22 +228,17 @@ public:
     // Finds the first record line and the form of the file; false when it has no record.
     bool FindForm()
     {
-        RawLine first;
-        do
+        std::size_t i = 0;
+        while (m_lines.Peek(i) && OnlyBlank(m_lines.Peek(i)->text))
+            ++i;
+        if (!m_lines.Peek(i))
+            return false;
+        auto length = [this](std::size_t k)
         {
-            if (!m_lines.Next(first))
-                return false;
-        } while (OnlyBlank(first.text));
-        RawLine second, third;
-        const bool haveSecond = m_lines.Next(second);
-        const bool haveThird = haveSecond && m_lines.Next(third);
-        m_eighty = first.length == 80 && haveSecond && second.length == 80 && haveThird &&
-                   third.length == 80;
-        m_lines.GiveBack(std::move(first));
-        if (haveSecond)
-            m_lines.GiveBack(std::move(second));
-        if (haveThird)
-            m_lines.GiveBack(std::move(third));
+            const RawLine* line = m_lines.Peek(k);
+            return line ? line->length : std::size_t{0};
+        };
+        m_eighty = length(i) == 80 && length(i + 1) == 80 && length(i + 2) == 80;
         return true;
     }
 
@@ -225,26 +246,55 @@ public:
     // longer than its form allows is read (so that the next record begins where it should) but
     // marked refused, with a log line.
     // Blank lines between records are passed over (a record's first line holds its region).
-    // A record the file ends in the middle of is named in the log (CutShort).
+    // A record the file ends in the middle of is named in the log (CutShort). A line that is
+    // no line of a record (a page heading such as "PAGE 2" between records) would shift every
+    // record after it: a line whose record holds no discovery date where the record beginning
+    // at the next line holds one is passed over and named, and the records go on from there.
     bool ReadRecord(std::string& record, bool& refused)
     {
-        refused = false;
-        record.assign(kRecordLength, ' ');
-        RawLine line;
-        do
+        for (;;)
         {
-            if (!m_lines.Next(line))
+            std::size_t first = 0;
+            while (m_lines.Peek(first) && OnlyBlank(m_lines.Peek(first)->text))
+                ++first;
+            m_lines.Drop(first);
+            const RawLine* line = m_lines.Peek(0);
+            if (!line)
                 return false;
-        } while (OnlyBlank(line.text));
-        ++m_recordNo;
-        m_recordLine = line.number;
-        m_lines.PutFirst(std::move(line));
-        if (!ReadRecordLines(record, refused))
-        {
-            m_cutShort = true;
-            return false;
+            Gathered g = Gather(0);
+            if (g.complete && !g.LooksLikeRecord())
+            {
+                std::size_t next = 1;
+                while (m_lines.Peek(next) && OnlyBlank(m_lines.Peek(next)->text))
+                    ++next;
+                if (m_lines.Peek(next))
+                    if (const Gathered shifted = Gather(next);
+                        shifted.complete && shifted.LooksLikeRecord())
+                    {
+                        FireLog(m_log,
+                                "\tLine Number %ld is no line of a fire record (the record "
+                                "beginning at it holds no discovery date, the one beginning at "
+                                "line %ld does): passed over\n",
+                                line->number, m_lines.Peek(next)->number);
+                        ++m_passedOver;
+                        m_lines.Drop(1);
+                        continue;
+                    }
+            }
+            ++m_recordNo;
+            m_recordLine = line->number;
+            if (!g.complete)
+            {
+                m_cutShort = true;
+                return false;
+            }
+            for (const std::string& problem : g.problems)
+                FireLog(m_log, "%s", problem.c_str());
+            m_lines.Drop(g.lines);
+            record = std::move(g.record);
+            refused = g.refused;
+            return true;
         }
-        return true;
     }
 
     // The record that the file ended in the middle of, when ReadRecord gave false for it: its
@@ -252,67 +302,82 @@ public:
     bool CutShort() const { return m_cutShort; }
     long RecordNumber() const { return m_recordNo; }
     long RecordLine() const { return m_recordLine; }
+    // Lines passed over as no line of a record.
+    long PassedOver() const { return m_passedOver; }
 
 private:
-    bool ReadRecordLines(std::string& record, bool& refused)
+    // The record whose first line is `start` lines ahead, gathered without taking its lines.
+    Gathered Gather(std::size_t start)
     {
-        RawLine line;
+        Gathered g;
+        g.record.assign(kRecordLength, ' ');
+        std::size_t at = start;
+        const RawLine* line = nullptr;
         auto tooLong = [&](std::size_t limit)
         {
-            if (line.length <= limit)
+            if (line->length <= limit)
                 return;
-            LogFireLineTooLong(m_log, line.number, limit);
-            refused = true;
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "\tError: Line Number %ld is longer than %zu characters: it was not "
+                          "read.\n",
+                          line->number, limit);
+            g.problems.emplace_back(text);
+            g.refused = true;
         };
         // The first byte that is not printable text refuses the record (the rest of it is
         // still read, so that the next record begins where it should).
         auto unreadable = [&](std::size_t column)
         {
-            if (refused)
+            if (g.refused)
                 return;
-            FireLog(
-                m_log,
-                "\tRecord Number %ld, Line Number %ld holds the byte %s in column %zu: a "
-                "record is printable text.\n",
-                m_recordNo, line.number,
-                fieldtext::KeyControlName(line.text, column).c_str(),
-                column + 1);
-            refused = true;
+            g.problems.push_back("\tRecord Number " + std::to_string(m_recordNo + 1) +
+                                 ", Line Number " + std::to_string(line->number) +
+                                 " holds the byte " +
+                                 fieldtext::KeyControlName(line->text, column) + " in column " +
+                                 std::to_string(column + 1) + ": a record is printable text.\n");
+            g.refused = true;
         };
         if (m_eighty)
         {
             std::size_t n = 0;
             while (n < kRecordLength)
             {
-                if (!m_lines.Next(line))
-                    return false;
+                line = m_lines.Peek(at++);
+                if (!line)
+                    return g;
                 tooLong(kLongLine);
-                for (std::size_t k = 0; k < line.text.size() && n < kRecordLength; ++k)
+                for (std::size_t k = 0; k < line->text.size() && n < kRecordLength; ++k)
                 {
-                    if (Unreadable(line.text[k]))
+                    if (Unreadable(line->text[k]))
                         unreadable(k);
                     else
-                        record[n++] = line.text[k];
+                        g.record[n++] = line->text[k];
                 }
             }
-            return true;
         }
-        static const std::size_t kFirst[3] = {0, 100, 200};
-        static const std::size_t kWidth[3] = {100, 100, 62};
-        for (int i = 0; i < 3; ++i)
+        else
         {
-            if (!m_lines.Next(line))
-                return false;
-            tooLong(kShortLine);
-            for (std::size_t k = 0; k < kWidth[i] && k < line.text.size(); ++k)
+            static const std::size_t kFirst[3] = {0, 100, 200};
+            static const std::size_t kWidth[3] = {100, 100, 62};
+            for (int i = 0; i < 3; ++i)
             {
-                if (Unreadable(line.text[k]))
-                    unreadable(k);
-                else
-                    record[kFirst[i] + k] = line.text[k];
+                line = m_lines.Peek(at++);
+                if (!line)
+                    return g;
+                tooLong(kShortLine);
+                for (std::size_t k = 0; k < kWidth[i] && k < line->text.size(); ++k)
+                {
+                    if (Unreadable(line->text[k]))
+                        unreadable(k);
+                    else
+                        g.record[kFirst[i] + k] = line->text[k];
+                }
             }
         }
-        return true;
+        g.lines = at - start;
+        g.complete = true;
+        return g;
     }
 
 public:
@@ -379,14 +444,17 @@ public:
             row[kFireSubunitID].SetInt(subunit);
         }
 
-        // Acres and the position are checked before anything of them is stored; blank acres
-        // are 0.
+        // Acres and the position are checked before anything of them is stored. A fire without
+        // its acreage (blank, or a missing-value marker) is refused, as by every fire reader:
+        // never 0 acres.
         const std::string acresText = TrimRight(Columns(record, 16, 24));
         double acres = 0.0;
-        const fieldtext::Read acresRead = MissingMarker(acresText)
-                                              ? fieldtext::Read::Blank
-                                              : fieldtext::Decimal(acresText, acres);
-        if (acresRead != fieldtext::Read::Number && acresRead != fieldtext::Read::Blank)
+        if (MissingMarker(acresText))
+        {
+            LogMissingAcres(m_log, m_recordNo);
+            return -1;
+        }
+        if (fieldtext::Decimal(acresText, acres) != fieldtext::Read::Number)
         {
             FireLog(m_log, "\tRecord Number %ld, invalid TOTALACRES: %s is not a number\n",
                     m_recordNo, TrimBoth(acresText).c_str());
@@ -530,7 +598,8 @@ public:
         if (!integer(kFireWildNum, 260, 262, "wildfire number"))
             return -1;
 
-        if (const std::string refused = stager.Stage(row, m_recordNo); !refused.empty())
+        if (const std::string refused = stager.Stage(row, m_recordNo, m_recordLine);
+            !refused.empty())
         {
             FireLog(m_log, "\tRecord Number %ld, %s\n", m_recordNo, refused.c_str());
             return -1;
@@ -541,6 +610,7 @@ public:
     long m_recordNo = 0;
     long m_recordLine = 0;
     bool m_cutShort = false;
+    long m_passedOver = 0;
 
 private:
     RawLines m_lines;
@@ -558,7 +628,7 @@ long ReadRawFile(CDatabase& db, const std::filesystem::path& path, std::FILE* lo
 {
     FireFileProgress progress(log, path, "Importing Fire Data");
 
-    long records = 0, bad = 0, duplicates = 0, staged = 0, fileErrors = 0;
+    long records = 0, bad = 0, duplicates = 0, staged = 0, fileErrors = 0, passedOver = 0;
     bool cancelled = false;
     EndFireStaging(db);
     {
@@ -612,6 +682,7 @@ long ReadRawFile(CDatabase& db, const std::filesystem::path& path, std::FILE* lo
                             progress.SetCount(records);
                         }
                     }
+                    passedOver = reader.PassedOver();
                     if (reader.Input().Failed())
                     {
                         LogFireReadError(log, reader.Input().LineNumber(), reader.Input().Error());
@@ -648,6 +719,8 @@ long ReadRawFile(CDatabase& db, const std::filesystem::path& path, std::FILE* lo
         "Processed %ld fire records\n\tAppended %ld fire records.\n\tRejected %ld duplicate fire "
         "records.\n\tRejected %ld fire records for bad data.\n",
         records, records - bad - duplicates, duplicates, bad);
+    if (passedOver > 0)
+        FireLog(log, "\tPassed over %ld lines that are no fire records.\n", passedOver);
     counts.added += records - bad - duplicates;
     return bad + fileErrors;
 }

@@ -3,7 +3,10 @@
 // printable characters count) or as three lines (columns 1-100, 101-200 and 201-262). The form
 // is chosen once per file from the lengths of its first three record lines. Lines may end in LF,
 // CR LF or CR; a line longer than its form allows (260 characters, or 108 in the three-line
-// form) is logged and the record it belongs to refused.
+// form) is logged and the record it belongs to refused. A line between records that is no line
+// of a record (a page heading: the record beginning at it holds no discovery date where the one
+// beginning at the next line holds one) is passed over and named, so that it shifts no later
+// record. A record without its acreage is refused.
 //
 // Accepted records are staged in cvrTempFire and written into Fire by WriteStagedFires, which
 // leaves out repeats of stored fires and of earlier records of the file. Units and subunits that

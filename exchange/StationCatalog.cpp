@@ -655,17 +655,48 @@ long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std:
     // Blocks: each header that differs from the previous one starts a station; a repeated
     // header (a new page of the same report) does not. A block ends where the next starts, so
     // a block that lacks a line never takes it from the next station.
-    std::vector<std::size_t> starts;
+    // A block holds one station: a second "Station:" line under one header (a station given
+    // again right after itself, whose header repeats the one before) begins a block of its own,
+    // read after the first, so that no block of a file is left unread without a word.
+    std::vector<std::size_t> starts;   // the first line of each block (its header, if any)
+    std::vector<std::size_t> contents; // the first line of each block after its header
     std::string previous;
     bool anyHeader = false;
+    bool stationLine = false; // the current block has its "Station:" line
     for (std::size_t i = 0; i < lines.size(); ++i)
     {
         if (lines[i].rfind(importtext::kStationCatalogTag, 0) != 0)
+        {
+            if (lines[i].rfind("Station:", 0) != 0)
+                continue;
+            if (!anyHeader)
+            {
+                Log(log,
+                    "\tError: Line Number %zu is a station line before the first catalog "
+                    "header (%s): its station is not read\n",
+                    i + 1, importtext::kStationCatalogTag);
+                ++errors;
+            }
+            else if (stationLine)
+            {
+                starts.push_back(i);
+                contents.push_back(i);
+                Log(log,
+                    "\tLine Number %zu begins another station block under the same header: "
+                    "read as a block of its own\n",
+                    i + 1);
+            }
+            stationLine = anyHeader;
             continue;
+        }
         anyHeader = true;
         const std::string header = Header(lines[i]);
         if (header != previous)
+        {
             starts.push_back(i);
+            contents.push_back(i + 1);
+            stationLine = false;
+        }
         previous = header;
     }
     // The stations counted are those written: a block refused for its station id (or without a
@@ -693,7 +724,7 @@ long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std:
         // station line so named refuses its station.
         std::vector<std::string> block;
         bool stationUnreadable = false;
-        for (std::size_t i = starts[b] + 1; i < end; ++i)
+        for (std::size_t i = contents[b]; i < end; ++i)
         {
             if (lines[i].rfind(importtext::kStationCatalogTag, 0) == 0)
                 continue;

@@ -6,6 +6,7 @@
 #include "exchange/FireRecords.h"
 #include "exchange/FireStaging.h"
 #include "exchange/ImportHelpers.h"
+#include "exchange/LineFields.h"
 #include "exchange/LineInput.h"
 #include "platform/FieldText.h"
 #include "platform/TextCoding.h"
@@ -25,6 +26,8 @@
 namespace
 {
 constexpr std::size_t kFieldCount = 22;
+// The fields of a record: the 22nd is the rest of the line, which a record may leave out.
+constexpr std::size_t kRecordFields = 21;
 constexpr std::size_t kMaxField = 249;
 constexpr std::size_t kMaxLine = 4095;
 
@@ -157,22 +160,18 @@ public:
 
     long processed = 0, skipped = 0, rejected = 0;
 
-    // Runs the record steps on one line of fields; true when the record was staged.
-    void Record(const std::vector<std::string>& f, FireStager& stager, std::int64_t now)
+    // Runs the record steps on one line of fields (the record at line `lineNo` of its file).
+    void Record(std::vector<std::string> f, long lineNo, FireStager& stager, std::int64_t now)
     {
         // A missing-value marker in a number field (acres, cause, latitude, longitude) is a field
-        // left empty.
-        constexpr std::size_t kNumbers[] = {12, 13, 15, 16};
-        for (const std::size_t i : kNumbers)
-            if (i < f.size() && !f[i].empty() && MissingMarker(f[i]))
-            {
-                std::vector<std::string> cleared = f;
-                for (const std::size_t j : kNumbers)
-                    if (j < cleared.size() && MissingMarker(cleared[j]))
-                        cleared[j].clear();
-                Record(cleared, stager, now);
-                return;
-            }
+        // left empty; one that is a value of its field ("-99" of a longitude) is that value.
+        for (const std::size_t i : {12, 13})
+            if (MissingMarker(f[i]))
+                f[i].clear();
+        if (MissingValue(f[15], -90.0, 90.0))
+            f[15].clear();
+        if (MissingValue(f[16], -180.0, 180.0))
+            f[16].clear();
         const long n = processed;
         // No control byte (a tab among them) reaches a stored key, code or name (the rest of the line
         // is not read).
@@ -304,14 +303,29 @@ public:
         for (char& c : folded)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         auto key = std::make_tuple(year, folded, unit.agency, unit.region, unit.unit);
-        if (m_staged.count(key) || StoredRepeat(year, number, unit))
+        const auto earlier = m_staged.find(key);
+        if (earlier != m_staged.end() || StoredRepeat(year, number, unit))
         {
-            FireLog(m_log, "\tRecord Number %ld, FireNumber %s  Duplicate record:  %d/%d/%04d\n", n,
-                    number.c_str(), start.month, start.day, start.year);
+            const std::string of = earlier != m_staged.end()
+                                       ? " (a repeat of Record Number " +
+                                             std::to_string(earlier->second.first) +
+                                             RecordLines(earlier->second.second) + ")"
+                                       : std::string(" (a fire stored before)");
+            FireLog(m_log,
+                    "\tRecord Number %ld%s, FireNumber %s  Duplicate record:  %d/%d/%04d%s\n", n,
+                    RecordLines(lineNo).c_str(), number.c_str(), start.month, start.day, start.year,
+                    of.c_str());
             ++rejected;
             return;
         }
 
+        // A fire without its acreage is refused, as by every fire reader: never 0 acres.
+        if (f[12].empty())
+        {
+            LogMissingAcres(m_log, n);
+            ++rejected;
+            return;
+        }
         // Cause: an empty field is tested as 0.
         long cause = 0;
         const fieldtext::Read causeRead = fieldtext::Whole(f[13], cause);
@@ -337,9 +351,7 @@ public:
             ++rejected;
         };
         double acres = 0.0;
-        const fieldtext::Read acresRead = fieldtext::Decimal(f[12], acres);
-        const bool acresNumber =
-            acresRead == fieldtext::Read::Number || acresRead == fieldtext::Read::Blank;
+        const bool acresNumber = fieldtext::Decimal(f[12], acres) == fieldtext::Read::Number;
         if (!acresNumber || !firefield::AcresInRange(acres))
             return refuse("TOTALACRES", f[12], acresNumber, firefield::kAcresRange);
         double latitude = 0.0, longitude = 0.0;
@@ -388,13 +400,13 @@ public:
             if (f[field].size() == 1)
                 SetText(row[column], f[field]);
         SetText(row[kFireFireType], firefield::Trim(f[7]));
-        if (const std::string refused = stager.Stage(row, n); !refused.empty())
+        if (const std::string refused = stager.Stage(row, n, lineNo); !refused.empty())
         {
             FireLog(m_log, "\tRecord Number %ld, %s\n", n, refused.c_str());
             ++rejected;
             return;
         }
-        m_staged.insert(std::move(key));
+        m_staged.emplace(std::move(key), std::make_pair(n, lineNo));
     }
 
 private:
@@ -535,7 +547,9 @@ private:
     std::map<std::string, UnitCodeRow> m_codes;
     std::set<std::string> m_conflicts; // codes that stand for more than one unit
     std::map<long, bool> m_causes;
-    std::set<std::tuple<std::string, std::string, long, long, long>> m_staged;
+    // The fires staged so far, with the record and line of each.
+    std::map<std::tuple<std::string, std::string, long, long, long>, std::pair<long, long>>
+        m_staged;
     long m_key = 0;
 };
 
@@ -688,7 +702,17 @@ long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
                         ++reader->rejected;
                         continue;
                     }
-                    reader->Record(SplitFields(line), stager, now);
+                    // The last line of a file cut short within it: its last field may be cut too.
+                    if (const std::size_t held = linefields::FieldCount(line, '|');
+                        !input->Ended() && held < kRecordFields)
+                    {
+                        FireLog(log, "\tRecord Number %ld (line %ld), %s\n", reader->processed,
+                                input->LineNumber(),
+                                linefields::CutLineText(held, kRecordFields).c_str());
+                        ++reader->rejected;
+                        continue;
+                    }
+                    reader->Record(SplitFields(line), input->LineNumber(), stager, now);
                 }
                 if (!cancelled && input->Failed())
                 {

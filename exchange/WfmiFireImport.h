@@ -9,9 +9,10 @@
 // Accepted records are staged in cvrTempFire and written into Fire by WriteStagedFires. A record
 // that repeats a stored fire or an earlier record of the file (same year, fire number, agency,
 // region and unit; within the file the fire numbers may differ in the case of their letters) is
-// rejected before staging, and so is a record with a control byte in a field, negative or
-// impossible acres, or a latitude or longitude out of range. Lines may end in LF, CR LF or CR; a
-// line longer than 4095 characters is logged and refused.
+// rejected before staging (named with the record and line it repeats), and so is a record with a
+// control byte in a field, missing, negative or impossible acres, or a latitude or longitude out
+// of range (-99 is a longitude). Lines may end in LF, CR LF or CR; a line longer than 4095
+// characters is logged and refused, and so is the last line of a file cut short within it.
 #pragma once
 
 #include "exchange/FireFileImport.h"

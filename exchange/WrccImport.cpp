@@ -770,6 +770,18 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     ++records;
                     if (working && records % 100 == 0)
                         working->SetCount(records);
+                    // The last line of a file cut short within it: its last value may be cut too
+                    // (an RH of 4 for 40).
+                    if (header.columns > 0 && !input.Ended() &&
+                        tokens.size() < static_cast<std::size_t>(header.columns))
+                    {
+                        Log(log, "\tRecord Number %ld (line %ld), %s\n", records, lineNo,
+                            linefields::CutLineText(tokens.size(),
+                                                    static_cast<std::size_t>(header.columns))
+                                .c_str());
+                        ++errors;
+                        continue;
+                    }
                     // The tokens of columns the header gives no type are not read, nor those past
                     // the columns it names.
                     if (const std::size_t held = linefields::FieldsHeld(tokens);

@@ -53,6 +53,7 @@ bool CLineInput::NextLine(std::string& line)
     SkipLineMark();
     line.clear();
     m_overlong = false;
+    m_ended = false;
     m_lineLength = 0;
     bool any = false;
     for (;;)
@@ -99,6 +100,7 @@ bool CLineInput::NextLine(std::string& line)
             m_afterCr = *stop == '\r';
             ++m_pos;
             ++m_lineNumber;
+            m_ended = true;
             m_atLineStart = true;
             if (m_dropBlanks)
                 DropTrailingBlanks(line);

@@ -47,6 +47,9 @@ public:
     // Bytes of the line NextLine gave last, line end not counted (the whole length of an
     // over-long line).
     std::size_t LineLength() const { return m_lineLength; }
+    // The line NextLine gave last ended with a line end; false for a last line that the file
+    // ends within (a file cut short, or one whose writer left out the last line end).
+    bool Ended() const { return m_ended; }
 
     // The first two bytes as a little-endian number (they stay to be read); -1 when the file
     // holds fewer.
@@ -84,5 +87,6 @@ private:
     int m_error = 0;
     long m_lineNumber = 0;
     bool m_overlong = false;
+    bool m_ended = false;
     std::size_t m_lineLength = 0;
 };

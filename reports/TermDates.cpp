@@ -1,5 +1,6 @@
 #include "reports/TermDates.h"
 
+#include "db/Database.h"
 #include "db/TypedNames.h"
 #include "db/ValueRules.h"
 #include "platform/FieldText.h"
@@ -15,6 +16,8 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+
+#include <sqlite3.h>
 
 namespace reports
 {
@@ -186,6 +189,7 @@ std::vector<TermDateRow> ApplyTermYears(const std::vector<TermDateRow>& rows, in
 
 std::string CheckTermDateRows(const std::vector<TermDateRow>& rows)
 {
+    std::map<int, std::size_t> dated; // year -> the first row that gives it a date
     for (std::size_t i = 0; i < rows.size(); ++i)
     {
         const TermDateRow& row = rows[i];
@@ -199,6 +203,12 @@ std::string CheckTermDateRows(const std::vector<TermDateRow>& rows)
             return at + "\"" + row.day + "\" is not a day (month/day) of " +
                    std::to_string(row.year) + ".";
         }
+        // A term holds one date a year: a second one would count the year twice in the fit.
+        if (!Trim(row.day).empty())
+            if (const auto [first, added] = dated.emplace(row.year, i); !added)
+                return at + std::to_string(row.year) + " has a date in row " +
+                       std::to_string(first->second + 1) +
+                       " already; a term holds one date a year.";
         const std::size_t length = textcoding::Characters(TrimRight(row.comment));
         if (length > static_cast<std::size_t>(kTermCommentWidth))
             return at + "the comment has " + std::to_string(length) +
@@ -214,7 +224,9 @@ std::string CheckTermEdit(const TermEdit& edit)
     if (const std::string control = rules::KeyControlMessage("The name", edit.name);
         !control.empty())
         return "Error! " + control;
-    if (const std::size_t at = fieldtext::ControlByte(edit.comment); at != std::string::npos)
+    // The comment's lines are its own (a term file's comment runs over lines): a line feed is
+    // no control character there, every other control byte is.
+    if (const std::size_t at = TermCommentControlByte(edit.comment); at != std::string::npos)
         return "Error! The comment holds a control character (" +
                fieldtext::KeyControlName(edit.comment, at) + ").";
     const std::size_t name = textcoding::Characters(edit.name);
@@ -575,6 +587,17 @@ std::string CheckTermProbabilities(const std::vector<std::string>& cells,
 
 std::string RunTermFit(CDatabase& db, long termId)
 {
+    // A year dated twice (stored by an earlier release) would count twice in the fit.
+    {
+        CStatement twice = db.Prepare(
+            "SELECT [Year] FROM [cvrTermDates] WHERE [TermID] = ?1 AND [Date] IS NOT NULL AND "
+            "[Date] <> '' GROUP BY [Year] HAVING count(*) > 1 ORDER BY [Year] LIMIT 1");
+        twice.Bind(1, static_cast<std::int64_t>(termId));
+        if (twice.Step())
+            return "Error! " + std::to_string(sqlite3_column_int64(twice.get(), 0)) +
+                   " has two dates; a term holds one date a year. Clear one of them in the "
+                   "term's dates.";
+    }
     CTermAnalysis analysis;
     if (!analysis.Load(db, termId))
         return "Error! At least one date needed to run Term module.";

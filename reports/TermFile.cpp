@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace reports
@@ -353,6 +354,7 @@ bool ParseTermLines(const std::vector<std::string>& lines, TermFileData& data, s
     }
     ++i;
 
+    std::map<int, std::size_t> rowLines; // the year of each date's row -> its line
     for (; i < lines.size(); ++i)
     {
         if (lines[i].find_first_not_of(" \t") == std::string::npos)
@@ -385,6 +387,14 @@ bool ParseTermLines(const std::vector<std::string>& lines, TermFileData& data, s
                 return error = LineError(i, why), false;
             date.comment = fields[1];
         }
+        // A term holds one date a year: a second date of a year would count it twice in the fit.
+        if (const auto [first, added] = rowLines.emplace(date.RowYear(), i); !added)
+            return error =
+                       LineError(i, "gives a second date for " + std::to_string(date.RowYear()) +
+                                        " (line " + std::to_string(first->second + 1) +
+                                        " gave one): a term holds one date a year; "
+                                        "nothing was imported."),
+                   false;
         data.dates.push_back(std::move(date));
     }
     error.clear();

@@ -25,7 +25,8 @@
 // nothing. A line does not read when a number in it is not all a number, when a shape or scale
 // lies outside a model, when a date is no calendar date of the years 1900 to 3000, or when a
 // name, comment or date comment holds a control byte or more than its column holds (40, 6400
-// and 150 characters).
+// and 150 characters), and when a date is the second of its row's year (a term holds one date a
+// year).
 #pragma once
 
 #include <filesystem>

@@ -2,6 +2,7 @@
 
 #include "db/Filters.h"
 #include "db/StationSets.h"
+#include "platform/FieldText.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -305,6 +306,20 @@ void DeleteTerm(CDatabase& db, long termId)
                       db.ExecuteSQL("DELETE FROM [cvrTermDates] WHERE " + IdFilter(termId));
                       db.ExecuteSQL("DELETE FROM [cvrTerm] WHERE " + IdFilter(termId));
                   });
+}
+
+std::size_t TermCommentControlByte(std::string_view comment)
+{
+    for (std::size_t from = 0; from < comment.size();)
+    {
+        const std::size_t at = fieldtext::ControlByte(comment.substr(from));
+        if (at == std::string_view::npos)
+            return std::string_view::npos;
+        if (comment[from + at] != '\n')
+            return from + at;
+        from += at + 1;
+    }
+    return std::string_view::npos;
 }
 
 COleDateTime SeasonStartDate(const COleDateTime& stored)

@@ -7,7 +7,9 @@
 
 #include "db/Recordset.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // cvrTerm: one row per term.
@@ -66,6 +68,12 @@ namespace reports
 inline constexpr int kTermCommentWidth = 150; // a date comment as stored
 inline constexpr int kTermNameWidth = 40;
 inline constexpr int kTermCommentLength = 6400; // a term's comment as its column is bound
+
+// The first control byte of a term's comment that the comment cannot hold, or npos: a comment
+// runs over lines (a term file writes each line of it as a line of its own, and the dialog's
+// comment box takes line breaks), so a line feed is part of it; every other control byte (a
+// carriage return, a NUL ...) is not.
+std::size_t TermCommentControlByte(std::string_view comment);
 // The years a term date may lie in (those of the term dates dialog).
 inline constexpr int kTermFirstYear = 1900;
 inline constexpr int kTermLastYear = 3000;

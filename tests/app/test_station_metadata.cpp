@@ -322,17 +322,20 @@ TEST(StationGridCells, MonthDayAndNumericEditors)
         const char* typed;
         const char* refused; // "" when taken
     } cells[] = {
-        {kColElevation, "2,5", "Error: \"2,5\" is not a number for Elevation (0 to 30000 feet)."},
+        {kColElevation, "2,5",
+         "Error: \"2,5\" is not a number for Elevation (-1500 to 30000 feet)."},
         {kColElevation, "1,000",
-         "Error: \"1,000\" is not a number for Elevation (0 to 30000 feet)."},
-        {kColElevation, "abc", "Error: \"abc\" is not a number for Elevation (0 to 30000 feet)."},
+         "Error: \"1,000\" is not a number for Elevation (-1500 to 30000 feet)."},
+        {kColElevation, "abc",
+         "Error: \"abc\" is not a number for Elevation (-1500 to 30000 feet)."},
         {kColElevation, " 5 ", ""},
         {kColElevation, "5.", ""},
         {kColElevation, "1e3", ""},
         {kColElevation, "-0", ""},
-        {kColElevation, "99999", "Error: Elevation 99999 is outside 0 to 30000 feet."},
-        {kColElevation, "", "Error: Elevation cannot be empty (0 to 30000 feet)."},
-        {kColElevation, "12.5", "Error: Elevation 12.5 is not a whole number (0 to 30000 feet)."},
+        {kColElevation, "99999", "Error: Elevation 99999 is outside -1500 to 30000 feet."},
+        {kColElevation, "", "Error: Elevation cannot be empty (-1500 to 30000 feet)."},
+        {kColElevation, "12.5",
+         "Error: Elevation 12.5 is not a whole number (-1500 to 30000 feet)."},
         {kColStart1000, "2.755",
          "Error: Start1000 takes at most 2 digits before the decimal point and 2 after it (0 to "
          "100 %)."},

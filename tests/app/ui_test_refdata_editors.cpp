@@ -265,10 +265,10 @@ TEST(RefDataEditors, StationEditorRefusesTypedNumbersOutsideTheirBounds)
          "\"nan\" is not a number.\nPlease enter a number from -90 to 90 degrees for Latitude "
          "(Deg)."},
         {CEditStationDialog::IDC_ELEVATION, "12abc",
-         "\"12abc\" is not a number.\nPlease enter a number from 0 to 30000 feet for Elevation "
+         "\"12abc\" is not a number.\nPlease enter a number from -1500 to 30000 feet for Elevation "
          "(ft)."},
         {CEditStationDialog::IDC_ELEVATION, "40000",
-         "Please enter a number from 0 to 30000 feet for Elevation (ft)."},
+         "Please enter a number from -1500 to 30000 feet for Elevation (ft)."},
         {CEditStationDialog::IDC_KBDI, "0x10",
          "\"0x10\" is not a number.\nPlease enter a number from 0 to 800 for Start KBDI."},
     };

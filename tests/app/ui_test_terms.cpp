@@ -3,6 +3,7 @@
 // Run, opens the Term Report window with the report beside the graph, whose image is written;
 // the key-probabilities dialog checks its rows; a window whose database has closed does nothing;
 // Add to Term files the first event of each season of the report.
+#include "tests/support/control_events.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/CorvathApp.h"
@@ -199,6 +200,52 @@ TEST_F(TermWindows, NewTermSaveAndRunOpensTheReportWithItsGraph)
     manager->CloseDocument(doc, true);
     wxtest::Flush();
     EXPECT_FALSE(fs::exists(report));
+}
+
+// The project's own term file, whose comment runs over three lines, imports into the list and
+// its dates dialog saves and runs it (Save && Run pressed): the report shows the comment's lines.
+// A file that dates a year twice is refused with its line, and nothing is stored.
+TEST_F(TermWindows, AFileCommentOfThreeLinesSavesAndRunsAndAYearTwiceIsRefused)
+{
+    CTermsDialog all(wxTheApp->GetTopWindow(), db, "", TermYears{});
+    const fs::path own = fs::path(CORVATH_SOURCE_DIR) / "tests/reports/fuzz/term/fall_rains.trm";
+    const long id = all.Import(own.string(), "BR4501");
+    ASSERT_EQ(id, 1);
+    CTermDatesDialog* dates = DatesDialog(id);
+    ASSERT_NE(dates, nullptr);
+    EXPECT_EQ(wxtest::EditOf(dates, CTermDatesDialog::IDC_COMMENT)->GetValue(),
+              "Season-ending rains of the station,\n\ncounted from 1 March.");
+    ASSERT_TRUE(wxtest::Click(dates, wxID_OK));
+    wxtest::Flush();
+    for (const auto& m : headless.services.Messages())
+        ADD_FAILURE() << m.text;
+    EXPECT_EQ(DatesDialog(id), nullptr); // closed after the run
+    CRichTermDoc* doc = nullptr;
+    for (wxDocument* d : manager->GetDocumentsVector())
+        if (auto* t = dynamic_cast<CRichTermDoc*>(d))
+            doc = t;
+    ASSERT_NE(doc, nullptr);
+    EXPECT_NE(doc->Text().find("Comment:\nSeason-ending rains of the station,\n\ncounted from 1 "
+                               "March.\n"),
+              std::string::npos)
+        << doc->Text();
+
+    std::string text;
+    {
+        std::ifstream in(own, std::ios::binary);
+        std::stringstream whole;
+        whole << in.rdbuf();
+        text = whole.str();
+    }
+    const fs::path twice = dir / "twice.trm";
+    std::ofstream(twice, std::ios::binary) << text << "\"11/1/1990\",\"again\"\n";
+    EXPECT_EQ(all.Import(twice.string(), "BR4501"), 0);
+    ASSERT_FALSE(headless.services.Messages().empty());
+    EXPECT_NE(headless.services.Messages().back().text.find(
+                  "Line 14 of the term file gives a second date for 1990 (line 10 gave one)"),
+              std::string::npos)
+        << headless.services.Messages().back().text;
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTerm]"), "1");
 }
 
 // All Terms with no term: Edit, Delete, Copy and Export stand disabled (New, Import and Close

@@ -1,7 +1,8 @@
 // What every fire reader promises after importing one file into a fresh database, checked by the
 // fire fuzz targets: no control byte in a stored fire's texts or in the names and codes of the
-// units, subunits and unit codes it added; positions and acreages within their ranges; no date
-// that contradicts the discovery; and totals in the log that count exactly the fires stored.
+// units, subunits and unit codes it added; positions and acreages within their ranges, and an
+// acreage for every fire; no date that contradicts the discovery; and totals in the log that
+// count exactly the fires stored.
 #pragma once
 
 #include "FuzzDriver.h"
@@ -56,6 +57,9 @@ inline void CheckFireImport(CDatabase& db, const std::string& log, double longit
     if (Scalar(db, "SELECT count(*) FROM [Fire] WHERE [TotalAcres] < 0 OR [TotalAcres] > " +
                        std::to_string(firefield::kMaxFireAcres)) != 0)
         FuzzFail("a fire stored with impossible acres");
+    // A record without its acreage is refused by every reader: no fire is stored without one.
+    if (Scalar(db, "SELECT count(*) FROM [Fire] WHERE [TotalAcres] IS NULL") != 0)
+        FuzzFail("a fire stored without its acreage");
     if (Scalar(db, "SELECT count(*) FROM [Fire] WHERE date([Ignition]) > date([Discovery]) OR "
                    "date([FirstAttack]) < date([Discovery]) OR date([Reinforcement]) < "
                    "date([Discovery]) OR date([DeclareWildlandFire]) < date([Discovery]) OR "

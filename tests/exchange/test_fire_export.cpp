@@ -133,7 +133,9 @@ TEST_F(FireExportTest, ShapefileReadBackWithShapelib)
     EXPECT_STREQ("14:05", DBFReadStringAttribute(dbf, 0, field("DISCOVERYT")));
     EXPECT_STREQ("Dog Creek", DBFReadStringAttribute(dbf, 0, field("FIRENAME")));
     EXPECT_STREQ("NE", DBFReadStringAttribute(dbf, 0, field("SUBSECTION")));
-    EXPECT_STREQ("100110", DBFReadStringAttribute(dbf, 0, field("REGUNITSUB")));
+    // Region 100 takes three digits: every fire's region does, the field the whole ids.
+    EXPECT_STREQ("1001105", DBFReadStringAttribute(dbf, 0, field("REGUNITSUB")));
+    EXPECT_STREQ("1001200", DBFReadStringAttribute(dbf, 1, field("REGUNITSUB")));
     EXPECT_STREQ("Forest Protection", DBFReadStringAttribute(dbf, 0, field("AGENCYNAME")));
     EXPECT_STREQ("EAST East side", DBFReadStringAttribute(dbf, 0, field("SUBUNIT")));
     // Agency 7 records ORVA codes: cause 2 is DOI 6. Agency 3 records DOI codes: 2 is ORVA 4.
@@ -155,6 +157,56 @@ TEST_F(FireExportTest, ShapefileReadBackWithShapelib)
         EXPECT_NE(std::string::npos, info.find("Feature Count: 2"));
         EXPECT_NE(std::string::npos, info.find("NAD83"));
     }
+}
+
+// Unit ids of six digits (those this database gives units it adds): two fires of units 172105
+// and 172199 of region 42 are told apart by REGUNITSUB, each id whole, and the ids of two digits
+// keep the six characters their readers take. A subsection of four characters, a value of a
+// text field wider than the field, widens it: no attribute holds less than its value.
+TEST_F(FireExportTest, ShapefileFieldsHoldTheWholeValues)
+{
+    db->ExecuteDirect("DELETE FROM Fire");
+    db->ExecuteDirect("INSERT INTO FireRegions (RegionID, AgencyID, Name) VALUES (42, 7, 'R42')");
+    db->ExecuteDirect("INSERT INTO FireUnits (UnitID, RegionID, Name) VALUES (172105, 42, 'U1'), "
+                      "(172199, 42, 'U2')");
+    AddFire(*db, "1, '2019', 7, 42, 172105, NULL, 'A-1', 'OR', 1, 2, 'B', 'One', 1, NULL, NULL, "
+                 "NULL, 'NENW', 45, 0, 0, -120, 0, 0, '2019-07-04 14:00:00'");
+    AddFire(*db, "2, '2019', 7, 42, 172199, NULL, 'A-2', 'OR', 1, 2, 'B', 'Two', 1, NULL, NULL, "
+                 "NULL, 'SE', 45, 0, 0, -120, 0, 0, '2019-07-04 15:00:00'");
+    fires.filter = "[RegionID] = 42";
+    FireExportOptions options;
+    options.fields = {0, 11};
+    const auto r =
+        exchange::ExportFireShapefile(*db, fires, options, (folder / "ids.shp").string());
+    ASSERT_TRUE(r.ok) << r.message;
+    DBFHandle dbf = DBFOpen((folder / "ids.dbf").string().c_str(), "rb");
+    ASSERT_NE(nullptr, dbf);
+    const int ids = DBFGetFieldIndex(dbf, "REGUNITSUB"), sub = DBFGetFieldIndex(dbf, "SUBSECTION");
+    char name[12];
+    int width = 0, decimals = 0;
+    DBFGetFieldInfo(dbf, ids, name, &width, &decimals);
+    EXPECT_EQ(10, width);
+    EXPECT_STREQ("4217210500", DBFReadStringAttribute(dbf, 0, ids));
+    EXPECT_STREQ("4217219900", DBFReadStringAttribute(dbf, 1, ids));
+    DBFGetFieldInfo(dbf, sub, name, &width, &decimals);
+    EXPECT_EQ(4, width);
+    EXPECT_STREQ("NENW", DBFReadStringAttribute(dbf, 0, sub));
+    EXPECT_STREQ("SE", DBFReadStringAttribute(dbf, 1, sub));
+    DBFClose(dbf);
+
+    // Ids that fit two digits keep the field of six.
+    AddFire(*db, "3, '2005', 7, 100, 11, 5, 'B-1', 'OR', 1, 2, 'B', 'Three', 1, NULL, NULL, NULL, "
+                 "'NE', 45, 0, 0, -120, 0, 0, '2005-07-04 14:00:00'");
+    db->ExecuteDirect("UPDATE Fire SET RegionID = 10 WHERE FireID = 3");
+    fires.filter = "[FireID] = 3";
+    ASSERT_TRUE(
+        exchange::ExportFireShapefile(*db, fires, options, (folder / "two.shp").string()).ok);
+    dbf = DBFOpen((folder / "two.dbf").string().c_str(), "rb");
+    ASSERT_NE(nullptr, dbf);
+    DBFGetFieldInfo(dbf, DBFGetFieldIndex(dbf, "REGUNITSUB"), name, &width, &decimals);
+    EXPECT_EQ(6, width);
+    EXPECT_STREQ("101105", DBFReadStringAttribute(dbf, 0, DBFGetFieldIndex(dbf, "REGUNITSUB")));
+    DBFClose(dbf);
 }
 
 TEST_F(FireExportTest, ShapefileWithLatitudeOnlyHasFixedAttributes)

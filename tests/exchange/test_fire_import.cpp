@@ -332,8 +332,8 @@ TEST_F(FireImportTest, DuplicatesAreOverwrittenOrRejected)
     EXPECT_EQ(2, r.rejected);
     EXPECT_EQ(0, r.appended);
     EXPECT_NE(std::string::npos,
-              logText.find("\tRecord Number 1, Duplicate record rejected  Date: 7/9/2019 "
-                           "FireNumber: D-1\n"));
+              logText.find("\tRecord Number 1 (line 1), Duplicate record rejected  Date: "
+                           "7/9/2019 FireNumber: D-1\n"));
     EXPECT_NE(std::string::npos,
               logText.find("Processed 2 fire records :\n\tAppended 0 records.\n\tRejected 2 "
                            "duplicate records.\n\tRejected 0 records for bad data.\n"));
@@ -366,9 +366,10 @@ TEST_F(FireImportTest, DuplicatesAreOverwrittenOrRejected)
     EXPECT_EQ(2, r.duplicates);
     EXPECT_EQ(1, r.appended);
     EXPECT_NE(std::string::npos,
-              logText.find("\tRecord Number 2, Duplicate record rejected  Date: 7/9/2019 "
-                           "FireNumber: F1\n\tRecord Number 3, Duplicate record rejected  Date: "
-                           "7/9/2019 FireNumber: f1\n"))
+              logText.find("\tRecord Number 2 (line 2), Duplicate record rejected  Date: "
+                           "7/9/2019 FireNumber: F1 (a repeat of Record Number 1 (line 1))\n"
+                           "\tRecord Number 3 (line 3), Duplicate record rejected  Date: "
+                           "7/9/2019 FireNumber: f1 (a repeat of Record Number 1 (line 1))\n"))
         << logText;
     EXPECT_EQ("F1|1.0|First",
               Rows(*db, "SELECT FireNumber, TotalAcres, FireName FROM Fire WHERE Discovery > "
@@ -504,8 +505,10 @@ TEST_F(FireWriterTest, WritesNewFiresFromId2AndLeavesOutStoredRepeatsPerAgency)
     EXPECT_EQ("2|7|5000|A|1.5\n3|8|6000|B|1.5",
               Rows(*db, "SELECT FireID, AgencyID, UnitID, FireNumber, TotalAcres FROM Fire "
                         "ORDER BY FireID"));
-    EXPECT_EQ("\tRecord Number 11, Duplicate record rejected  Date: 0/0/0 FireNumber: A\n"
-              "\tRecord Number 13, Duplicate record rejected  Date: 0/0/0 FireNumber: a\n",
+    EXPECT_EQ("\tRecord Number 11, Duplicate record rejected  Date: 0/0/0 FireNumber: A (a "
+              "repeat of Record Number 10)\n"
+              "\tRecord Number 13, Duplicate record rejected  Date: 0/0/0 FireNumber: a (a "
+              "repeat of Record Number 10)\n",
               ReadText(logFile));
 
     // A second file: stored fires of each staged row's own agency are repeats, whichever agency

@@ -5,6 +5,7 @@
 
 #include "exchange/GenericFireImport.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <utility>
@@ -265,3 +266,104 @@ TEST_F(RealFireDataTest, CastillaLaManchaFiresByYearAndCause)
 }
 
 } // namespace
+
+namespace
+{
+
+// The records of a CSV file whose quoted fields may hold line breaks: each record's fields, and
+// the records' text as the file gives it.
+std::vector<Row> ReadCsvRecords(const std::string& name, std::vector<std::string>* texts)
+{
+    const std::string text =
+        ReadText(std::filesystem::path(CORVATH_SOURCE_DIR) / "tests/exchange/data/fires" / name);
+    std::vector<Row> rows;
+    std::string record;
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        const std::size_t end = text.find('\n', start);
+        std::string line =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start = end == std::string::npos ? text.size() : end + 1;
+        record += (record.empty() ? "" : "\n") + line;
+        if (std::count(record.begin(), record.end(), '"') % 2 != 0)
+            continue;
+        if (!record.empty() && record.back() == '\r')
+            record.pop_back();
+        rows.push_back(SplitCsv(record));
+        if (texts)
+            texts->push_back(record);
+        record.clear();
+    }
+    return rows;
+}
+
+} // namespace
+
+// The FRAP fire history of 2017 (one fire's name holds a line break within its quotes) through a
+// comma-delimited layout whose fire names are written as the file writes them, quoted where they
+// hold a comma or a line break: each record is read whole, the one with the line break named by
+// its two lines and refused (no fire name holds a line break), every other fire stored.
+TEST_F(RealFireDataTest, FrapFiresWithALineBreakInAQuotedName)
+{
+    std::vector<std::string> texts;
+    const std::vector<Row> rows = ReadCsvRecords("fires_frap_california_2017.csv", &texts);
+    ASSERT_EQ(608u, rows.size()); // the header and 607 fires
+    const Row& header = rows[0];
+    auto column = [&header](const char* name)
+    {
+        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) -
+                                        header.begin());
+    };
+    const std::size_t id = column("frap_objectid"), alarm = column("alarm_date"),
+                      acres = column("gis_acres"), cause = column("cause_code"),
+                      name = column("fire_name");
+    ASSERT_LT(name, header.size());
+
+    std::string file;
+    Counts expected;
+    long broken = 0, firstLine = 0, lines = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i)
+    {
+        const Row& r = rows[i];
+        std::string quoted = r[name];
+        if (quoted.find_first_of(",\"\n") != std::string::npos)
+            quoted = "\"" + quoted + "\"";
+        const long c = std::stol(r[cause]);
+        file += r[id] + "," + r[alarm] + "," + r[acres] + "," + std::to_string(c <= 9 ? c : 9) +
+                "," + quoted + "\n";
+        ++lines;
+        if (r[name].find('\n') != std::string::npos)
+        {
+            ++broken;
+            firstLine = lines;
+            ++lines;
+        }
+        else if (!r[alarm].empty() && !r[acres].empty() && r[name].size() <= 25)
+            ++expected[{r[alarm].substr(0, 4), static_cast<int>(c <= 9 ? c : 9)}];
+    }
+    ASSERT_EQ(1, broken);
+
+    GenericFireLayout layout;
+    layout.delimiter = 1;
+    layout.fields = {kGfFireNumber, kGfDiscoveryDate, kGfTotalAcres, kGfStatisticalCause,
+                     kGfFireName};
+    WriteText(folder / "frap.csv", file);
+    layout.agency = 7;
+    std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
+    GenericFireImport import(*db, layout);
+    import.m_defaultRegion = 100;
+    const GenericFireResult r = import.ImportFile(folder / "frap.csv", log);
+    std::fclose(log);
+    logText = ReadText(folder / "log.txt");
+
+    EXPECT_EQ(607, r.records) << logText; // records, not lines
+    EXPECT_EQ(expected, Stored()) << logText;
+    EXPECT_NE(std::string::npos, logText.find("(lines " + std::to_string(firstLine) + " to " +
+                                              std::to_string(firstLine + 1) +
+                                              "), Fire Name holds a line break within its quotes"))
+        << logText;
+    // The fire after it is read as the record it is.
+    EXPECT_EQ("1", Rows(*db, "SELECT COUNT(*) FROM Fire WHERE FireNumber = '" +
+                                 rows[static_cast<std::size_t>(firstLine) + 1][id] + "'"));
+}

@@ -80,7 +80,7 @@ TEST_F(FwsShortTest, RecordsAreStoredFieldByField)
 {
     // A new unit, a cause of blanks, and a last record without a line end.
     const std::string body = Line() + Line({{0, "21299"}, {3, "FN002"}, {2, ""}}) +
-                             Line({{3, "FN003"}, {5, "   "}, {7, "0"}, {9, ""}}, "");
+                             Line({{3, "FN003"}, {5, "   "}, {7, "0"}, {9, "0"}}, "");
     const std::string added = NextUnitId();
     EXPECT_EQ(0, Import(body));
     EXPECT_TRUE(Logged("\n**********************************************\nImport File Name: "));
@@ -167,9 +167,10 @@ TEST_F(FwsShortTest, RepeatsOfStoredFiresAreLeftOut)
     EXPECT_EQ(0, Import(body + Line({{3, "FN003"}})));
     // Both repeats are counted and named.
     EXPECT_TRUE(Logged(Totals(3, 1, 2, 0))) << logText;
-    EXPECT_TRUE(Logged("\tRecord Number 1, Duplicate record rejected  Date: 7/4/2003 FireNumber: "
-                       "FN001 (a fire stored before)\n\tRecord Number 2, Duplicate record "
-                       "rejected  Date: 7/4/2003 FireNumber: FN002 (a fire stored before)\n"))
+    EXPECT_TRUE(Logged("\tRecord Number 1 (line 2), Duplicate record rejected  Date: 7/4/2003 "
+                       "FireNumber: FN001 (a fire stored before)\n\tRecord Number 2 (line 3), "
+                       "Duplicate record rejected  Date: 7/4/2003 FireNumber: FN002 (a fire "
+                       "stored before)\n"))
         << logText;
     EXPECT_EQ("FN001\nFN002\nFN003", Rows(*db, "SELECT FireNumber FROM Fire ORDER BY FireID"));
 }
@@ -181,8 +182,8 @@ TEST_F(FwsShortTest, FireNumbersAreComparedWithoutTheirBlanks)
     EXPECT_EQ(0, Import(Line() + Line({{3, "FN001  "}}) + Line({{3, " FN001"}})));
     EXPECT_EQ("FN001", Rows(*db, "SELECT FireNumber FROM Fire"));
     EXPECT_TRUE(Logged(Totals(3, 1, 2, 0))) << logText;
-    EXPECT_TRUE(Logged("\tRecord Number 3, Duplicate record rejected  Date: 7/4/2003 FireNumber: "
-                       "FN001\n"))
+    EXPECT_TRUE(Logged("\tRecord Number 3 (line 4), Duplicate record rejected  Date: 7/4/2003 "
+                       "FireNumber: FN001 (a repeat of Record Number 1 (line 2))\n"))
         << logText;
 
     db->ExecuteDirect("UPDATE Fire SET FireNumber = ' FN001 '");
@@ -265,8 +266,10 @@ TEST_F(FwsShortTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
          1, "\tRecord Number 1, ORGCODE holds the control byte NUL.\n", "G1|12.5|34|-120"},
         {"in-file repeats F1, F1, f1",
          header + Line({{3, "F1"}}) + Line({{3, "F1"}, {9, "7"}}) + Line({{3, "f1"}}) + good, 0,
-         "\tRecord Number 2, Duplicate record rejected  Date: 7/4/2003 FireNumber: F1\n"
-         "\tRecord Number 3, Duplicate record rejected  Date: 7/4/2003 FireNumber: f1\n",
+         "\tRecord Number 2 (line 3), Duplicate record rejected  Date: 7/4/2003 FireNumber: F1 "
+         "(a repeat of Record Number 1 (line 2))\n"
+         "\tRecord Number 3 (line 4), Duplicate record rejected  Date: 7/4/2003 FireNumber: f1 "
+         "(a repeat of Record Number 1 (line 2))\n",
          "F1|12.5|34|-120\nG1|12.5|34|-120"},
         // The end of a file cut within a record, at its fire type: named, not counted as a fire
         // type the user left out.

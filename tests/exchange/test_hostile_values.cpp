@@ -404,9 +404,9 @@ const std::vector<Case>& Cases()
         {"user variables", kMark, "", "", ""},
         // Station catalogs store the station without the value.
         {"station catalog", kAbove, "elev", "99999",
-         "Error: elevation 99999 is outside 0 to 30000 feet: not stored", "Elevation"},
-        {"station catalog", kBelow, "elev", "-500",
-         "Error: elevation -500 is outside 0 to 30000 feet: not stored", "Elevation"},
+         "Error: elevation 99999 is outside -1500 to 30000 feet: not stored", "Elevation"},
+        {"station catalog", kBelow, "elev", "-2000",
+         "Error: elevation -2000 is outside -1500 to 30000 feet: not stored", "Elevation"},
         {"station catalog", kBelow, "precip", "-5",
          "Error: annual precipitation -5 is outside 0 to 200 inches: not stored", "AvgPrecip"},
         {"station catalog", kAbove, "kbdi", "5000",

@@ -177,10 +177,15 @@ TEST_F(ImportAgain, UserDefinedFireLayoutAndNasfFiles)
 
         EXPECT_EQ("Import Complete.\n0 errors were encountered.\n0 fires were added.", import());
         EXPECT_TRUE(Logs("\tAppended 0 records.\n\tUpdated 0 existing records.\n")) << logText;
-        EXPECT_TRUE(Logs("Record Number 1, Duplicate record: the stored fire holds its values"))
-            << logText;
-        EXPECT_TRUE(Logs("Record Number 2, Duplicate record: the stored fire holds its values"))
-            << logText;
+        // Each named by its record and line.
+        for (const char* record : {"Record Number 1 (line ", "Record Number 2 (line "})
+        {
+            const std::size_t at = logText.find(record);
+            ASSERT_NE(std::string::npos, at) << logText;
+            EXPECT_EQ(logText.find("), Duplicate record: the stored fire holds its values", at),
+                      logText.find(')', at))
+                << logText;
+        }
         EXPECT_TRUE(Logs("\tRejected 2 duplicate records: the stored fires hold every value they "
                          "give.\n"))
             << logText;

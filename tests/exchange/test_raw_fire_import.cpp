@@ -115,7 +115,7 @@ TEST_F(RawImportTest, EightyColumnRecordsAreStoredFieldByField)
 {
     // Blank lines before the first record; the last record has no line end.
     std::string text = "\r\n   \t\r\n" + Eighty({Record(), Record({{5, "002"}, {8, " 5"}})});
-    text += Eighty({Record({{5, "003"}, {8, "5 "}, {10, " "}, {16, "         "}, {71, "  "}})})
+    text += Eighty({Record({{5, "003"}, {8, "5 "}, {10, " "}, {16, "        0"}, {71, "  "}})})
                 .substr(0, 3 * 82 + 22); // the record ends at column 262, no line end
     EXPECT_EQ(0, Import(text));
     EXPECT_NE(std::string::npos,
@@ -134,7 +134,7 @@ TEST_F(RawImportTest, EightyColumnRecordsAreStoredFieldByField)
         "15|-|7|-|2019-07-04 12:00:00|2019-07-04 13:30:00|2019-07-04 14:00:00|-|-|-|-|2019-07-05 "
         "18:00:00|-|-|-|-|-",
         Rows(*db, "SELECT * FROM Fire WHERE FireID = 2"));
-    // Subunit 5 written in either column is 05; blank cause, acres and latitude.
+    // Subunit 5 written in either column is 05; blank cause and latitude; acres of 0.
     EXPECT_EQ("3|002|701|1|12.5|45\n4|003|701|-|0.0|-",
               Rows(*db, "SELECT FireID, FireNumber, SubunitID, StatisticalCause, TotalAcres, "
                         "LatDD FROM Fire WHERE FireID > 2 ORDER BY FireID"));
@@ -306,9 +306,11 @@ TEST_F(RawImportTest, RepeatsOfStoredFiresAreLeftOutAndCounted)
     EXPECT_EQ(0, Import(file));
     EXPECT_NE(std::string::npos, logText.find(Totals(4, 2, 2, 0)));
     EXPECT_NE(std::string::npos,
-              logText.find("\tRecord Number 2, Duplicate record rejected  Date: 7/4/2019 "
-                           "FireNumber: F01\n\tRecord Number 3, Duplicate record rejected  Date: "
-                           "7/4/2019 FireNumber: f01\n"));
+              logText.find("\tRecord Number 2 (line 4), Duplicate record rejected  Date: "
+                           "7/4/2019 FireNumber: F01 (a repeat of Record Number 1 (line 1))\n"
+                           "\tRecord Number 3 (line 7), Duplicate record rejected  Date: "
+                           "7/4/2019 FireNumber: f01 (a repeat of Record Number 1 (line 1))\n"))
+        << logText;
     EXPECT_EQ(2, counts.added);
     EXPECT_EQ(0, Import(file + ThreeLine({Record({{5, "003"}}), Record({{144, "201807041330"}})})));
     EXPECT_NE(std::string::npos, logText.find(Totals(6, 2, 4, 0)));

@@ -169,7 +169,9 @@ TEST_F(WfmiImportTest, MalformedFieldsAreLoggedAndCounted)
         {{{14, "12"}}, "\tRecord Number 10, invalid statistical cause: 12\n"},
         {{{14, ""}}, "\tRecord Number 11, invalid statistical cause: \n"},
         {{}, nullptr}, // the good record
-        {{{5, "Again"}}, "\tRecord Number 13, FireNumber F0101  Duplicate record:  7/4/2003\n"},
+        {{{5, "Again"}},
+         "\tRecord Number 13 (line 14), FireNumber F0101  Duplicate record:  7/4/2003 (a repeat "
+         "of Record Number 12 (line 13))\n"},
         // A number is all its field's text: nothing is read by its leading digits.
         {{{1, "12ab"}}, "\tRecord Number 14, invalid FireID: 12ab\n"},
         {{{8, "1x"}}, "\tRecord Number 15, Invalid FireType  or ProtectionType (1x 1)\n"},
@@ -237,7 +239,9 @@ TEST_F(WfmiImportTest, BadFilesAreLoggedAndStoreOnlyTheirGoodRecords)
         {"in-file repeats F1, F1, f1",
          with(Line({{6, "F1"}}) + Line({{1, "102"}, {6, "F1"}, {13, "7"}}) +
               Line({{1, "103"}, {6, "f1"}})),
-         2, "\tRecord Number 3, FireNumber f1  Duplicate record:  7/4/2003\n",
+         2,
+         "\tRecord Number 3 (line 4), FireNumber f1  Duplicate record:  7/4/2003 (a repeat of "
+         "Record Number 1 (line 2))\n",
          "F1|12.5|45|-120\nG1|12.5|45|-120"},
         // A line after the header that is no fire record is named, and the totals count it.
         {"a line that is no record", with("Total fires: 1\n"), 0,
@@ -282,7 +286,9 @@ TEST_F(WfmiImportTest, RepeatsOfStoredFiresAreRejected)
     const std::string text = kHeader + Line() + Line({{6, "F0102"}});
     EXPECT_EQ(0, Import(text));
     EXPECT_EQ(2, Import(text));
-    EXPECT_TRUE(Logged("\tRecord Number 1, FireNumber F0101  Duplicate record:  7/4/2003\n"));
+    EXPECT_TRUE(
+        Logged("\tRecord Number 1 (line 2), FireNumber F0101  Duplicate record:  7/4/2003 (a "
+               "fire stored before)\n"));
     EXPECT_TRUE(Logged(Totals(2, 0, 0, 2))) << logText;
     EXPECT_EQ("2", Rows(*db, "SELECT COUNT(*) FROM Fire"));
 

@@ -5,6 +5,7 @@
 
 #include "engine/SowSets.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace exchange_test;
@@ -51,6 +52,23 @@ TEST_F(WxReaders, WrccMalformedLinesAreLoggedAndNothingIsStored)
         EXPECT_NE(Log().find("Rejected 1 records for bad data."), std::string::npos);
         EXPECT_EQ(Count(), "0") << c.line;
     }
+}
+
+// A WRCC listing cut within its last line (no line end, fewer values than its header's columns):
+// the line is refused and named, its humidity of 4 (of 40) never stored.
+TEST_F(WxReaders, WrccLastLineCutShortIsRefusedByItsLine)
+{
+    EXPECT_EQ(Wrcc(std::string(kWrccHeader) + "2001010100,0,5,90,60,40,9,80,10,100\n" +
+                   "2001010200,0,5,90,60,4"),
+              1);
+    EXPECT_NE(Log().find("\tRecord Number 2 (line 5), the file ends within this line, which "
+                         "holds 6 of the 10 fields of its layout: a line cut short, not read\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Rows(*db, "SELECT [Hour],[RH] FROM [WXObs]"), "1|40");
+    // Ended, a line of fewer values is no line cut short: the values it lacks are missing.
+    EXPECT_EQ(Wrcc(std::string(kWrccHeader) + "2001010200,0,5,90,60,4\n"), 0) << Log();
+    EXPECT_EQ(Rows(*db, "SELECT [Hour],[RH] FROM [WXObs] ORDER BY 1"), "1|40\n2|4");
 }
 
 TEST_F(WxReaders, WrccValuesPrecipitationAndDirections)
@@ -757,6 +775,53 @@ TEST_F(WxReaders, CatalogCountsOnlyTheStationsItStored)
     EXPECT_NE(Log().find("\tUpdated station 888888\n"), std::string::npos) << Log();
     EXPECT_NE(Log().find("Imported 1 stations from "), std::string::npos) << Log();
     EXPECT_EQ(Rows(*db, "SELECT [ClimateCls] FROM [WxStation] WHERE [StationID]='888888'"), "2");
+}
+
+// A station given twice in a row (its header repeats the one before, as a new page's does) is
+// two blocks: the later is read after the first, not dropped, and a station line before any
+// header is named. A station below sea level keeps its elevation (Badwater, -282 ft).
+TEST_F(WxReaders, CatalogNamesEveryBlockAndTakesElevationsBelowSeaLevel)
+{
+    std::string later = CatalogBlock("999999", true, true,
+                                     "   1 7B F 21-nov-19 15-mar-99 _ 3 A 2  BI 5  90 125  97 164");
+    later.replace(later.find("Elev:  3100"), 11, "Elev:  -282");
+    const std::string first = CatalogBlock("999999", true, true);
+    EXPECT_EQ(Catalog(first + later), 0) << Log();
+    const std::string log = Log();
+    const std::size_t second = std::count(first.begin(), first.end(), '\n') + 3;
+    EXPECT_NE(log.find("\tLine Number " + std::to_string(second) +
+                       " begins another station block under the same header: read as a block "
+                       "of its own\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\tAppended station 999999\n\t0 errors encountered.\n\tUpdated station "
+                       "999999\n\t0 errors encountered.\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Imported 1 stations from "), std::string::npos) << log;
+    EXPECT_EQ(Rows(*db, "SELECT [Elevation],[ClimateCls] FROM [WxStation] WHERE "
+                        "[StationID]='999999'"),
+              "-282|2");
+
+    // The bounds are the column's: below the lowest dry land is no elevation.
+    std::string deep = CatalogBlock("999998", true, true);
+    deep.replace(deep.find("Elev:  3100"), 11, "Elev: -2000");
+    EXPECT_EQ(Catalog(deep), 1);
+    EXPECT_NE(Log().find("\tError: elevation -2000 is outside -1500 to 30000 feet: not stored\n"),
+              std::string::npos)
+        << Log();
+
+    // A station line before the first header has no block: named, its station not read.
+    std::string headless = CatalogBlock("999997", true, true);
+    headless.erase(0, headless.find('\n') + 1);
+    EXPECT_EQ(Catalog(headless + CatalogBlock("999996", true, true)), 1);
+    EXPECT_NE(Log().find("\tError: Line Number 2 is a station line before the first catalog "
+                         "header (WLSTINV1): its station is not read\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Rows(*db, "SELECT count(*) FROM [WxStation] WHERE [StationID] IN ('999997', "
+                        "'999996')"),
+              "1");
 }
 
 // Minutes and seconds of a catalog's position run below 60: a position with a part of 60 or more

@@ -79,6 +79,7 @@ TEST_F(FireDialogs, RawCommandImportsAndReportsNewUnits)
     auto put = [&](std::size_t column, const std::string& text)
     { record.replace(column - 1, text.size(), text); };
     put(1, "0177123 31");
+    put(16, "      1.5"); // every fire has its acreage
     put(144, "201907041330");
     std::string file;
     for (int n = 0; n < 2; ++n)

@@ -82,7 +82,7 @@ TEST_F(StationEditor, TypedNumbersOutsideTheirBoundsAreRefused)
     using T = StationNumberTexts;
     const char* const kLat = "Please enter a number from -90 to 90 degrees for Latitude (Deg).";
     const char* const kLon = "Please enter a number from -180 to 180 degrees for Longitude (Deg).";
-    const char* const kElev = "Please enter a number from 0 to 30000 feet for Elevation (ft).";
+    const char* const kElev = "Please enter a number from -1500 to 30000 feet for Elevation (ft).";
     const char* const kPrecip =
         "Please enter a number from 0 to 200 inches for Average Precip (in).";
     const char* const kFm1000 = "Please enter a number from 0 to 100 % for Start FM 1000.";
@@ -100,7 +100,7 @@ TEST_F(StationEditor, TypedNumbersOutsideTheirBoundsAreRefused)
         {with(&T::elevation, "12abc"), std::string("\"12abc\" is not a number.\n") + kElev},
         {with(&T::elevation, "0x10"), std::string("\"0x10\" is not a number.\n") + kElev},
         {with(&T::elevation, "1500.5"), std::string("\"1500.5\" is not a whole number.\n") + kElev},
-        {with(&T::elevation, "-5"), kElev},
+        {with(&T::elevation, "-1501"), kElev},
         {with(&T::avgPrecip, "201"), kPrecip},
         {with(&T::start1000, "NaN"), std::string("\"NaN\" is not a number.\n") + kFm1000},
         {with(&T::start1000, "100.01"), kFm1000},
@@ -132,6 +132,9 @@ TEST_F(StationEditor, TypedNumbersOutsideTheirBoundsAreRefused)
     EXPECT_EQ(v.elevation, 2600);
     EXPECT_EQ(v.start1000, 15.0);
     EXPECT_EQ(v.startKbdi, 0);
+    // A station below sea level (Badwater, Death Valley) keeps its elevation.
+    EXPECT_EQ(ReadStationNumbers({"36.23", "-116.77", "-282", "2.5", "15", "0"}, v), "");
+    EXPECT_EQ(v.elevation, -282);
     // A field left blank as it was shown (a station stored without a latitude) keeps its value.
     v.latitude.reset();
     StationNumberTexts shown = good;

@@ -746,6 +746,82 @@ TEST_F(TermDb, TruncatedOrMalformedFilesAddNothing)
     EXPECT_EQ(error, "Unable to open " + (folder / "missing.trm").string());
 }
 
+// A term holds one date a year: a file that dates a year twice is refused with the second line
+// (nothing stored), the dialog's rows refuse a second dated row of a year, and a term stored
+// with a year dated twice (by an earlier release) is not fitted, so no year counts twice.
+TEST_F(TermDb, AYearGivenTwiceIsRefusedWhereverItComesFrom)
+{
+    const std::string file = std::string(kTermFileHeader) +
+                             "\n\"Rains\"\n\"\"\n\"\"\n\"3\",\"1\"\n\"2.5\"\n\"0.01\"\n"
+                             "\"4/20/1990\"\n\"5/2/1991\"\n\"5/1/1990\",\"again\"\n";
+    const auto path = folder / "twice.trm";
+    std::ofstream(path, std::ios::binary) << file;
+    std::string error;
+    EXPECT_EQ(ImportTermFile(db, path, "TEST01", error), 0);
+    EXPECT_EQ(error, "Line 10 of the term file gives a second date for 1990 (line 8 gave one): a "
+                     "term holds one date a year; nothing was imported.");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [cvrTermDates]"), "0");
+    // A date across the new year stands in the row of the year before: that row's year counts.
+    std::ofstream(path, std::ios::binary)
+        << std::string(kTermFileHeader) +
+               "\n\"Rains\"\n\"\"\n\"\"\n\"11\",\"1\"\n\"2.5\"\n\"0.01\"\n"
+               "\"11/20/1990\"\n\"1/4/1991\",\"\",\"1990\"\n";
+    EXPECT_EQ(ImportTermFile(db, path, "TEST01", error), 0);
+    EXPECT_NE(error.find("Line 9 of the term file gives a second date for 1990 (line 8"),
+              std::string::npos)
+        << error;
+
+    EXPECT_EQ(CheckTermDateRows({{1990, "04/20", ""}, {1991, "", "none"}, {1990, "05/01", ""}}),
+              "Error! Row 3: 1990 has a date in row 1 already; a term holds one date a year.");
+    EXPECT_EQ(CheckTermDateRows({{1990, "04/20", ""}, {1990, "", "a second row, no date"}}), "");
+
+    AddTerm(1);
+    AddDate(1, 1990, 4, 20);
+    AddDate(1, 1991, 5, 2);
+    AddDate(1, 1990, 5, 1);
+    EXPECT_EQ(RunTermFit(db, 1), "Error! 1990 has two dates; a term holds one date a year. Clear "
+                                 "one of them in the term's dates.");
+    EXPECT_EQ(Scalar("SELECT [Coeff1] IS NULL FROM [cvrTerm] WHERE [TermID] = 1"), "1");
+}
+
+// The project's own term file (its comment three lines, one of them empty) imports, saves and
+// fits, and comes back whole through a file of its own: a comment's line breaks are its own, and
+// the file writer writes each line as a line the reader reads. Other control bytes stay out.
+TEST_F(TermDb, ACommentOfSeveralLinesImportsSavesRunsAndComesBack)
+{
+    std::string error;
+    const long id = ImportTermFile(
+        db, std::filesystem::path(CORVATH_SOURCE_DIR) / "tests/reports/fuzz/term/fall_rains.trm",
+        "TEST01", error);
+    ASSERT_NE(id, 0) << error;
+    TermEdit edit;
+    std::string key;
+    ASSERT_TRUE(LoadTermEdit(db, id, edit, key));
+    EXPECT_EQ(edit.comment, "Season-ending rains of the station,\n\ncounted from 1 March.");
+    EXPECT_EQ(CheckTermEdit(edit), "");
+    const std::vector<TermDateRow> rows = LoadTermDateRows(db, id);
+    EXPECT_EQ(CheckTermDateRows(rows), "");
+    edit.comment += "\nA fourth line.";
+    ASSERT_TRUE(SaveTermEdit(db, id, edit, rows));
+    EXPECT_EQ(RunTermFit(db, id), "");
+
+    const auto path = folder / "again.trm";
+    EXPECT_EQ(ExportTermFile(db, id, path, error), 4) << error;
+    const long back = ImportTermFile(db, path, "TEST01", error);
+    ASSERT_NE(back, 0) << error;
+    TermFileData first, second;
+    ASSERT_TRUE(LoadTermFileData(db, id, first));
+    ASSERT_TRUE(LoadTermFileData(db, back, second));
+    EXPECT_EQ(second.comment,
+              "Season-ending rains of the station,\n\ncounted from 1 March.\nA fourth line.");
+    EXPECT_EQ(FormatTermFile(first), FormatTermFile(second));
+
+    EXPECT_EQ(CheckTermEdit({"Rains", "wet\r\ncold", 3, 1}),
+              "Error! The comment holds a control character (0x0D).");
+    EXPECT_EQ(CheckTermEdit({"Rains", "wet\n\x01", 3, 1}),
+              "Error! The comment holds a control character (0x01).");
+}
+
 // What a term cannot hold is refused with its line and nothing of the file is stored: a control
 // byte (a NUL among them) or more characters than the column holds in the name (40), the comment
 // (6400) or a date comment (150), a date outside the years 1900 to 3000, and a number that is not

@@ -241,6 +241,9 @@ CCorvathDoc::~CCorvathDoc()
 
 void CCorvathDoc::Release()
 {
+    if (m_backupHeld >= 0)
+        ::close(m_backupHeld);
+    m_backupHeld = -1;
     if (m_pWorkingSet)
     {
         try
@@ -283,7 +286,7 @@ fs::path CCorvathDoc::BackupPath(const fs::path& database, int number)
 }
 
 bool CCorvathDoc::BackupDatabase(CDatabase& db, const fs::path& database, fs::path& made,
-                                 std::string& message)
+                                 std::string& message, int* heldOut)
 {
     // Written into a partial file the program makes beside the backup, exclusively, and holds
     // while it is written (what a killed upgrade left is told apart and removed at the next
@@ -370,7 +373,10 @@ bool CCorvathDoc::BackupDatabase(CDatabase& db, const fs::path& database, fs::pa
         return giveUp(error == platform::kNameChanged
                           ? platform::FileErrorMessage(error, true, first.string())
                           : std::strerror(error));
-    ::close(held);
+    if (heldOut)
+        *heldOut = held;
+    else
+        ::close(held);
     return true;
 }
 
@@ -641,10 +647,20 @@ bool CCorvathDoc::RestoreFromBackup()
 {
     if (!m_bBackupMade || !m_pDatabase || m_pDatabase->InTransaction())
         return false;
-    const fs::path& backup = m_backupPath;
+    // The very backup this open made, held since, and only while the name the messages give
+    // still leads to it: a copy gone from its name is not put back, and a name given meanwhile
+    // to another database never puts that database's rows in this one's place.
+    if (m_backupHeld < 0)
+        return false;
+    platform::FolderEntry folder;
+    struct stat named, held;
+    if (folder.Open(m_backupPath) != 0 || !folder.Status(named) ||
+        ::fstat(m_backupHeld, &held) != 0 || !(platform::KeyOf(named) == platform::KeyOf(held)))
+        return false;
+    const CHeldDatabaseFile backup(m_backupHeld, folder.Dir(), folder.Name());
     sqlite3* source = nullptr;
     bool restored = false;
-    if (sqlite3_open_v2(backup.string().c_str(), &source, SQLITE_OPEN_READONLY, nullptr) ==
+    if (sqlite3_open_v2(backup.Name().c_str(), &source, SQLITE_OPEN_READONLY, nullptr) ==
         SQLITE_OK)
     {
         if (sqlite3_backup* copy =
@@ -698,6 +714,9 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
     // are named in the question; every other stored value stays.
     m_bBackupMade = false;
     m_backupPath.clear();
+    if (m_backupHeld >= 0)
+        ::close(m_backupHeld);
+    m_backupHeld = -1;
     upgrade::ValueChanges valueChanges;
     const bool rowsPending = RowUpgradePending(isMissing, valueChanges);
     NoteUpgradeChanges(isMissing, valueChanges);
@@ -718,7 +737,7 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
             platform::Answer::Ok)
             return false;
         std::string why;
-        if (!BackupDatabase(db, m_strPath, m_backupPath, why))
+        if (!BackupDatabase(db, m_strPath, m_backupPath, why, &m_backupHeld))
         {
             Plain("Error: Could not make the backup copy of the database:\n" +
                   BackupPath(m_strPath).string() + "\n\n" + why +

@@ -418,6 +418,9 @@ private:
             m_uri = uri;
         g_free(uri);
         Redirect(settings);
+        // The pages go into the program's file from here on; the chosen file is not touched
+        // until they are all there.
+        platform::AtWriteStep(platform::WriteStep::Fill, m_folder->Dir(), m_private, m_target);
     }
 
     // The job's settings name the program's own file as the one to write.

@@ -351,7 +351,7 @@ std::string KeepFound(int dir, const std::string& name, const std::string& about
 // (which goes now) or nothing. When it holds the file `expected`, which had the name `to`, that
 // file came out of its name through the write and takes it back (what took the name meanwhile
 // comes out in turn and is judged the same way). Anything else was put under `from` by another
-// program and stays there: `left` receives the name.
+// program: it is neither placed nor removed (KeepFound), and `left` receives the name it is under.
 void Settle(int dir, const std::string& from, const std::string& to, const FileKey& mine,
             const FileKey& expected, std::string* left)
 {

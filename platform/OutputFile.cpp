@@ -850,6 +850,9 @@ OwnFolder::OwnFolder(const fs::path& folder) : m_folder(RealFolder(folder))
 
 OwnFolder::OwnFolder(const fs::path& root, const std::vector<std::string>& made)
 {
+    // The root is the user's: made when it is not there, and reached as its path leads.
+    std::error_code ec;
+    fs::create_directories(root, ec);
     fs::path path = RealFolder(root);
     int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)

@@ -311,7 +311,7 @@ bool CCorvathDoc::BackupDatabase(CDatabase& db, const fs::path& database, fs::pa
     const fs::path partial = folder.Pinned().parent_path() / name;
     const auto giveUp = [&](const std::string& why)
     {
-        message = why;
+        message = folder.Unpinned(why);
         platform::RemoveHeldFile(held, partial);
         ::close(held);
         return false;

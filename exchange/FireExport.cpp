@@ -509,12 +509,17 @@ public:
                     platform::RemoveHeldFile(part.earlierHeld, part.earlier);
             return true;
         }
+        // What the failed step left of another program's is told with the failure, whatever
+        // the putting back notes.
+        const std::string left = platform::LeftByWrite();
         for (std::size_t i = 0; i <= done && i < m_parts.size(); ++i)
             if (!PutBack(m_parts[i]))
                 m_notBack.push_back(
                     (std::filesystem::path(m_parts[i].target).parent_path() /
                      std::filesystem::path(m_parts[i].earlier).filename())
                         .string());
+        platform::ClearLeftByWrite();
+        platform::NoteLeftByWrite(left);
         return false;
     }
 
@@ -614,6 +619,11 @@ private:
 public:
     // The earlier files that a failed set could not put back, where they are now.
     const std::vector<std::string>& NotPutBack() const { return m_notBack; }
+    // A message with the paths through the folder held open given as the user knows them.
+    std::string Shown(const std::string& text) const
+    {
+        return m_folderError == 0 ? m_folder.Unpinned(text) : text;
+    }
 };
 
 } // namespace
@@ -721,8 +731,8 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
     const auto failure = [&](int error, const std::string& file)
     {
         r.written = 0;
-        r.message =
-            platform::WriteFailureText("ERROR: Unable to write shape file:\n" + file, error, file);
+        r.message = set.Shown(
+            platform::WriteFailureText("ERROR: Unable to write shape file:\n" + file, error, file));
         if (set.NotPutBack().empty())
             r.message += "\nThe earlier files of the shapefile are kept as they were.";
         else

@@ -167,6 +167,18 @@ fs::path FolderEntry::Pinned() const
     return fs::path("/proc/self/fd") / std::to_string(m_dir) / m_name;
 }
 
+std::string FolderEntry::Unpinned(std::string text) const
+{
+    const std::string pinned = Pinned().parent_path().string() + "/";
+    const std::string shown = m_path.parent_path().string() + "/";
+    if (pinned == shown)
+        return text;
+    for (std::size_t at = 0; (at = text.find(pinned, at)) != std::string::npos;
+         at += shown.size())
+        text.replace(at, pinned.size(), shown);
+    return text;
+}
+
 std::string ShortNamePart(std::string_view name, std::size_t room)
 {
     const std::size_t limit = room < kNameMax ? kNameMax - room : 0;

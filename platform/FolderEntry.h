@@ -72,6 +72,9 @@ public:
     // A path that reaches the entry through the folder's descriptor, for calls that take a path
     // (a library's file writer): a folder renamed meanwhile does not redirect it.
     std::filesystem::path Pinned() const;
+    // `text` (a message) with the paths through the folder's descriptor (Pinned) given as the
+    // folder's own path, as the user knows it.
+    std::string Unpinned(std::string text) const;
     // Whether the folder's descriptor can list and lock (a folder that may not be read is held
     // by its place only).
     bool Readable() const { return m_readable; }

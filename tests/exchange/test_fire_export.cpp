@@ -401,6 +401,8 @@ TEST_F(FireExportTest, APartialNameGivenToAnotherFileLeavesTheEarlierSet)
         {
             EXPECT_TRUE(std::filesystem::equivalent(folder / name, other)) << name;
             EXPECT_EQ(name.find("corvath-aside"), std::string::npos) << name;
+            // The message says where it is.
+            EXPECT_NE(r.message.find((folder / name).string()), std::string::npos) << r.message;
         }
 }
 

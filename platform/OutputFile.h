@@ -38,7 +38,12 @@
 // file opened is checked before what it held is given up; and the new file takes the name by an
 // exchange of the two names, after which what came out of the name must be the file that was
 // checked, or it is put back and the write refused (kNameChanged). So a name swapped meanwhile
-// for a link to a database, or for another name of it, never makes the write replace it.
+// for a link to a database, or for another name of it, never makes the write replace it. What
+// takes the name is the very file written, held open: the partial file's name must lead to it
+// before the exchange and the target's name must hold it after (by device and inode, against the
+// held descriptor), else the exchange is undone; a free name is given the held file by its
+// descriptor. A file another program put under the partial file's name meanwhile is never put in
+// place, written into or removed (LeftByWrite names where it is).
 //
 // While it is written, the new file is named ".<target's name>.corvath-partial-<process id>-<n>"
 // and the writer holds a lock on it. A target's name too long to leave room for that (the system

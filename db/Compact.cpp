@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/FileLocks.h"
+#include "db/HeldFiles.h"
 #include "platform/FilesInUse.h"
 #include "platform/FolderEntry.h"
 #include "platform/OutputFile.h"
@@ -32,56 +33,68 @@ bool SyncPath(const fs::path& p, bool directory)
     return ok;
 }
 
-// The file the compacted copy is written into: beside the destination, named as partial and held
-// until it has taken the destination's name or is removed (platform/OutputFile.h), so that what a
-// killed compaction left is told apart and removed by the next compaction to the same file.
+// The file the compacted copy is written into: beside the destination, in its folder held open,
+// named as partial and held until it has taken the destination's name or is removed
+// (platform/OutputFile.h), so that what a killed compaction left is told apart and removed by the
+// next compaction to the same file. The database engine writes into this very file (it is given
+// the held file, db/HeldFiles.h), never into what its name holds by then, and only this file
+// takes the destination's name.
 class TemporaryBeside
 {
 public:
-    explicit TemporaryBeside(const fs::path& destination)
+    explicit TemporaryBeside(const platform::FolderEntry& destination)
     {
-        fs::path target = destination;
-        if (target.parent_path().empty())
-            target = fs::current_path() / target;
-        platform::RemoveAbandonedPartials(target);
-        m_fd = platform::CreatePartialFile(target, m_path);
+        platform::RemoveAbandonedPartials(destination.Pinned());
+        std::string name;
+        m_fd = platform::CreatePartialFile(destination, name);
         if (m_fd < 0)
+        {
             m_error = std::strerror(errno);
+            return;
+        }
+        m_path = destination.Pinned().parent_path() / name;
+        m_engine.emplace(m_fd, destination.Dir(), name);
+        platform::AtWriteStep(platform::WriteStep::Fill, destination.Dir(), name);
     }
     ~TemporaryBeside()
     {
+        m_engine.reset();
         if (m_fd >= 0)
+        {
+            if (!m_placed)
+                platform::RemoveHeldFile(m_fd, m_path);
             ::close(m_fd);
+        }
     }
     TemporaryBeside(const TemporaryBeside&) = delete;
     TemporaryBeside& operator=(const TemporaryBeside&) = delete;
 
     bool Made() const { return m_fd >= 0; }
-    // Whether the copy went into this very file (and not into a file of its name elsewhere).
+    // Whether the copy went into this very file.
     bool Filled() const
     {
         struct stat st;
         return m_fd >= 0 && ::fstat(m_fd, &st) == 0 && st.st_size > 0;
     }
     const std::string& Error() const { return m_error; }
+    // The partial file's name in its folder (through the folder's descriptor).
     const fs::path& Path() const { return m_path; }
+    // The name by which the database engine reaches the held file.
+    const std::string& EngineName() const { return m_engine->Name(); }
+    int Held() const { return m_fd; }
+    // The engine is done with the file (its journals went with it).
+    void EngineDone() { m_engine.reset(); }
+    void Placed() { m_placed = true; }
 
 private:
     fs::path m_path;
     int m_fd = -1;
+    bool m_placed = false;
+    std::optional<CHeldDatabaseFile> m_engine;
     std::string m_error;
 };
 
 constexpr const char* kJournalSuffixes[] = {"-wal", "-shm", "-journal"};
-
-// A partial file of this program's and whatever the database engine kept beside it.
-void RemoveWithCompanions(const fs::path& p)
-{
-    std::error_code ec;
-    fs::remove(p, ec);
-    for (const char* suffix : kJournalSuffixes)
-        fs::remove(fs::path(p.string() + suffix), ec);
-}
 
 int Fail(int code, const std::string& text, std::string* message)
 {
@@ -101,7 +114,7 @@ int InUse(const fs::path& source, std::string* message)
 // memory) has it open: the file is then not copied, or the copy is not used. `expected` (when
 // given) is the file the source's name held when the compaction began: a connection that reached
 // another file (a folder of the path swapped meanwhile) copies nothing.
-int CopyCompacted(const fs::path& source, const fs::path& temp, std::string* message,
+int CopyCompacted(const fs::path& source, const std::string& temp, std::string* message,
                   const platform::FileKey* expected = nullptr)
 {
     std::error_code ec;
@@ -137,28 +150,24 @@ int CopyCompacted(const fs::path& source, const fs::path& temp, std::string* mes
     try
     {
         CStatement st = db.Prepare("VACUUM INTO ?");
-        st.Bind(1, temp.string());
+        st.Bind(1, temp);
         st.Step();
     }
     catch (const CDBException& e)
     {
         db.Close();
-        RemoveWithCompanions(temp);
         return Fail(COMPACT_E_COPY, e.m_strError, message);
     }
     db.Close();
     if (DatabaseInUse(source))
-    {
-        RemoveWithCompanions(temp);
         return InUse(source, message);
-    }
     return COMPACT_OK;
 }
 
-int VerifyCopy(const fs::path& temp, std::string* message)
+int VerifyCopy(const TemporaryBeside& temp, std::string* message)
 {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(temp.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(temp.EngineName().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     bool ok = rc == SQLITE_OK;
     std::string why;
     if (ok)
@@ -174,12 +183,12 @@ int VerifyCopy(const fs::path& temp, std::string* message)
     sqlite3_close_v2(db);
     if (!ok)
         return Fail(COMPACT_E_VERIFY, "The compacted copy could not be verified. " + why, message);
-    if (!SyncPath(temp, false))
+    if (::fsync(temp.Held()) != 0)
         return Fail(COMPACT_E_VERIFY, "The compacted copy could not be written to disk.", message);
     return COMPACT_OK;
 }
 
-int MoveInto(const fs::path& temp, const fs::path& destination, platform::InUse files,
+int MoveInto(TemporaryBeside& temp, const fs::path& destination, platform::InUse files,
              std::string* message)
 {
     // A destination that another program has open keeps its file and its journal.
@@ -188,10 +197,12 @@ int MoveInto(const fs::path& temp, const fs::path& destination, platform::InUse 
     // A destination's stale journal files would be read with the new file: they go with it.
     if (std::string reason = RemoveJournalsOf(destination, files); !reason.empty())
         return Fail(COMPACT_E_REPLACE, reason, message);
-    // The copy takes the name only from what was checked: a name given meanwhile to a file the
-    // program is using is put back and nothing replaced.
+    // The held copy takes the name only from what was checked: a name given meanwhile to a file
+    // the program is using is put back and nothing replaced, and a partial name given meanwhile
+    // to another file moves nothing.
     std::string refusal;
-    if (const int error = platform::PutInPlace(temp, destination, &refusal, files))
+    if (const int error =
+            platform::PutInPlace(temp.Held(), temp.Path(), destination, &refusal, files))
     {
         if (error == platform::kInUse)
             return Fail(COMPACT_E_IN_USE, refusal, message);
@@ -200,6 +211,7 @@ int MoveInto(const fs::path& temp, const fs::path& destination, platform::InUse 
                         platform::FileErrorMessage(error, true, destination.string()),
                     message);
     }
+    temp.Placed();
     fs::path folder = destination.parent_path();
     if (folder.empty())
         folder = fs::current_path();
@@ -207,29 +219,29 @@ int MoveInto(const fs::path& temp, const fs::path& destination, platform::InUse 
     return COMPACT_OK;
 }
 
-int CompactPinned(const fs::path& source, const fs::path& destination, platform::InUse files,
+int CompactPinned(const fs::path& source, const platform::FolderEntry& to, platform::InUse files,
                   std::string* message, const platform::FileKey* sourceKey)
 {
-    const TemporaryBeside temp(destination);
+    const fs::path destination = to.Pinned();
+    TemporaryBeside temp(to);
     if (!temp.Made())
         return Fail(COMPACT_E_COPY,
                     "Could not create a file beside '" + destination.string() +
                         "': " + temp.Error(),
                     message);
-    int rc = CopyCompacted(source, temp.Path(), message, sourceKey);
+    int rc = CopyCompacted(source, temp.EngineName(), message, sourceKey);
     if (rc == COMPACT_OK && !temp.Filled())
         rc =
             Fail(COMPACT_E_COPY,
                  "The compacted copy of '" + source.string() +
                      "' was not written into the file made for it beside '" + destination.string() +
-                     "' (a folder of its path was changed meanwhile); nothing was replaced.",
+                     "'; nothing was replaced.",
                  message);
     if (rc == COMPACT_OK)
-        rc = VerifyCopy(temp.Path(), message);
+        rc = VerifyCopy(temp, message);
+    temp.EngineDone();
     if (rc == COMPACT_OK)
-        rc = MoveInto(temp.Path(), destination, files, message);
-    if (rc != COMPACT_OK)
-        RemoveWithCompanions(temp.Path());
+        rc = MoveInto(temp, destination, files, message);
     return rc;
 }
 
@@ -284,7 +296,7 @@ int CompactInto(const fs::path& source, const fs::path& destination, platform::I
     const std::optional<platform::FileKey> sourceKey = sourceFolder.Held();
     std::string said;
     const int rc =
-        CompactPinned(reachedSource, to.Reached(), files, &said, sourceKey ? &*sourceKey : nullptr);
+        CompactPinned(reachedSource, to.entry, files, &said, sourceKey ? &*sourceKey : nullptr);
     to.Unpin(said);
     if (from)
         from->Unpin(said);
@@ -295,23 +307,74 @@ int CompactInto(const fs::path& source, const fs::path& destination, platform::I
 
 } // namespace
 
+namespace
+{
+
+// What stands under the journal name `name` (in folder `dir`) of the database `database`, and
+// that stops a new database from taking that name: empty when nothing is there, when the name
+// cannot be (no journal can have it) or when it is a journal (a plain file of one name that holds
+// one, or nothing); else why, by its real cause. `journal` receives its status when it is one.
+std::string JournalProblem(int dir, const std::string& name, const fs::path& database,
+                           const char* suffix, struct stat* journal = nullptr)
+{
+    const std::string shown = database.string() + suffix;
+    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ENAMETOOLONG))
+        return {};
+    const std::string intro =
+        "The file '" + shown + "' has the name of a journal of '" + database.string() + "' but ";
+    const std::string outro = "; it is left as it is. Move it away or choose another name.";
+    if (fd < 0)
+    {
+        const int error = errno;
+        struct stat st;
+        if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+            return intro + "is a link" + outro;
+        return intro + "cannot be read (" + std::strerror(error) + ")" + outro;
+    }
+    struct stat st;
+    std::string problem;
+    if (::fstat(fd, &st) != 0)
+        problem = intro + "cannot be read (" + std::strerror(errno) + ")" + outro;
+    else if (S_ISDIR(st.st_mode))
+        problem = intro + "is a folder" + outro;
+    else if (!S_ISREG(st.st_mode))
+        problem = intro + "is not a plain file" + outro;
+    else if (st.st_size != 0 &&
+             !platform::HoldsDatabaseJournal(fs::path("/proc/self/fd") / std::to_string(fd)))
+        problem = intro + "holds no journal" + outro;
+    ::close(fd);
+    if (problem.empty() && journal)
+        *journal = st;
+    return problem;
+}
+
+} // namespace
+
+std::string DatabaseNameReason(const fs::path& database)
+{
+    const std::string name = database.filename().string();
+    const std::size_t longest = platform::kNameMax - std::strlen("-journal");
+    if (name.size() <= longest || name.size() > platform::kNameMax)
+        return {};
+    return "The name of the database\n" + database.string() + "\nis too long (" +
+           std::to_string(name.size()) +
+           " bytes): the database engine keeps its journal beside the database under its name "
+           "followed by \"-journal\", and a file name may have at most " +
+           std::to_string(platform::kNameMax) + " bytes. Choose a name of at most " +
+           std::to_string(longest) + " bytes.";
+}
+
 std::string JournalsInTheWay(const fs::path& database)
 {
+    platform::FolderEntry owner;
+    if (owner.Open(database) != 0)
+        return {}; // no folder: no journal either
     for (const char* suffix : kJournalSuffixes)
-    {
-        const fs::path journal(database.string() + suffix);
-        std::error_code ec;
-        const fs::file_status status = fs::symlink_status(journal, ec);
-        if (!fs::exists(status))
-            continue;
-        if (fs::is_regular_file(status) &&
-            (fs::file_size(journal, ec) == 0 || platform::HoldsDatabaseJournal(journal)))
-            continue;
-        return "The file '" + journal.string() + "' has the name of a journal of '" +
-               database.string() +
-               "' but holds no journal; it is left as it is. Move it away or choose another "
-               "name.";
-    }
+        if (std::string problem =
+                JournalProblem(owner.Dir(), owner.Name() + suffix, database, suffix);
+            !problem.empty())
+            return problem;
     return {};
 }
 
@@ -330,24 +393,14 @@ std::string RemoveJournalsOf(const fs::path& database, platform::InUse files)
     for (const char* suffix : kJournalSuffixes)
     {
         const std::string name = owner.Name() + suffix;
-        const int fd =
-            ::openat(owner.Dir(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         struct stat st;
-        if (fd < 0 && errno == ENOENT)
-            continue;
+        st.st_ino = 0;
         // Only what is a journal goes: a plain file of one name that holds one or nothing.
-        const bool journal =
-            fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            (st.st_size == 0 ||
-             platform::HoldsDatabaseJournal(fs::path("/proc/self/fd") / std::to_string(fd)));
-        if (fd >= 0)
-            ::close(fd);
-        if (!journal)
-            return "The file '" + database.string() + suffix + "' has the name of a journal of '" +
-                   database.string() +
-                   "' but holds no journal; it is left as it is. Move it away or choose another "
-                   "name.";
-        platform::RemoveCheckedAt(owner.Dir(), name, platform::KeyOf(st), &st);
+        if (std::string problem = JournalProblem(owner.Dir(), name, database, suffix, &st);
+            !problem.empty())
+            return problem;
+        if (st.st_ino != 0)
+            platform::RemoveCheckedAt(owner.Dir(), name, platform::KeyOf(st), &st);
     }
     return {};
 }
@@ -366,6 +419,8 @@ int CompactDatabase(const fs::path& source, const fs::path& destination, std::st
     // belonged to.
     if (std::string reason = platform::FileInUseReason(destination); !reason.empty())
         return Fail(COMPACT_E_IN_USE, reason, message);
+    if (std::string reason = DatabaseNameReason(destination); !reason.empty())
+        return Fail(COMPACT_E_REPLACE, reason, message);
     if (std::string reason = JournalsInTheWay(destination); !reason.empty())
         return Fail(COMPACT_E_REPLACE, reason, message);
     return CompactInto(source, destination, platform::InUse::All, message);

@@ -56,6 +56,11 @@ std::string RemoveJournalsOf(const std::filesystem::path& database,
 // of its journals and is no journal (the database engine would read it with the new file, and
 // drop it). Empty when there is none. Asked before anything is written.
 std::string JournalsInTheWay(const std::filesystem::path& database);
+// Why a new database may not take the name `database` at all: a name of more than 247 bytes
+// leaves no room for the journal the database engine keeps beside it ("-journal" after the name,
+// within the 255 bytes a name may have). Empty when the name is short enough (or longer than any
+// name, which the writer refuses as such).
+std::string DatabaseNameReason(const std::filesystem::path& database);
 
 // Compacts a database file into a temporary file of its folder and replaces the file with it
 // (Data > Compact); a file reached through a link is compacted where it really is, and the link

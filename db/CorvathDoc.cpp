@@ -1,5 +1,6 @@
 // The open and close of a user database.
 #include "db/CorvathDoc.h"
+#include "db/HeldFiles.h"
 #include "db/StateFiles.h"
 
 #include <fcntl.h>
@@ -240,6 +241,9 @@ CCorvathDoc::~CCorvathDoc()
 
 void CCorvathDoc::Release()
 {
+    if (m_backupHeld >= 0)
+        ::close(m_backupHeld);
+    m_backupHeld = -1;
     if (m_pWorkingSet)
     {
         try
@@ -282,59 +286,66 @@ fs::path CCorvathDoc::BackupPath(const fs::path& database, int number)
 }
 
 bool CCorvathDoc::BackupDatabase(CDatabase& db, const fs::path& database, fs::path& made,
-                                 std::string& message)
+                                 std::string& message, int* heldOut)
 {
-    // Written into a partial file of the program's own naming beside the backup, held while it is
-    // written (what a killed upgrade left is told apart and removed at the next open), and then
-    // given the first backup name that is free: an earlier backup is never written over.
+    // Written into a partial file the program makes beside the backup, exclusively, and holds
+    // while it is written (what a killed upgrade left is told apart and removed at the next
+    // open); the database engine is handed that very file (db/HeldFiles.h), never what its name
+    // holds by then (a second name of another database put there meanwhile is not written
+    // through). The held file then takes, by its descriptor, the first backup name that is free:
+    // an earlier backup is never written over.
     const fs::path first = BackupPath(database);
-    fs::path partial;
-    const int held = platform::CreatePartialFile(first, partial);
+    platform::FolderEntry folder;
+    if (const int error = folder.Open(first))
+    {
+        message = std::strerror(error);
+        return false;
+    }
+    std::string name;
+    const int held = platform::CreatePartialFile(folder, name);
     if (held < 0)
     {
         message = std::strerror(errno);
         return false;
     }
-    const auto removePartial = [&]
+    const fs::path partial = folder.Pinned().parent_path() / name;
+    const auto giveUp = [&](const std::string& why)
     {
-        ::unlink(partial.c_str());
-        for (const char* journal : {"-journal", "-wal", "-shm"})
-            ::unlink((partial.string() + journal).c_str());
+        message = folder.Unpinned(why);
+        platform::RemoveHeldFile(held, partial);
+        ::close(held);
+        return false;
     };
 
-    sqlite3* dest = nullptr;
-    int rc = sqlite3_open_v2(partial.string().c_str(), &dest, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK)
+    int rc = SQLITE_OK;
     {
-        // A copy that fails is thrown away whole: it needs no journal of its own.
-        sqlite3_exec(dest, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
-        sqlite3_backup* backup = sqlite3_backup_init(dest, "main", db.Handle(), "main");
-        if (backup)
+        platform::AtWriteStep(platform::WriteStep::Fill, folder.Dir(), name);
+        const CHeldDatabaseFile engine(held, folder.Dir(), name);
+        sqlite3* dest = nullptr;
+        rc = sqlite3_open_v2(engine.Name().c_str(), &dest, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK)
         {
-            rc = sqlite3_backup_step(backup, -1);
-            const int finish = sqlite3_backup_finish(backup);
-            if (rc == SQLITE_DONE)
-                rc = finish;
+            // A copy that fails is thrown away whole: it needs no journal of its own.
+            sqlite3_exec(dest, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
+            sqlite3_backup* backup = sqlite3_backup_init(dest, "main", db.Handle(), "main");
+            if (backup)
+            {
+                rc = sqlite3_backup_step(backup, -1);
+                const int finish = sqlite3_backup_finish(backup);
+                if (rc == SQLITE_DONE)
+                    rc = finish;
+            }
+            else
+                rc = sqlite3_errcode(dest);
         }
-        else
-            rc = sqlite3_errcode(dest);
+        if (rc != SQLITE_OK && rc != SQLITE_DONE)
+            message = dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc);
+        sqlite3_close(dest);
     }
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
-        message = dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc);
-    sqlite3_close(dest);
-    if (rc != SQLITE_OK && rc != SQLITE_DONE)
-    {
-        removePartial();
-        ::close(held);
-        return false;
-    }
+        return giveUp(message);
     if (::fsync(held) != 0)
-    {
-        message = std::strerror(errno);
-        removePartial();
-        ::close(held);
-        return false;
-    }
+        return giveUp(std::strerror(errno));
     int error = EEXIST;
     for (int number = 1; number < 10000 && error == EEXIST; ++number)
     {
@@ -352,28 +363,21 @@ bool CCorvathDoc::BackupDatabase(CDatabase& db, const fs::path& database, fs::pa
         };
         if (!platform::FileInUseReason(candidate).empty() || journalBeside())
             continue;
-        error = ::renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, candidate.c_str(),
-                            RENAME_NOREPLACE) == 0
-                    ? 0
-                    : errno;
-        // A file system that cannot rename without replacing: a second name, which is never
-        // made over an existing file, then the partial name goes.
-        if (error == EINVAL || error == ENOSYS)
-        {
-            error = ::link(partial.c_str(), candidate.c_str()) == 0 ? 0 : errno;
-            if (error == 0)
-                ::unlink(partial.c_str());
-        }
+        // In the folder held open, by the held file's descriptor, only while the name is free.
+        error = platform::PutInPlaceNew(
+            held, partial, folder.Pinned().parent_path() / candidate.filename());
         if (error == 0)
             made = candidate;
     }
     if (error != 0)
-    {
-        message = std::strerror(error);
-        removePartial();
-    }
-    ::close(held);
-    return error == 0;
+        return giveUp(error == platform::kNameChanged
+                          ? platform::FileErrorMessage(error, true, first.string())
+                          : std::strerror(error));
+    if (heldOut)
+        *heldOut = held;
+    else
+        ::close(held);
+    return true;
 }
 
 bool CCorvathDoc::OnOpenDocument(const fs::path& path)
@@ -643,10 +647,20 @@ bool CCorvathDoc::RestoreFromBackup()
 {
     if (!m_bBackupMade || !m_pDatabase || m_pDatabase->InTransaction())
         return false;
-    const fs::path& backup = m_backupPath;
+    // The very backup this open made, held since, and only while the name the messages give
+    // still leads to it: a copy gone from its name is not put back, and a name given meanwhile
+    // to another database never puts that database's rows in this one's place.
+    if (m_backupHeld < 0)
+        return false;
+    platform::FolderEntry folder;
+    struct stat named, held;
+    if (folder.Open(m_backupPath) != 0 || !folder.Status(named) ||
+        ::fstat(m_backupHeld, &held) != 0 || !(platform::KeyOf(named) == platform::KeyOf(held)))
+        return false;
+    const CHeldDatabaseFile backup(m_backupHeld, folder.Dir(), folder.Name());
     sqlite3* source = nullptr;
     bool restored = false;
-    if (sqlite3_open_v2(backup.string().c_str(), &source, SQLITE_OPEN_READONLY, nullptr) ==
+    if (sqlite3_open_v2(backup.Name().c_str(), &source, SQLITE_OPEN_READONLY, nullptr) ==
         SQLITE_OK)
     {
         if (sqlite3_backup* copy =
@@ -700,6 +714,9 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
     // are named in the question; every other stored value stays.
     m_bBackupMade = false;
     m_backupPath.clear();
+    if (m_backupHeld >= 0)
+        ::close(m_backupHeld);
+    m_backupHeld = -1;
     upgrade::ValueChanges valueChanges;
     const bool rowsPending = RowUpgradePending(isMissing, valueChanges);
     NoteUpgradeChanges(isMissing, valueChanges);
@@ -720,7 +737,7 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
             platform::Answer::Ok)
             return false;
         std::string why;
-        if (!BackupDatabase(db, m_strPath, m_backupPath, why))
+        if (!BackupDatabase(db, m_strPath, m_backupPath, why, &m_backupHeld))
         {
             Plain("Error: Could not make the backup copy of the database:\n" +
                   BackupPath(m_strPath).string() + "\n\n" + why +

@@ -103,8 +103,10 @@ public:
     // Copies the open database into its backup with SQLite's backup API: written beside it under
     // a partial name first, then given the first free backup name (`made`); an existing file is
     // never replaced. False with the driver's message on failure (nothing is left then).
+    // `held`, when given, receives the backup file itself, held open (the caller closes it).
     static bool BackupDatabase(CDatabase& db, const std::filesystem::path& database,
-                               std::filesystem::path& made, std::string& message);
+                               std::filesystem::path& made, std::string& message,
+                               int* held = nullptr);
     // The backup this open made (empty when it made none).
     const std::filesystem::path& BackupMade() const { return m_backupPath; }
 
@@ -136,6 +138,7 @@ private:
     upgrade::UpgradeFlags m_flags;
     bool m_bBackupMade = false;         // this open made the backup copy
     std::filesystem::path m_backupPath; // ... under this name
+    int m_backupHeld = -1;              // ... the very file made, held open (what is put back)
     std::string m_upgradeMessage;       // shown when the open has ended well
     // The renumbering of the agency hierarchy this open makes, as its question named it.
     std::unique_ptr<HierarchyRenumbering> m_renumbering;

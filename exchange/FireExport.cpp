@@ -476,7 +476,8 @@ public:
         m_folderError = targets.empty() ? ENOENT : m_folder.Open(targets.front());
         for (const std::string& target : targets)
         {
-            Part part{target, {}, {}, -1, false, {}, false};
+            Part part;
+            part.target = target;
             if (m_folderError == 0)
                 part.reached =
                     (m_folder.Pinned().parent_path() / std::filesystem::path(target).filename())
@@ -488,10 +489,13 @@ public:
     {
         for (Part& part : m_parts)
         {
+            // Only the file made for the part goes: another file put under its name stays.
             if (!part.partial.empty() && !part.placed)
-                ::unlink(part.partial.c_str());
+                platform::RemoveHeldFile(part.held, part.partial);
             if (part.held >= 0)
                 ::close(part.held);
+            if (part.earlierHeld >= 0)
+                ::close(part.earlierHeld);
         }
     }
     ShapefileSet(const ShapefileSet&) = delete;
@@ -554,10 +558,11 @@ public:
         for (; done < m_parts.size(); ++done)
         {
             Part& part = m_parts[done];
-            // Each part takes its name only from what was checked (platform::PutInPlace): a
-            // name given meanwhile to a file the program is using is put back.
+            // Each part takes its name only from what was checked, by the descriptor of the very
+            // file written (platform::PutInPlace): a name given meanwhile to a file the program
+            // is using is put back, and a partial name given to another file moves nothing.
             if (!KeepEarlier(part, error) ||
-                (error = platform::PutInPlace(part.partial, part.reached)) != 0)
+                (error = platform::PutInPlace(part.held, part.partial, part.reached)) != 0)
             {
                 if (error == 0)
                     error = errno;
@@ -568,14 +573,24 @@ public:
         }
         if (done == m_parts.size())
         {
-            // The earlier set is not needed any more.
+            // The earlier set is not needed any more: each second name goes while it is the
+            // earlier file's.
             for (const Part& part : m_parts)
                 if (!part.earlier.empty())
-                    ::unlink(part.earlier.c_str());
+                    platform::RemoveHeldFile(part.earlierHeld, part.earlier);
             return true;
         }
+        // What the failed step left of another program's is told with the failure, whatever
+        // the putting back notes.
+        const std::string left = platform::LeftByWrite();
         for (std::size_t i = 0; i <= done && i < m_parts.size(); ++i)
-            PutBack(m_parts[i]);
+            if (!PutBack(m_parts[i]))
+                m_notBack.push_back(
+                    (std::filesystem::path(m_parts[i].target).parent_path() /
+                     std::filesystem::path(m_parts[i].earlier).filename())
+                        .string());
+        platform::ClearLeftByWrite();
+        platform::NoteLeftByWrite(left);
         return false;
     }
 
@@ -587,8 +602,9 @@ private:
         std::filesystem::path partial;
         int held = -1;
         bool placed = false;
-        std::string earlier; // the earlier file's second name while the set is replaced
-        bool moved = false;  // the earlier file was renamed (no second name could be made)
+        std::string earlier;  // the earlier file's second name while the set is replaced
+        int earlierHeld = -1; // the earlier file itself, held while the set is replaced
+        bool moved = false;   // the earlier file was renamed (no second name could be made)
     };
 
     // Gives an earlier file at the target a second name of the program's own making; where the
@@ -609,48 +625,76 @@ private:
             ("." + platform::ShortNamePart(target.filename().string(), 48) +
              ".corvath-previous-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         if (::link(part.reached.c_str(), earlier.c_str()) == 0)
-        {
             part.earlier = earlier.string();
-            return true;
-        }
-        if (::renameat2(AT_FDCWD, part.reached.c_str(), AT_FDCWD, earlier.c_str(),
-                        RENAME_NOREPLACE) == 0)
+        else if (::renameat2(AT_FDCWD, part.reached.c_str(), AT_FDCWD, earlier.c_str(),
+                             RENAME_NOREPLACE) == 0)
         {
             part.earlier = earlier.string();
             part.moved = true;
-            return true;
         }
-        error = errno;
-        return false;
+        else
+        {
+            error = errno;
+            return false;
+        }
+        // The earlier file is held by its own descriptor: it is put back (or its second name
+        // goes) as that very file.
+        part.earlierHeld = ::open(earlier.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (part.earlierHeld < 0)
+        {
+            error = errno;
+            if (part.moved)
+                ::renameat2(AT_FDCWD, earlier.c_str(), AT_FDCWD, part.reached.c_str(),
+                            RENAME_NOREPLACE);
+            else
+                ::unlink(earlier.c_str());
+            part.earlier.clear();
+            part.moved = false;
+            return false;
+        }
+        return true;
     }
 
     // Puts the earlier file of a part back (or takes away the file the set had made).
-    static void PutBack(Part& part)
+    // False when an earlier file that had been renamed could not take its name back: it is
+    // then under its second name (`earlier`).
+    static bool PutBack(Part& part)
     {
         // Only over what the set put there: never over a file the program is using.
         if (part.placed)
         {
             if (!part.earlier.empty())
             {
-                if (platform::PutInPlace(part.earlier, part.reached) == 0)
+                if (platform::PutInPlace(part.earlierHeld, part.earlier, part.reached) == 0)
                     part.earlier.clear();
             }
             else
-                platform::RemoveUnlessInUse(part.reached);
+                platform::RemoveHeldFile(part.held, part.reached);
             part.placed = false;
         }
         else if (!part.earlier.empty())
         {
             // The step failed after the second name was made.
-            if (part.moved ? platform::PutInPlace(part.earlier, part.reached) == 0
-                           : ::unlink(part.earlier.c_str()) == 0)
+            if (part.moved ? platform::PutInPlace(part.earlierHeld, part.earlier, part.reached) == 0
+                           : platform::RemoveHeldFile(part.earlierHeld, part.earlier))
                 part.earlier.clear();
         }
+        return part.earlier.empty() || !part.moved;
     }
 
     platform::FolderEntry m_folder;
     int m_folderError = 0;
     std::vector<Part> m_parts;
+    std::vector<std::string> m_notBack;
+
+public:
+    // The earlier files that a failed set could not put back, where they are now.
+    const std::vector<std::string>& NotPutBack() const { return m_notBack; }
+    // A message with the paths through the folder held open given as the user knows them.
+    std::string Shown(const std::string& text) const
+    {
+        return m_folderError == 0 ? m_folder.Unpinned(text) : text;
+    }
 };
 
 } // namespace
@@ -761,9 +805,14 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
     const auto failure = [&](int error, const std::string& file)
     {
         r.written = 0;
-        r.message =
-            platform::WriteFailureText("ERROR: Unable to write shape file:\n" + file, error, file) +
-            "\nThe earlier files of the shapefile are kept as they were.";
+        r.message = set.Shown(
+            platform::WriteFailureText("ERROR: Unable to write shape file:\n" + file, error, file));
+        if (set.NotPutBack().empty())
+            r.message += "\nThe earlier files of the shapefile are kept as they were.";
+        else
+            for (const std::string& kept : set.NotPutBack())
+                r.message += "\nAn earlier file of the shapefile could not take its name back; "
+                             "it is kept as\n" + kept;
         return r;
     };
     {

@@ -13,21 +13,31 @@
 
 #if defined(__WXGTK__) && wxUSE_GTKPRINT
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
 #endif
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace gui
 {
 
 namespace
 {
+
+namespace fs = std::filesystem;
 
 // The pages of the PostScript printer written through a checked write.
 class CheckedStream : public wxOutputStream
@@ -146,12 +156,89 @@ PrintResult PrintPostScript(wxPrinterBase& printer, wxWindow* parent, wxPrintout
 
 #if defined(__WXGTK__) && wxUSE_GTKPRINT
 
-// The desktop's Print to File writes its file itself, unchecked: a job that fails leaves an
-// empty or cut file, over a file that was there, and a job whose pages could not be written
-// (its spool on a full disk) even ends as printed with an empty file. While a job runs, the
-// file it is to write is noted as soon as the job has its settings (after its dialog) and a
-// file of that name is set aside, to come back in place of what a failed job left; a job that
-// ends as printed has its file checked for its last line.
+// A folder of the program's own in the system's temporary folder, made for one print job and held
+// open while it lives: the desktop's printer writes its file there, by a path through the
+// folder's descriptor, never into the file the user chose. Removed with what the job left in it.
+class PrivateFolder
+{
+public:
+    PrivateFolder()
+    {
+        std::error_code ec;
+        fs::path base = fs::temp_directory_path(ec);
+        if (ec || base.empty())
+            base = "/tmp";
+        std::string pattern = (base / "corvath-print-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            return;
+        // The folder made is held: its place in the temporary folder, and itself.
+        if (m_place.Open(pattern) != 0)
+            return;
+        m_dir = ::openat(m_place.Dir(), m_place.Name().c_str(),
+                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st;
+        if (m_dir >= 0 && (::fstat(m_dir, &st) != 0 || st.st_uid != ::geteuid()))
+        {
+            ::close(m_dir);
+            m_dir = -1;
+        }
+    }
+    ~PrivateFolder()
+    {
+        if (m_dir < 0)
+            return;
+        for (const std::string& name : Names())
+            ::unlinkat(m_dir, name.c_str(), 0);
+        ::close(m_dir);
+        // Only a folder that is empty goes (the one made, or nothing of anyone's).
+        ::unlinkat(m_place.Dir(), m_place.Name().c_str(), AT_REMOVEDIR);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    bool Made() const { return m_dir >= 0; }
+    int Dir() const { return m_dir; }
+    // A path to `name` in the folder that goes through its descriptor.
+    std::string PathOf(const std::string& name) const
+    {
+        static const bool proc = ::access("/proc/self/fd", X_OK) == 0;
+        return proc ? "/proc/self/fd/" + std::to_string(m_dir) + "/" + name
+                    : (m_place.Path().string() + "/" + name);
+    }
+
+private:
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        const int fd = ::openat(m_dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return names;
+        if (DIR* listing = ::fdopendir(fd))
+        {
+            while (const struct dirent* e = ::readdir(listing))
+                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                    names.emplace_back(e->d_name);
+            ::closedir(listing);
+        }
+        else
+            ::close(fd);
+        return names;
+    }
+
+    platform::FolderEntry m_place;
+    int m_dir = -1;
+};
+
+// The desktop's Print to File writes its file itself, by its name, unchecked: a job that fails
+// leaves an empty or cut file over a file that was there, a job whose pages could not be written
+// (its spool on a full disk) even ends as printed with an empty file, and a name swapped meanwhile
+// for a link to a database would have the database written over. So the job never writes the
+// file the user chose: as soon as it has its settings (after its dialog), the file it is to write
+// is noted and the job is given a file of the program's own instead, in a private folder the
+// program holds (PrivateFolder). A job that ends as printed with its file whole (its last line
+// there) has that file put in place of the chosen one by the program's checked write
+// (platform::OutputFile), which refuses a file the program is using and replaces the chosen file
+// only whole; any other end leaves the chosen file as it was.
 class DesktopFileGuard
 {
 public:
@@ -159,8 +246,11 @@ public:
     {
         // The job's status changes first once its dialog has closed (to its end, when it
         // fails before its first page), then its pages begin. The signals exist once the
-        // class of print jobs does.
+        // class of print jobs does. The print job of the operation (made after the dialog)
+        // changes its status once more just before it sends its file, when its settings are
+        // read: its file is made the program's there too.
         m_class = g_type_class_ref(GTK_TYPE_PRINT_OPERATION);
+        m_jobClass = g_type_class_ref(GTK_TYPE_PRINT_JOB);
         int i = 0;
         for (const char* name : {"status-changed", "begin-print"})
         {
@@ -170,21 +260,25 @@ public:
                                                         this, nullptr);
             ++i;
         }
+        m_signals[2] = g_signal_lookup("status-changed", GTK_TYPE_PRINT_JOB);
+        if (m_signals[2] != 0)
+            m_hooks[2] = g_signal_add_emission_hook(m_signals[2], 0, &DesktopFileGuard::OnSend,
+                                                    this, nullptr);
     }
     ~DesktopFileGuard()
     {
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < 3; ++i)
             if (m_hooks[i] != 0)
                 g_signal_remove_emission_hook(m_signals[i], m_hooks[i]);
+        g_type_class_unref(m_jobClass);
         g_type_class_unref(m_class);
     }
     DesktopFileGuard(const DesktopFileGuard&) = delete;
     DesktopFileGuard& operator=(const DesktopFileGuard&) = delete;
 
-    // After the job: true when it printed whatever it printed on, or wrote its file whole (the
-    // file set aside then goes). Otherwise what the job left goes and the file set aside comes
-    // back; when the job claimed to have printed, `told` receives why its file is not whole, and
-    // when its file was refused, why.
+    // After the job: true when it printed whatever it printed on, or its file was put in place
+    // whole. Otherwise nothing of the job's is left, the chosen file is as it was, and `told`
+    // receives why, when the job claimed to have printed or its file was refused.
     bool End(bool printed, std::string& told)
     {
         if (!m_refusal.empty())
@@ -196,21 +290,34 @@ public:
             return false;
         if (m_target.empty())
             return printed;
-        if (printed && Whole())
+        if (!printed)
+            return false;
+        std::string pages;
+        if (!Read(pages) || !Whole(pages))
         {
-            if (!m_aside.empty())
-                ::unlink(m_aside.c_str());
-            return true;
-        }
-        if (printed)
             told = UnwrittenMessage();
-        // The file set aside comes back in place of what the job left there, only over that
-        // (never over a file the program is using that took the name meanwhile).
-        if (!m_aside.empty())
-            platform::PutInPlace(m_aside, m_target);
-        else
-            platform::RemoveUnlessInUse(m_target);
-        return false;
+            return false;
+        }
+        // The pages take the chosen file's place through the checked write: never a file the
+        // program is using (a name swapped meanwhile for a link to the open database), and the
+        // file there is replaced whole or not at all.
+        platform::OutputFile file{fs::path(m_target)};
+        if (!file.IsOpen())
+        {
+            told = file.Error() == platform::kInUse && !file.Refusal().empty()
+                       ? file.Refusal()
+                       : platform::FileErrorMessage(file.Error(), true, m_target);
+            return false;
+        }
+        file.Write(pages);
+        if (const int error = file.Commit())
+        {
+            told = !file.Refusal().empty()
+                       ? file.Refusal()
+                       : platform::FileErrorMessage(error, true, m_target);
+            return false;
+        }
+        return true;
     }
 
 private:
@@ -220,6 +327,14 @@ private:
             if (auto* op = GTK_PRINT_OPERATION(g_value_get_object(&values[0])))
                 static_cast<DesktopFileGuard*>(self)->Begin(
                     op, gtk_print_operation_get_print_settings(op));
+        return TRUE;
+    }
+
+    static gboolean OnSend(GSignalInvocationHint*, guint count, const GValue* values, gpointer self)
+    {
+        if (count > 0 && G_VALUE_HOLDS_OBJECT(&values[0]))
+            if (auto* job = GTK_PRINT_JOB(g_value_get_object(&values[0])))
+                static_cast<DesktopFileGuard*>(self)->Redirect(gtk_print_job_get_settings(job));
         return TRUE;
     }
 
@@ -245,9 +360,16 @@ private:
             const char* base = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_BASENAME);
             gchar* folder = g_filename_from_uri(dir, nullptr, nullptr);
             if (folder && base)
-                m_target =
-                    (std::filesystem::path(folder) / (std::string(base) + "." + m_format)).string();
+                m_target = (fs::path(folder) / (std::string(base) + "." + m_format)).string();
             g_free(folder);
+        }
+        // Kept absolute, as every path of the program.
+        if (!m_target.empty())
+        {
+            std::error_code ec;
+            const fs::path absolute = fs::absolute(m_target, ec);
+            if (!ec)
+                m_target = absolute.string();
         }
     }
 
@@ -257,63 +379,80 @@ private:
             return;
         m_noted = true;
         Note(settings);
+        if (m_target.empty())
+            return;
         // A file the program is using (an open database, its journal, the template) is never
         // printed into: the job is cancelled before its pages are written anywhere, and the
-        // file is neither set aside nor touched.
-        if (!m_target.empty())
-            m_refusal = platform::FileInUseReason(m_target);
+        // file is not touched.
+        m_refusal = platform::FileInUseReason(m_target);
         if (!m_refusal.empty())
         {
             m_target.clear();
             gtk_print_operation_cancel(op);
             return;
         }
-        std::error_code error;
-        if (m_target.empty() || !std::filesystem::exists(m_target, error))
-            return;
         // A file of that name is replaced only when the user says so, to the program's own
         // question (No is its default, where the print dialog's own question has Replace), before
         // a page is made; No cancels the job and the file stays as it is.
-        if (!AskReplace(std::filesystem::path(m_target)))
+        std::error_code error;
+        if (fs::exists(fs::symlink_status(m_target, error)) && !AskReplace(fs::path(m_target)))
         {
             m_declined = true;
             m_target.clear();
             gtk_print_operation_cancel(op);
             return;
         }
-        if (!std::filesystem::is_regular_file(m_target, error))
-            return;
-        const std::filesystem::path target(m_target);
-        // Within the system's limit of a name however long the file's own name is.
-        const std::string aside = "." + platform::ShortNamePart(target.filename().string(), 20) +
-                                  "." + std::to_string(::getpid()) + ".printing";
-        // Set aside in the file's folder, held open from here: what goes or comes back later is
-        // the file set aside there, however the folders of the path change meanwhile. Never over
-        // a file that has that name already (a set-aside a killed print left keeps the user's
-        // earlier file): the print then goes straight over the file the user chose.
-        platform::FolderEntry folder;
-        if (folder.Open(target) == 0 &&
-            platform::RenameNoReplaceAt(folder.Dir(), folder.Name(), aside) == 0)
+        // The job prints into a file of the program's own.
+        m_folder.emplace();
+        if (!m_folder->Made())
         {
-            m_folder = std::move(folder);
-            m_aside = (m_folder.Pinned().parent_path() / aside).string();
+            m_refusal = platform::FileErrorMessage(errno != 0 ? errno : EIO, true,
+                                                   fs::temp_directory_path(error).string());
+            m_target.clear();
+            gtk_print_operation_cancel(op);
+            return;
         }
+        m_private = "pages." + m_format;
+        gchar* uri = g_filename_to_uri(m_folder->PathOf(m_private).c_str(), nullptr, nullptr);
+        if (uri)
+            m_uri = uri;
+        g_free(uri);
+        Redirect(settings);
+        // The pages go into the program's file from here on; the chosen file is not touched
+        // until they are all there.
+        platform::AtWriteStep(platform::WriteStep::Fill, m_folder->Dir(), m_private, m_target);
+    }
+
+    // The job's settings name the program's own file as the one to write.
+    void Redirect(GtkPrintSettings* settings)
+    {
+        if (!settings || m_uri.empty())
+            return;
+        const char* printer = gtk_print_settings_get_printer(settings);
+        if (!printer || std::string(printer) != g_dgettext("gtk30", "Print to File"))
+            return;
+        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, m_uri.c_str());
+    }
+
+    // The pages the job wrote into the program's file: false when there is no such file.
+    bool Read(std::string& pages) const
+    {
+        if (!m_folder || !m_folder->Made())
+            return false;
+        const int fd = ::openat(m_folder->Dir(), m_private.c_str(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool read = platform::ReadWholeFile(fd, pages, std::size_t(1) << 32);
+        ::close(fd);
+        return read;
     }
 
     // The file ends as a file of its format ends: PDF and PostScript with "%%EOF", SVG with
     // its closing tag.
-    bool Whole() const
+    bool Whole(const std::string& pages) const
     {
-        std::FILE* file = std::fopen(m_target.c_str(), "rb");
-        if (!file)
-            return false;
-        char tail[64] = {};
-        std::size_t got = 0;
-        if (std::fseek(file, -static_cast<long>(sizeof tail - 1), SEEK_END) != 0)
-            std::fseek(file, 0, SEEK_SET);
-        got = std::fread(tail, 1, sizeof tail - 1, file);
-        std::fclose(file);
-        const std::string end(tail, got);
+        const std::string end = pages.substr(pages.size() > 63 ? pages.size() - 63 : 0);
         return end.find(m_format == "svg" ? "</svg>" : "%%EOF") != std::string::npos;
     }
 
@@ -322,8 +461,8 @@ private:
     std::string UnwrittenMessage() const
     {
         // The probe is a new file of the program's own naming: no file of the user's is taken.
-        std::filesystem::path probe;
-        const int fd = platform::CreatePartialFile(std::filesystem::path(m_target), probe);
+        fs::path probe;
+        const int fd = platform::CreatePartialFile(fs::path(m_target), probe);
         int error = fd < 0 ? errno : 0;
         if (fd >= 0)
         {
@@ -331,7 +470,7 @@ private:
             error = platform::WriteAll(fd, page);
             if (error == 0 && ::fsync(fd) != 0)
                 error = errno;
-            ::unlink(probe.c_str());
+            platform::RemoveHeldFile(fd, probe);
             ::close(fd);
         }
         if (error == 0)
@@ -340,14 +479,16 @@ private:
     }
 
     gpointer m_class = nullptr;
-    guint m_signals[2] = {0, 0};
-    gulong m_hooks[2] = {0, 0};
+    gpointer m_jobClass = nullptr;
+    guint m_signals[3] = {0, 0, 0};
+    gulong m_hooks[3] = {0, 0, 0};
     bool m_noted = false;
-    std::string m_target;  // the file the job writes
+    std::string m_target;  // the file the user chose
     std::string m_format;  // "pdf", "ps" or "svg"
-    platform::FolderEntry m_folder; // the folder of the file set aside, held open
-    std::string m_aside;   // where the file of that name waits (through the folder's descriptor)
-    std::string m_refusal; // why the file is not printed into (a file the program is using)
+    std::optional<PrivateFolder> m_folder; // where the job writes its file instead
+    std::string m_private;  // the job's file in it
+    std::string m_uri;      // the job's file, as its settings name it
+    std::string m_refusal;  // why the file is not printed into (a file the program is using)
     bool m_declined = false; // the user kept the file of that name
 
 public:

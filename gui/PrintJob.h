@@ -23,9 +23,12 @@ enum class PrintResult
 // Printed into a file (the PostScript printer's file mode, the desktop's Print to File), the
 // file is whole or not there: the PostScript pages go through the checked write of
 // platform::OutputFile (a new file beside the target, renamed over it once all of it is
-// written); the desktop writes its file itself, so a file of the chosen name is set aside while
-// it prints and put back when the job fails, after what the job left of its own is removed. A
-// file that could not be written is told by its cause ("Destination disk drive is full."); any
+// written); the desktop's printer, which writes a file by its name, is given a file of the
+// program's own to print into (in a private folder the program makes and holds), and its pages
+// take the chosen file's place through the same checked write once the job ended with them
+// whole, so the chosen file is never written by the desktop and stays as it was when the job
+// fails. A file that could not be written is told by its cause ("Destination disk drive is
+// full."); any
 // other failure by `failure` when it is given (the desktop's printer also tells its own). A file
 // the program is using (an open database, its journal, the template) is never printed into: it
 // is refused by name once the dialog has named it, before a page is written (Failed). A file of

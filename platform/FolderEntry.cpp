@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <ctime>
+#include <mutex>
+#include <sys/random.h>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -164,6 +167,18 @@ fs::path FolderEntry::Pinned() const
     return fs::path("/proc/self/fd") / std::to_string(m_dir) / m_name;
 }
 
+std::string FolderEntry::Unpinned(std::string text) const
+{
+    const std::string pinned = Pinned().parent_path().string() + "/";
+    const std::string shown = m_path.parent_path().string() + "/";
+    if (pinned == shown)
+        return text;
+    for (std::size_t at = 0; (at = text.find(pinned, at)) != std::string::npos;
+         at += shown.size())
+        text.replace(at, pinned.size(), shown);
+    return text;
+}
+
 std::string ShortNamePart(std::string_view name, std::size_t room)
 {
     const std::size_t limit = room < kNameMax ? kNameMax - room : 0;
@@ -209,101 +224,428 @@ int RenameNoReplaceAt(int dir, const std::string& from, const std::string& to)
     return 0;
 }
 
+// ---- the hook of the steps of a write ----
+
 namespace
 {
+
+std::mutex& HookGuard()
+{
+    static std::mutex guard;
+    return guard;
+}
+
+WriteStepHook& Hook()
+{
+    static WriteStepHook hook;
+    return hook;
+}
+
+std::atomic<bool> g_hooked{false};
+
+thread_local std::string t_left;
+
+} // namespace
+
+WriteStepHook SetWriteStepHook(WriteStepHook hook)
+{
+    std::lock_guard<std::mutex> lock(HookGuard());
+    WriteStepHook before = std::move(Hook());
+    Hook() = std::move(hook);
+    g_hooked = static_cast<bool>(Hook());
+    return before;
+}
+
+void AtWriteStep(WriteStep step, int dir, const std::string& from, const std::string& to)
+{
+    if (!g_hooked)
+        return;
+    WriteStepHook hook;
+    {
+        std::lock_guard<std::mutex> lock(HookGuard());
+        hook = Hook();
+    }
+    if (hook)
+        hook(step, dir, from, to);
+}
+
+const std::string& LeftByWrite()
+{
+    return t_left;
+}
+
+void ClearLeftByWrite()
+{
+    t_left.clear();
+}
+
+void NoteLeftByWrite(const std::string& path)
+{
+    if (!path.empty())
+        t_left = path;
+}
+
+namespace
+{
+
+bool StatusAt(int dir, const std::string& name, struct stat& st)
+{
+    return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
 
 bool SameKey(int dir, const std::string& name, const FileKey& key, struct stat* st = nullptr)
 {
     struct stat here;
-    if (::fstatat(dir, name.c_str(), &here, AT_SYMLINK_NOFOLLOW) != 0)
+    if (!StatusAt(dir, name, here))
         return false;
     if (st)
         *st = here;
     return KeyOf(here) == key;
 }
 
-// A name of this process's beside `name` that no clean-up takes for a left-over of its own.
+bool HeldKey(int held, FileKey& key)
+{
+    struct stat st;
+    if (held < 0 || ::fstat(held, &st) != 0)
+        return false;
+    key = KeyOf(st);
+    return true;
+}
+
+// A name beside `name` for a file on its way out: of this process's, and one that no other
+// program can know beforehand (so none can put anything under it), that no clean-up takes for a
+// left-over of its own.
 std::string AsideName(const std::string& name)
 {
     static std::atomic<unsigned> counter{0};
-    return "." + ShortNamePart(name, 40) + ".corvath-aside-" + std::to_string(::getpid()) + "-" +
-           std::to_string(counter.fetch_add(1) % 1000000000u);
+    unsigned long long random = 0;
+    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random))
+        random = static_cast<unsigned long long>(::clock()) * 6364136223846793005ULL +
+                 counter.load();
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", random);
+    return "." + ShortNamePart(name, 60) + ".corvath-aside-" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter.fetch_add(1) % 1000000000u) + "-" + digits;
 }
 
-} // namespace
+constexpr int kRounds = 4;
 
-int PlaceNewAt(int dir, const std::string& from, const std::string& to, const FileKey& mine,
-               const AcceptReplaced& accept)
+// RemoveCheckedAt; `links`: a link that is the file expected goes too.
+bool RemoveAt(int dir, const std::string& name, const FileKey& expected, const struct stat* stamp,
+              std::string* left, bool links);
+
+// A file of another program's found under a name of the program's own making (a partial file's,
+// which a clean-up removes once the process that made it has ended; a name set aside): it takes
+// a name of its own beside `about`, in plain sight, that no clean-up takes, and the name it is
+// under is returned. A second name of a file (one with others) stays where it is: removing it
+// would cost nothing, and no clean-up removes one.
+std::string KeepFound(int dir, const std::string& name, const std::string& about)
 {
-    const int placed = RenameNoReplaceAt(dir, from, to);
+    struct stat st;
+    if (!StatusAt(dir, name, st) || st.st_nlink > 1 || S_ISDIR(st.st_mode))
+        return name;
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        const std::string kept = ShortNamePart(about, 40) + ".corvath-kept-" +
+                                 std::to_string(::getpid()) + "-" +
+                                 std::to_string(counter.fetch_add(1) % 1000000000u);
+        const int error = RenameNoReplaceAt(dir, name, kept);
+        if (error == 0)
+            return kept;
+        if (error != EEXIST)
+            break;
+    }
+    return name;
+}
+
+// After a step of a write was undone: the partial name `from` should hold the held file `mine`
+// (which goes now) or nothing. When it holds the file `expected`, which had the name `to`, that
+// file came out of its name through the write and takes it back (what took the name meanwhile
+// comes out in turn and is judged the same way). Anything else was put under `from` by another
+// program: it is neither placed nor removed (KeepFound), and `left` receives the name it is under.
+void Settle(int dir, const std::string& from, const std::string& to, const FileKey& mine,
+            const FileKey& expected, std::string* left)
+{
+    for (int round = 0; round < kRounds; ++round)
+    {
+        struct stat st;
+        if (!StatusAt(dir, from, st))
+            return;
+        if (KeyOf(st) == mine)
+        {
+            if (RemoveCheckedAt(dir, from, mine, nullptr, left) || !StatusAt(dir, from, st))
+                return;
+            continue;
+        }
+        if (expected.inode == 0 || !(KeyOf(st) == expected))
+            break;
+        if (RenameNoReplaceAt(dir, from, to) == 0)
+            continue;
+        if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_EXCHANGE) != 0)
+            break;
+    }
+    struct stat st;
+    if (StatusAt(dir, from, st) && !(KeyOf(st) == mine))
+    {
+        const std::string kept = KeepFound(dir, from, to);
+        if (left)
+            *left = kept;
+    }
+}
+
+// A name no other program can know, beside `to`, that holds the held file (by its descriptor).
+// Empty when none can be made (the held file has no name left, or the system cannot do it).
+std::string HeldBeside(int held, int dir, const std::string& to)
+{
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        const std::string name = AsideName(to);
+        const int error = LinkHeldAt(held, dir, name);
+        if (error == 0)
+            return name;
+        if (error != EEXIST)
+            break;
+    }
+    return {};
+}
+
+int ReplaceChecked(int dir, const std::string& from, const std::string& to,
+                   const FileKey& expected, int held, const AcceptReplaced& accept,
+                   std::string* left, int depth);
+
+int PlaceNew(int dir, const std::string& from, const std::string& to, int held,
+             const AcceptReplaced& accept, std::string* left, int depth)
+{
+    FileKey mine;
+    if (!HeldKey(held, mine))
+        return errno != 0 ? errno : EBADF;
+    // The partial's name must still lead to the held file: one given to another file meanwhile
+    // moves nothing (what another program put there stays).
+    if (!SameKey(dir, from, mine))
+    {
+        Settle(dir, from, to, mine, {}, left);
+        return ECANCELED;
+    }
+    AtWriteStep(WriteStep::Place, dir, from, to);
+    // The new name takes the held file by its descriptor, only while it is free.
+    int placed = LinkHeldAt(held, dir, to);
+    if (placed == ENOTSUP)
+    {
+        // A system that cannot name a file by its descriptor: the partial file is renamed, and
+        // what took the name is checked.
+        placed = RenameNoReplaceAt(dir, from, to);
+        if (placed == 0)
+        {
+            AtWriteStep(WriteStep::Placed, dir, from, to);
+            if (SameKey(dir, to, mine))
+                return 0;
+            // The partial's name had been given to another file, which took the name: it goes
+            // back to where it came from, while that name is free.
+            if (RenameNoReplaceAt(dir, to, from) != 0)
+            {
+                if (left)
+                    *left = to;
+                return ECANCELED;
+            }
+            Settle(dir, from, to, mine, {}, left);
+            return ECANCELED;
+        }
+    }
+    if (placed == ECANCELED)
+    {
+        Settle(dir, from, to, mine, {}, left);
+        return ECANCELED;
+    }
+    if (placed == 0)
+    {
+        AtWriteStep(WriteStep::Placed, dir, from, to);
+        // The partial's name goes, while it is the held file's.
+        Settle(dir, from, to, mine, {}, left);
+        return 0;
+    }
     if (placed != EEXIST)
         return placed;
     // Taken meanwhile: what is there now is judged as a file that came out of the name would be.
     struct stat now;
-    if (!accept || ::fstatat(dir, to.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !accept(dir, to, now))
+    if (!accept)
+        return EEXIST;
+    if (!StatusAt(dir, to, now) || !accept(dir, to, now) || depth > kRounds)
         return ECANCELED;
-    return ReplaceCheckedAt(dir, from, to, KeyOf(now), mine);
+    return ReplaceChecked(dir, from, to, KeyOf(now), held, {}, left, depth + 1);
 }
 
-int ReplaceCheckedAt(int dir, const std::string& from, const std::string& to,
-                     const FileKey& expected, const FileKey& mine, const AcceptReplaced& accept)
+int ReplaceChecked(int dir, const std::string& from, const std::string& to,
+                   const FileKey& expected, int held, const AcceptReplaced& accept,
+                   std::string* left, int depth)
 {
+    FileKey mine;
+    if (!HeldKey(held, mine))
+        return errno != 0 ? errno : EBADF;
+    if (!SameKey(dir, from, mine))
+    {
+        Settle(dir, from, to, mine, expected, left);
+        return ECANCELED;
+    }
+    AtWriteStep(WriteStep::Place, dir, from, to);
     if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_EXCHANGE) != 0)
     {
         const int error = errno;
-        if (error == ENOENT) // the name went meanwhile
-            return PlaceNewAt(dir, from, to, mine, accept);
+        if (error == ENOENT) // the name went meanwhile (or the partial's)
+            return depth > kRounds ? ECANCELED : PlaceNew(dir, from, to, held, accept, left, depth + 1);
         if (error != EINVAL && error != ENOSYS)
             return error;
-        // A file system that cannot exchange: the name is looked at once more just before.
+        // A file system that cannot exchange: the held file takes a name no other program knows
+        // (by its descriptor where it can), the name is looked at once more, and that name
+        // replaces it.
+        std::string source = HeldBeside(held, dir, to);
+        const bool beside = !source.empty();
+        if (!beside)
+            source = from;
         struct stat now;
-        if (::fstatat(dir, to.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
-            return PlaceNewAt(dir, from, to, mine, accept);
+        if (!StatusAt(dir, to, now))
+        {
+            if (beside)
+                RemoveCheckedAt(dir, source, mine);
+            return depth > kRounds ? ECANCELED : PlaceNew(dir, from, to, held, accept, left, depth + 1);
+        }
+        int result = 0;
         if (!(KeyOf(now) == expected) && (!accept || !accept(dir, to, now)))
-            return ECANCELED;
-        return ::renameat(dir, from.c_str(), dir, to.c_str()) == 0 ? 0 : errno;
+            result = ECANCELED;
+        else if (::renameat(dir, source.c_str(), dir, to.c_str()) != 0)
+            result = errno;
+        else
+        {
+            AtWriteStep(WriteStep::Placed, dir, source, to);
+            result = SameKey(dir, to, mine) ? 0 : ECANCELED;
+        }
+        if (beside && result != 0)
+            RemoveCheckedAt(dir, source, mine);
+        Settle(dir, from, to, mine, {}, left);
+        return result;
     }
-    // `from` now holds what `to` held: the file that was checked, or it goes back.
+    AtWriteStep(WriteStep::Placed, dir, from, to);
+    // `to` must hold the held file now, and `from` what `to` held: the file that was checked (or
+    // one `accept` takes).
     struct stat displaced;
-    if (SameKey(dir, from, expected, &displaced) ||
-        (accept && ::fstatat(dir, from.c_str(), &displaced, AT_SYMLINK_NOFOLLOW) == 0 &&
-         accept(dir, from, displaced)))
+    const bool placed = SameKey(dir, to, mine);
+    const bool out = StatusAt(dir, from, displaced);
+    // What came out and was taken away meanwhile by another program is no more of this write's.
+    if (placed && !out)
+        return 0;
+    const bool given =
+        out && (KeyOf(displaced) == expected || (accept && accept(dir, from, displaced)));
+    if (placed && given)
     {
-        ::unlinkat(dir, from.c_str(), 0);
+        // What came out goes (only while it is that file).
+        if (!RemoveAt(dir, from, KeyOf(displaced), nullptr, left, true))
+        {
+            struct stat st;
+            if ((!left || left->empty()) && StatusAt(dir, from, st))
+            {
+                const std::string kept = KeepFound(dir, from, to);
+                if (left)
+                    *left = kept;
+            }
+        }
         return 0;
     }
-    // What the name holds by then takes our file's place: ours goes; anything else (the name
-    // changed once more) is set aside under a name that no clean-up takes for a left-over (never
-    // the partial file's name, which a clean-up removes once this process has ended).
-    if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_EXCHANGE) != 0 &&
-        RenameNoReplaceAt(dir, from, to) == 0) // the name went meanwhile: it takes it back
-        return ECANCELED;
-    if (SameKey(dir, from, mine))
-        ::unlinkat(dir, from.c_str(), 0);
-    else
-        RenameNoReplaceAt(dir, from, AsideName(to));
+    // Undone: the names are exchanged back, so that each file has the name it had; then what the
+    // partial's name holds is settled.
+    if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_EXCHANGE) != 0)
+    {
+        // One of the names went meanwhile: what the other holds takes it back.
+        struct stat st;
+        if (!StatusAt(dir, to, st) && StatusAt(dir, from, st) && !(KeyOf(st) == mine))
+            RenameNoReplaceAt(dir, from, to);
+    }
+    Settle(dir, from, to, mine, expected, left);
     return ECANCELED;
 }
 
+} // namespace
+
+int LinkHeldAt(int held, int dir, const std::string& to)
+{
+    static const bool proc = ::access("/proc/self/fd", X_OK) == 0;
+    if (!proc)
+        return ENOTSUP;
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", held);
+    if (::linkat(AT_FDCWD, link, dir, to.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    const int error = errno;
+    struct stat st;
+    if (error == ENOENT && ::fstat(held, &st) == 0 && st.st_nlink == 0)
+        return ECANCELED; // the held file has no name left
+    if (error == EEXIST)
+        return EEXIST;
+    if (error == ENOENT || error == EPERM || error == EOPNOTSUPP || error == EXDEV ||
+        error == EMLINK || error == ENOSYS || error == EACCES)
+        return ENOTSUP;
+    return error;
+}
+
+int PlaceNewAt(int dir, const std::string& from, const std::string& to, int held,
+               const AcceptReplaced& accept, std::string* left)
+{
+    if (left)
+        left->clear();
+    return PlaceNew(dir, from, to, held, accept, left, 0);
+}
+
+int ReplaceCheckedAt(int dir, const std::string& from, const std::string& to,
+                     const FileKey& expected, int held, const AcceptReplaced& accept,
+                     std::string* left)
+{
+    if (left)
+        left->clear();
+    return ReplaceChecked(dir, from, to, expected, held, accept, left, 0);
+}
+
 bool RemoveCheckedAt(int dir, const std::string& name, const FileKey& expected,
-                     const struct stat* stamp)
+                     const struct stat* stamp, std::string* left)
+{
+    return RemoveAt(dir, name, expected, stamp, left, false);
+}
+
+namespace
+{
+
+bool RemoveAt(int dir, const std::string& name, const FileKey& expected, const struct stat* stamp,
+              std::string* left, bool links)
 {
     struct stat st;
     if (!SameKey(dir, name, expected, &st))
         return false;
+    AtWriteStep(WriteStep::Remove, dir, name);
     const std::string aside = AsideName(name);
     if (RenameNoReplaceAt(dir, name, aside) != 0)
         return false;
-    const bool same = SameKey(dir, aside, expected, &st) && !S_ISLNK(st.st_mode) &&
-                      (!stamp || (st.st_size == stamp->st_size &&
-                                  st.st_mtim.tv_sec == stamp->st_mtim.tv_sec &&
-                                  st.st_mtim.tv_nsec == stamp->st_mtim.tv_nsec));
-    if (same)
-        return ::unlinkat(dir, aside.c_str(), 0) == 0;
-    // Another file was under the name by then: it takes its name back.
-    RenameNoReplaceAt(dir, aside, name);
+    for (int round = 0; round < kRounds; ++round)
+    {
+        const bool same = SameKey(dir, aside, expected, &st) && (links || !S_ISLNK(st.st_mode)) &&
+                          (!stamp || (st.st_size == stamp->st_size &&
+                                      st.st_mtim.tv_sec == stamp->st_mtim.tv_sec &&
+                                      st.st_mtim.tv_nsec == stamp->st_mtim.tv_nsec));
+        if (same)
+            return ::unlinkat(dir, aside.c_str(), 0) == 0;
+        // Another file had the name by then: it takes its name back. Taken once more
+        // meanwhile: the two are exchanged, and the one that comes out is judged in turn.
+        if (RenameNoReplaceAt(dir, aside, name) == 0)
+            return false;
+        if (::renameat2(dir, aside.c_str(), dir, name.c_str(), RENAME_EXCHANGE) != 0)
+            break;
+    }
+    if (StatusAt(dir, aside, st))
+    {
+        const std::string kept = KeepFound(dir, aside, name);
+        if (left)
+            *left = kept;
+    }
     return false;
 }
+
+} // namespace
 
 } // namespace platform

@@ -72,6 +72,9 @@ public:
     // A path that reaches the entry through the folder's descriptor, for calls that take a path
     // (a library's file writer): a folder renamed meanwhile does not redirect it.
     std::filesystem::path Pinned() const;
+    // `text` (a message) with the paths through the folder's descriptor (Pinned) given as the
+    // folder's own path, as the user knows it.
+    std::string Unpinned(std::string text) const;
     // Whether the folder's descriptor can list and lock (a folder that may not be read is held
     // by its place only).
     bool Readable() const { return m_readable; }
@@ -99,30 +102,71 @@ bool IsShortenedPart(std::string_view part, std::size_t room);
 // first goes.
 int RenameNoReplaceAt(int dir, const std::string& from, const std::string& to);
 
-// Puts the file named `from` in the place of `to` in the folder `dir`, where `to` held the file
-// `expected` when it was checked: the two names are exchanged, and what came out of `to` is
-// checked to be that file (or one that `accept` takes, given the folder, the name it now has and
-// its status), so that a name swapped meanwhile (for a link, for another file) is never
-// replaced: it is put back, `from` goes, and the error is ECANCELED. `mine` is the file at
-// `from` (so that only that is removed when it comes back). A `to` that holds nothing takes the
-// new file only while it stays free (else, as a swap, ECANCELED when `accept` refuses what came).
-// 0 when `to` holds the new file.
+// Gives the file a write made and holds open (`held`, its descriptor) the name `to` in the folder
+// `dir`, only while nothing has that name, by the descriptor itself: the name reaches the very
+// file held, whatever its own name (`from`) holds by now. 0; EEXIST when the name is taken;
+// ECANCELED when the held file has no name any more (its name was given to another file);
+// ENOTSUP where the system cannot name a file by its descriptor.
+int LinkHeldAt(int held, int dir, const std::string& to);
+
+// Puts the file a write made and holds open (`held`, its descriptor), named `from` in the folder
+// `dir`, in the place of `to`, where `to` held the file `expected` when it was checked. `from`
+// must still lead to the held file (else nothing is moved); the two names are exchanged, and then
+// `to` must hold the held file and what came out of it must be the file checked (or one that
+// `accept` takes, given the folder, the name it now has and its status): a name swapped meanwhile
+// (for a link, for another file, or the partial's own name given to another file) is never
+// replaced: the exchange is undone, each file takes back the name it had, the held file's name
+// goes, and the error is ECANCELED. A `to` that holds nothing takes the held file only while it
+// stays free (else, as a swap, ECANCELED when `accept` refuses what came, EEXIST without
+// `accept`). 0 when `to` holds the held file.
+//
+// Nothing is ever left under a name of the program's own making but the program's own file: a
+// file that another program put under `from` while the write went on stays there (it is never
+// removed), and `left`, when given, receives that name (empty when nothing was left).
 using AcceptReplaced = std::function<bool(int dir, const std::string& name, const struct stat&)>;
 int ReplaceCheckedAt(int dir, const std::string& from, const std::string& to,
-                     const FileKey& expected, const FileKey& mine,
-                     const AcceptReplaced& accept = {});
+                     const FileKey& expected, int held, const AcceptReplaced& accept = {},
+                     std::string* left = nullptr);
 
-// Gives the file `from` the name `to`, which held nothing when it was checked: only while it
+// Gives the held file `from` the name `to`, which held nothing when it was checked: only while it
 // stays free, or, when it was taken meanwhile, in place of what took it if `accept` takes that
-// (as ReplaceCheckedAt); else ECANCELED and nothing is replaced.
-int PlaceNewAt(int dir, const std::string& from, const std::string& to, const FileKey& mine,
-               const AcceptReplaced& accept = {});
+// (as ReplaceCheckedAt); else EEXIST (ECANCELED with `accept`) and nothing is replaced.
+int PlaceNewAt(int dir, const std::string& from, const std::string& to, int held,
+               const AcceptReplaced& accept = {}, std::string* left = nullptr);
 
 // Removes the entry `name` of folder `dir` only when it is the file `expected` (and, when
 // `stamp` is given, still that content: size and time of its last change): it is first moved to
-// a name of its own beside, checked there, and only then removed (else it takes its name back),
-// so that a name swapped meanwhile never costs another file its name. True when removed.
+// a name of its own beside, one no other program can know, checked there, and only then removed;
+// another file that had the name by then takes it back, so that a name swapped meanwhile never
+// costs another file its name. Should the name have been taken once more meanwhile, the one that
+// cannot have it back stays beside and `left` receives its name. True when removed.
 bool RemoveCheckedAt(int dir, const std::string& name, const FileKey& expected,
-                     const struct stat* stamp = nullptr);
+                     const struct stat* stamp = nullptr, std::string* left = nullptr);
+
+// The steps of a write between which another program may change the names it uses; a test sets a
+// hook (SetWriteStepHook) to change them there, exactly then, and so see what the write does with
+// each change.
+enum class WriteStep
+{
+    Fill,   // a partial file is made and held; another writer (the database engine, the desktop's
+            // printer) is about to fill it: `from` is the partial file, `to` empty
+    Place,  // the held file's name was checked; it is about to take the name `to`
+    Placed, // it has just taken the name `to` (by an exchange or a new name): nothing checked yet
+    Remove, // a file was checked and is about to be removed: `from` is its name
+};
+using WriteStepHook =
+    std::function<void(WriteStep step, int dir, const std::string& from, const std::string& to)>;
+// Sets the hook that runs at every step of every write (empty: none); the one set before is
+// returned. For tests.
+WriteStepHook SetWriteStepHook(WriteStepHook hook);
+// Runs the hook, when one is set, at that step of a write in the folder `dir`.
+void AtWriteStep(WriteStep step, int dir, const std::string& from, const std::string& to = {});
+
+// What the last write of this thread left under a name it used that is not the program's own (a
+// file another program put there while it wrote): the path, or empty. A write's message names it
+// (FileErrorMessage). ClearLeftByWrite starts a new write.
+const std::string& LeftByWrite();
+void ClearLeftByWrite();
+void NoteLeftByWrite(const std::string& path);
 
 } // namespace platform

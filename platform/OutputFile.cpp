@@ -144,7 +144,9 @@ bool RemoveUnheld(int dir, const std::string& name)
     struct stat opened;
     bool removed = false;
     // Held by this descriptor while it is removed, so that no writer takes it up meanwhile.
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+    // A partial file has one name: a file with others (a link another program put under such a
+    // name) is not the program's to remove.
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
         ::flock(fd, LOCK_EX | LOCK_NB) == 0)
         removed = RemoveCheckedAt(dir, name, KeyOf(opened));
     ::close(fd);
@@ -228,17 +230,20 @@ int PutNewFile(const FolderEntry& entry, std::string_view text)
     const int fd = CreatePartialAt(entry.Dir(), entry.Name(), partial);
     if (fd < 0)
         return errno != 0 ? errno : EIO;
-    int error = WriteAll(fd, text);
     struct stat mine;
-    if (error == 0 && ::fstat(fd, &mine) != 0)
-        error = errno;
+    int error = ::fstat(fd, &mine) == 0 ? 0 : errno;
     if (error == 0)
-        error = exists ? ReplaceCheckedAt(entry.Dir(), partial, entry.Name(), KeyOf(there),
-                                          KeyOf(mine), MayGiveUp(entry, true))
-                       : PlaceNewAt(entry.Dir(), partial, entry.Name(), KeyOf(mine),
-                                    MayGiveUp(entry, true));
-    if (error != 0)
-        ::unlinkat(entry.Dir(), partial.c_str(), 0);
+        error = WriteAll(fd, text);
+    std::string left;
+    if (error == 0)
+        error = exists ? ReplaceCheckedAt(entry.Dir(), partial, entry.Name(), KeyOf(there), fd,
+                                          MayGiveUp(entry, true), &left)
+                       : PlaceNewAt(entry.Dir(), partial, entry.Name(), fd,
+                                    MayGiveUp(entry, true), &left);
+    if (error != 0 && ::fstat(fd, &mine) == 0)
+        RemoveCheckedAt(entry.Dir(), partial, KeyOf(mine));
+    if (!left.empty())
+        NoteLeftByWrite((entry.Path().parent_path() / left).string());
     ::close(fd);
     return error;
 }
@@ -270,7 +275,7 @@ int CreatePartialAt(int dir, const std::string& name, std::string& created)
     {
         const std::string candidate = PartialFileName(name).string();
         const int fd =
-            ::openat(dir, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            ::openat(dir, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0)
         {
             if (errno != EEXIST)
@@ -837,9 +842,73 @@ std::string NotOwnText(const fs::path& target)
 
 OwnFolder::OwnFolder(const fs::path& folder) : m_folder(RealFolder(folder))
 {
+    const int fd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Register(fd);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+OwnFolder::OwnFolder(const fs::path& root, const std::vector<std::string>& made)
+{
+    // The root is the user's: made when it is not there, and reached as its path leads.
+    std::error_code ec;
+    fs::create_directories(root, ec);
+    fs::path path = RealFolder(root);
+    int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+    {
+        m_error = errno;
+        m_problem = "The folder " + path.string() + " cannot be opened: " +
+                    FileErrorMessage(m_error, false, path.string());
+        return;
+    }
+    for (const std::string& name : made)
+    {
+        path /= name;
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+            m_error = EINVAL;
+        else if (::mkdirat(dir, name.c_str(), 0777) != 0 && errno != EEXIST)
+            m_error = errno;
+        // The folder itself, never what a link of its name leads to.
+        const int next = m_error != 0 ? -1
+                                      : ::openat(dir, name.c_str(),
+                                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (m_error == 0 && next < 0)
+        {
+            m_error = errno;
+            struct stat st;
+            if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+                m_error = ELOOP;
+        }
+        ::close(dir);
+        dir = next;
+        if (m_error != 0)
+        {
+            m_problem =
+                m_error == ELOOP
+                    ? "the folder " + path.string() +
+                          " is a link to another folder: the program writes only into a folder it "
+                          "made there, never through a link. Nothing was written into it; remove "
+                          "the link to have the batch make its folder."
+                : m_error == ENOTDIR
+                    ? "the folder " + path.string() +
+                          " could not be made: a file of that name is there, and it is left as "
+                          "it is."
+                    : "the folder " + path.string() + " could not be made: " +
+                          FileErrorMessage(m_error, true, path.string());
+            return;
+        }
+    }
+    m_folder = path;
+    Register(dir);
+    ::close(dir);
+}
+
+void OwnFolder::Register(int fd)
+{
     OwnFolderNote note{m_folder, {}, false};
     struct stat st;
-    if (::stat(m_folder.c_str(), &st) == 0)
+    if (fd >= 0 && ::fstat(fd, &st) == 0)
     {
         note.key = KeyOf(st);
         note.keyed = true;
@@ -909,16 +978,28 @@ int RenameNoReplace(const fs::path& from, const fs::path& to)
     return 0;
 }
 
-int PutInPlace(const fs::path& partial, const fs::path& target, std::string* reason,
+namespace
+{
+
+// Where a write left a file that is not the program's (another program's, put under a name the
+// write used): noted for the write's message.
+void NoteLeft(const FolderEntry& entry, const std::string& left)
+{
+    if (!left.empty())
+        NoteLeftByWrite((entry.Path().parent_path() / left).string());
+}
+
+} // namespace
+
+int PutInPlace(int held, const fs::path& partial, const fs::path& target, std::string* reason,
                InUse files)
 {
+    ClearLeftByWrite();
     FolderEntry entry;
     if (const int error = entry.Open(target))
         return error;
     const std::string from = partial.filename().string();
-    struct stat mine, there;
-    if (::fstatat(entry.Dir(), from.c_str(), &mine, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno;
+    struct stat there;
     const bool exists = entry.Status(there);
     if (exists)
     {
@@ -933,9 +1014,43 @@ int PutInPlace(const fs::path& partial, const fs::path& target, std::string* rea
         }
     }
     const AcceptReplaced accept = MayGiveUp(entry, true, files);
-    return exists ? ReplaceCheckedAt(entry.Dir(), from, entry.Name(), KeyOf(there), KeyOf(mine),
-                                     accept)
-                  : PlaceNewAt(entry.Dir(), from, entry.Name(), KeyOf(mine), accept);
+    std::string left;
+    const int error =
+        exists ? ReplaceCheckedAt(entry.Dir(), from, entry.Name(), KeyOf(there), held, accept,
+                                  &left)
+               : PlaceNewAt(entry.Dir(), from, entry.Name(), held, accept, &left);
+    NoteLeft(entry, left);
+    return error;
+}
+
+int PutInPlaceNew(int held, const fs::path& partial, const fs::path& target)
+{
+    ClearLeftByWrite();
+    FolderEntry entry;
+    if (const int error = entry.Open(target))
+        return error;
+    std::string left;
+    const int error =
+        PlaceNewAt(entry.Dir(), partial.filename().string(), entry.Name(), held, {}, &left);
+    NoteLeft(entry, left);
+    return error;
+}
+
+bool RemoveHeldFile(int held, const fs::path& partial)
+{
+    struct stat st;
+    FolderEntry entry;
+    if (held < 0 || ::fstat(held, &st) != 0 || entry.Open(partial) != 0)
+        return false;
+    std::string left;
+    const bool removed = RemoveCheckedAt(entry.Dir(), entry.Name(), KeyOf(st), nullptr, &left);
+    NoteLeft(entry, left);
+    return removed;
+}
+
+int CreatePartialFile(const FolderEntry& beside, std::string& created)
+{
+    return CreatePartialAt(beside.Dir(), beside.Name(), created);
 }
 
 bool RemoveUnlessInUse(const fs::path& path)
@@ -1018,13 +1133,13 @@ int WriteOwnedFile(const fs::path& target, std::string_view bytes, const FileSta
             error = kNotOwnFile;
         else
             error = ReplaceCheckedAt(entry.Dir(), partial, entry.Name(),
-                                     FileKey{reserved->device, reserved->inode}, KeyOf(made));
+                                     FileKey{reserved->device, reserved->inode}, fd);
         // The mark goes back to what it said of the reservation.
         if (error != 0)
             WriteOwnerMarkAt(entry, *reserved);
     }
-    if (error != 0)
-        ::unlinkat(entry.Dir(), partial.c_str(), 0);
+    if (error != 0 && ::fstat(fd, &made) == 0)
+        RemoveCheckedAt(entry.Dir(), partial, KeyOf(made));
     ::close(fd);
     if (error == 0)
     {
@@ -1104,9 +1219,16 @@ bool OutputFile::MayGiveUpKept(const std::string& name) const
     return own;
 }
 
+void OutputFile::KeepTemporaryKey(int fd)
+{
+    struct stat st;
+    m_temporaryKey = ::fstat(fd, &st) == 0 ? KeyOf(st) : FileKey{};
+}
+
 bool OutputFile::DoOpen(const fs::path& target, Replace replace, OwnKind keep)
 {
     Discard();
+    ClearLeftByWrite();
     m_written = FileStamp{};
     m_keep = std::move(keep);
     m_error = 0;
@@ -1167,6 +1289,8 @@ bool OutputFile::DoOpen(const fs::path& target, Replace replace, OwnKind keep)
         // writes of other files left in the same folder.
         RemoveLeftPartialsAt(m_entry.Dir(), std::string());
         fd = CreateBeside(m_entry.Dir(), m_entry.Name(), exists ? &st : nullptr, m_temporary);
+        if (fd >= 0)
+            KeepTemporaryKey(fd);
         if (fd < 0)
         {
             const int error = errno;
@@ -1273,6 +1397,7 @@ bool OutputFile::OpenOwn(const fs::path& target)
                                 m_temporary);
     if (fd < 0)
         return Failed(errno);
+    KeepTemporaryKey(fd);
     m_own = true;
     m_fd = fd;
     return AttachStream();
@@ -1340,17 +1465,20 @@ int OutputFile::Commit()
                 accept = [this, general = std::move(accept)](int dir, const std::string& name,
                                                              const struct stat& st)
                 { return general(dir, name, st) && MayGiveUpKept(name); };
+            std::string left;
             const int error =
                 m_replaced ? ReplaceCheckedAt(m_entry.Dir(), m_temporary, m_entry.Name(),
-                                              m_keep ? FileKey{} : m_replacedKey, KeyOf(written),
-                                              accept)
-                           : PlaceNewAt(m_entry.Dir(), m_temporary, m_entry.Name(),
-                                        KeyOf(written), accept);
-            if (error == 0)
-            {
+                                              m_keep ? FileKey{} : m_replacedKey, hold, accept,
+                                              &left)
+                           : PlaceNewAt(m_entry.Dir(), m_temporary, m_entry.Name(), hold, accept,
+                                        &left);
+            NoteLeft(m_entry, left);
+            // The partial name is the held file's no more (its name went with the placing, or
+            // another program gave it to a file of its own): it is not removed again.
+            if (error == 0 || !left.empty())
                 m_temporary.clear();
+            if (error == 0)
                 m_written = StampOfStat(written);
-            }
             else if (m_own && (error == EEXIST || error == kNameChanged))
             {
                 m_refusal = NotOwnText(m_target);
@@ -1390,8 +1518,9 @@ void OutputFile::Discard()
     const int error = m_error;
     CloseStream();
     m_error = error;
+    // Only the file made for the write goes: another file put under its name meanwhile stays.
     if (!m_temporary.empty() && m_entry.IsOpen())
-        ::unlinkat(m_entry.Dir(), m_temporary.c_str(), 0);
+        RemoveCheckedAt(m_entry.Dir(), m_temporary, m_temporaryKey);
     m_temporary.clear();
 }
 
@@ -1488,6 +1617,11 @@ std::string FileErrorMessage(int errorNumber, bool saving, const std::string& pa
                         "while it was written; that file was left as it is and nothing was "
                         "written. Try again."
                       : "%1\nThe name was given to another file while it was read.";
+        // A file another program put under a name the write used stays there: said where.
+        if (saving && !LeftByWrite().empty())
+            text += "\nA file that another program put under a name the write was using was "
+                    "left there, as it is:\n" +
+                    LeftByWrite();
         break;
     case ENOENT:
     case ENOTDIR:

@@ -38,7 +38,12 @@
 // file opened is checked before what it held is given up; and the new file takes the name by an
 // exchange of the two names, after which what came out of the name must be the file that was
 // checked, or it is put back and the write refused (kNameChanged). So a name swapped meanwhile
-// for a link to a database, or for another name of it, never makes the write replace it.
+// for a link to a database, or for another name of it, never makes the write replace it. What
+// takes the name is the very file written, held open: the partial file's name must lead to it
+// before the exchange and the target's name must hold it after (by device and inode, against the
+// held descriptor), else the exchange is undone; a free name is given the held file by its
+// descriptor. A file another program put under the partial file's name meanwhile is never put in
+// place, written into or removed (LeftByWrite names where it is).
 //
 // While it is written, the new file is named ".<target's name>.corvath-partial-<process id>-<n>"
 // and the writer holds a lock on it. A target's name too long to leave room for that (the system
@@ -60,6 +65,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/FilesInUse.h"
 #include "platform/FolderEntry.h"
@@ -157,6 +163,7 @@ private:
     // Puts the checked stream over m_fd; false (and nothing left) when it cannot be made.
     bool AttachStream();
     bool Refuse(int error, std::string reason);
+    void KeepTemporaryKey(int fd);
 
     std::filesystem::path m_target;
     std::string m_refusal;
@@ -168,6 +175,7 @@ private:
     FileKey m_replacedKey;
     FileStamp m_written;
     std::string m_temporary; // the new file's name beside the target; empty when written in place
+    FileKey m_temporaryKey;  // the new file itself
     std::FILE* m_stream = nullptr;
     int m_fd = -1;
     int m_error = 0;
@@ -181,7 +189,8 @@ std::filesystem::path PartialFileName(const std::filesystem::path& target);
 bool IsPartialFileName(const std::string& name);
 
 // Creates the partial file of a new write of `target` (named by PartialFileName; `created`
-// receives the name), empty, for writing, and held: its descriptor, or -1 with errno set.
+// receives the name), empty, for reading and writing (a database engine given the held file reads
+// it too), and held: its descriptor, or -1 with errno set.
 int CreatePartialFile(const std::filesystem::path& target, std::filesystem::path& created);
 
 // Marks the file open on fd as being written: a lock on its open file description that lasts
@@ -271,12 +280,28 @@ class OwnFolder
 {
 public:
     explicit OwnFolder(const std::filesystem::path& folder);
+    // The folders `made` (a batch's "Batch<n>", "Run<n>"), each inside the one before it, from
+    // `root` (reached as its path leads, links followed: the user chose it): each is made when it
+    // is not there, and each must be a folder itself: a link of that name (to a folder of the
+    // user's, say) is no folder of the program's, and nothing is written through it. The last
+    // one is the program's own while this lives; when one is not, Error() says why and nothing is
+    // registered.
+    OwnFolder(const std::filesystem::path& root, const std::vector<std::string>& made);
     ~OwnFolder();
     OwnFolder(const OwnFolder&) = delete;
     OwnFolder& operator=(const OwnFolder&) = delete;
 
+    // 0 when the folder is the program's own; else the error number (ELOOP for a link, ENOTDIR
+    // for a file of that name, or why it could not be made), and Problem() the message.
+    int Error() const { return m_error; }
+    const std::string& Problem() const { return m_problem; }
+    const std::filesystem::path& Folder() const { return m_folder; }
+
 private:
+    void Register(int fd);
     std::filesystem::path m_folder;
+    int m_error = 0;
+    std::string m_problem;
 };
 
 // Whether the file at path is one the program made in its folder (the folder's record names it
@@ -296,13 +321,27 @@ int RenameOwnFile(const std::filesystem::path& from, const std::string& toName, 
 // rename without replacing, a second name is made (never over anything) and the first goes.
 int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Gives the file `partial` (made beside `target`, CreatePartialFile, and written by a writer of
-// its own: a database engine's copy) the name of `target`: what the name holds is replaced only
-// while it is no file the program is using (`files` says which count), checked as it comes out of
-// the name, so that a name swapped meanwhile for a database is put back and nothing replaced.
-// 0, or kInUse (`reason` says why), kNameChanged, or the error number.
-int PutInPlace(const std::filesystem::path& partial, const std::filesystem::path& target,
+// Gives the file a write made and holds open (`held`: made beside `target` by CreatePartialFile
+// under the name `partial`, and filled by a writer of its own: a database engine's copy) the name
+// of `target`, by its descriptor: the name is given the held file itself, never what the name
+// `partial` holds by then. What the name `target` holds is replaced only while it is no file the
+// program is using (`files` says which count), checked as it comes out of the name, so that a
+// name swapped meanwhile for a database is put back and nothing replaced; a `partial` whose name
+// was given meanwhile to another file moves nothing (kNameChanged), and that file stays where it
+// was put (LeftByWrite names it). 0, or kInUse (`reason` says why), kNameChanged, or the error
+// number.
+int PutInPlace(int held, const std::filesystem::path& partial, const std::filesystem::path& target,
                std::string* reason = nullptr, InUse files = InUse::All);
+// The same for a name that must be new: the held file takes it only while nothing has it (EEXIST
+// when something does, never replaced).
+int PutInPlaceNew(int held, const std::filesystem::path& partial,
+                  const std::filesystem::path& target);
+// Removes the name `partial` of the held file (a partial file whose write is given up), only while
+// it is that file: another file put under the name meanwhile stays. True when removed.
+bool RemoveHeldFile(int held, const std::filesystem::path& partial);
+// CreatePartialFile beside an entry of a folder held open: `created` receives the name (in that
+// folder).
+int CreatePartialFile(const FolderEntry& beside, std::string& created);
 
 // Removes the file at `path` (no link followed) unless it is a file the program is using, checked
 // as it is removed (a name swapped meanwhile for a database keeps it). True when removed.

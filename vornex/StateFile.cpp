@@ -30,6 +30,22 @@ namespace vornex
 
 namespace
 {
+SaveStepHook& Hook();
+} // namespace
+
+void SetSaveStepHook(SaveStepHook hook)
+{
+    Hook() = hook;
+}
+
+namespace
+{
+
+SaveStepHook& Hook()
+{
+    static SaveStepHook hook = nullptr;
+    return hook;
+}
 
 constexpr const char* kMagic = "VORNEX-STATE";
 constexpr int kFormat = 1;
@@ -370,6 +386,158 @@ std::string PartialNamePart(const std::string& name)
     return name.substr(0, keep) + digits;
 }
 
+// A test's hook between the steps of a save (vornex::SetSaveStepHook).
+using vornex::SaveStep;
+
+void AtStep(SaveStep step, int dir, const std::string& from, const std::string& to)
+{
+    if (vornex::Hook())
+        vornex::Hook()(step, dir, from.c_str(), to.c_str());
+}
+
+bool Same(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool Is(int dir, const std::string& name, const struct stat& file)
+{
+    struct stat st;
+    return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && Same(st, file);
+}
+
+// The state file being written, held open until it has its name.
+struct Held
+{
+    int fd = -1;
+    ~Held()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Removes the partial name while it is the file written: another file put under it stays.
+void RemoveIfHeld(int dir, const std::string& temp, const struct stat& mine)
+{
+    if (Is(dir, temp, mine))
+        ::unlinkat(dir, temp.c_str(), 0);
+}
+
+// A file of another program's found under the partial name (which a clean-up removes once this
+// process has ended) takes a name of its own in plain sight, when it has no other name.
+void KeepFound(int dir, const std::string& temp, const std::string& name, const struct stat& mine)
+{
+    struct stat st;
+    if (::fstatat(dir, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || Same(st, mine) ||
+        st.st_nlink > 1 || S_ISDIR(st.st_mode))
+        return;
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 8; ++attempt)
+        if (::renameat2(dir, temp.c_str(), dir,
+                        (PartialNamePart(name) + ".corvath-kept-" + std::to_string(::getpid()) +
+                         "-" + std::to_string(counter.fetch_add(1) % 1000000000u))
+                            .c_str(),
+                        RENAME_NOREPLACE) == 0 ||
+            errno != EEXIST)
+            return;
+}
+
+// A new name for the held file: by its descriptor, only while nothing has the name.
+bool PlaceHeld(int dir, const std::string& temp, const std::string& name, int fd,
+               const struct stat& mine)
+{
+    if (!Is(dir, temp, mine))
+    {
+        KeepFound(dir, temp, name, mine);
+        return false;
+    }
+    AtStep(SaveStep::Place, dir, temp, name);
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, link, dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    {
+        AtStep(SaveStep::Placed, dir, temp, name);
+        RemoveIfHeld(dir, temp, mine);
+        KeepFound(dir, temp, name, mine);
+        return true;
+    }
+    const int error = errno;
+    struct stat now;
+    if (error == EEXIST || (::fstat(fd, &now) == 0 && now.st_nlink == 0))
+    {
+        RemoveIfHeld(dir, temp, mine);
+        KeepFound(dir, temp, name, mine);
+        return false;
+    }
+    // A system that cannot name a file by its descriptor: renamed, and what took the name is
+    // checked.
+    if (::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_NOREPLACE) != 0)
+    {
+        RemoveIfHeld(dir, temp, mine);
+        return false;
+    }
+    AtStep(SaveStep::Placed, dir, temp, name);
+    if (Is(dir, name, mine))
+        return true;
+    // Another file had the partial name by then and took the name: it goes back.
+    if (::renameat2(dir, name.c_str(), dir, temp.c_str(), RENAME_NOREPLACE) == 0)
+        KeepFound(dir, temp, name, mine);
+    return false;
+}
+
+// The held file in place of the state file `checked`: the two names are exchanged, then the name
+// must hold the held file and the partial name the file checked; else the exchange is undone
+// and each file has its name back (a state file that came out of its name through the undo takes
+// it back), nothing is replaced.
+bool ReplaceHeld(int dir, const std::string& temp, const std::string& name, int fd,
+                 const struct stat& mine, const struct stat& checked)
+{
+    (void)fd;
+    if (!Is(dir, temp, mine))
+    {
+        KeepFound(dir, temp, name, mine);
+        return false;
+    }
+    AtStep(SaveStep::Place, dir, temp, name);
+    if (::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_EXCHANGE) != 0)
+    {
+        RemoveIfHeld(dir, temp, mine);
+        return false;
+    }
+    AtStep(SaveStep::Placed, dir, temp, name);
+    struct stat out;
+    const bool placed = Is(dir, name, mine);
+    const bool gone = ::fstatat(dir, temp.c_str(), &out, AT_SYMLINK_NOFOLLOW) != 0;
+    if (placed && (gone || Same(out, checked)))
+    {
+        if (!gone)
+            RemoveIfHeld(dir, temp, checked);
+        KeepFound(dir, temp, name, mine);
+        return true;
+    }
+    ::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_EXCHANGE);
+    for (int round = 0; round < 4; ++round)
+    {
+        struct stat st;
+        if (::fstatat(dir, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            break;
+        if (Same(st, mine))
+        {
+            RemoveIfHeld(dir, temp, mine);
+            continue;
+        }
+        if (!Same(st, checked))
+            break;
+        if (::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0)
+            continue;
+        if (::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_EXCHANGE) != 0)
+            break;
+    }
+    KeepFound(dir, temp, name, mine);
+    return false;
+}
+
 // The folder of `path`, held open while the state is written: every step is done in it, so that
 // a folder of the path renamed meanwhile cannot send a step elsewhere.
 struct Folder
@@ -414,65 +582,31 @@ short Vornex::SaveState(const std::string& path) const
     const std::string temp = "." + PartialNamePart(name) + ".corvath-partial-" +
                              std::to_string(::getpid()) + "-" +
                              std::to_string(counter.fetch_add(1) % 1000000000u);
+    Held held;
+    held.fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (held.fd < 0)
+        return kFileOpenError;
+    bool written = ::fstat(held.fd, &mine) == 0;
+    for (std::size_t done = 0; written && done < text.size();)
     {
-        const int fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return kFileOpenError;
-        bool written = ::fstat(fd, &mine) == 0;
-        for (std::size_t done = 0; written && done < text.size();)
-        {
-            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            written = n > 0;
-            done += written ? static_cast<std::size_t>(n) : 0;
-        }
-        if (::close(fd) != 0 || !written)
-        {
-            ::unlinkat(dir, temp.c_str(), 0);
-            return kFileOpenError;
-        }
+        const ssize_t n = ::write(held.fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        done += written ? static_cast<std::size_t>(n) : 0;
     }
-    if (!exists)
+    // The close is where a write that failed late shows (a full disk, a network folder): a
+    // second descriptor of the file is closed, and the file stays held by the first.
+    const int flushed = written ? ::fcntl(held.fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (!written || flushed < 0 || ::close(flushed) != 0)
     {
-        // Only while the name stays free: nothing that took it meanwhile is replaced.
-        if (::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_NOREPLACE) != 0)
-        {
-            ::unlinkat(dir, temp.c_str(), 0);
-            return kFileOpenError;
-        }
-        return kOk;
-    }
-    // The two names are exchanged, and what came out of the name must be the state file that was
-    // checked: a name swapped meanwhile (for a link, a database) is put back and nothing replaced.
-    if (::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_EXCHANGE) != 0)
-    {
-        ::unlinkat(dir, temp.c_str(), 0);
+        RemoveIfHeld(dir, temp, mine);
         return kFileOpenError;
     }
-    struct stat displaced;
-    if (::fstatat(dir, temp.c_str(), &displaced, AT_SYMLINK_NOFOLLOW) == 0 &&
-        displaced.st_dev == checked.st_dev && displaced.st_ino == checked.st_ino)
-    {
-        ::unlinkat(dir, temp.c_str(), 0);
-        return kOk;
-    }
-    // What the name holds by then takes our file's place: ours goes; anything else (the name
-    // changed once more) is set aside under a name that no clean-up takes for a left-over.
-    if (::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_EXCHANGE) != 0 &&
-        ::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0)
-        return kFileOpenError; // the name went meanwhile: it took back what came out of it
-    struct stat back;
-    if (::fstatat(dir, temp.c_str(), &back, AT_SYMLINK_NOFOLLOW) == 0 &&
-        back.st_dev == mine.st_dev && back.st_ino == mine.st_ino)
-        ::unlinkat(dir, temp.c_str(), 0);
-    else
-        ::renameat2(dir, temp.c_str(), dir,
-                    ("." + PartialNamePart(name) + ".corvath-aside-" + std::to_string(::getpid()) +
-                     "-" + std::to_string(counter.fetch_add(1) % 1000000000u))
-                        .c_str(),
-                    RENAME_NOREPLACE);
-    return kFileOpenError;
+    // The file written and held (never what the partial name holds by then) takes the name.
+    const bool placed = exists ? ReplaceHeld(dir, temp, name, held.fd, mine, checked)
+                               : PlaceHeld(dir, temp, name, held.fd, mine);
+    return placed ? kOk : kFileOpenError;
 }
 
 short Vornex::LoadState(const std::string& path)

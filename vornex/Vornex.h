@@ -15,6 +15,21 @@
 #include <memory>
 #include <string>
 
+namespace vornex
+{
+// The steps of SaveState between which another program may change the names it uses: a test sets
+// a hook to change them there, exactly then. Place: the partial file's name was checked and it is
+// about to take the state file's name; Placed: it has just taken it, nothing checked yet.
+enum class SaveStep
+{
+    Place,
+    Placed,
+};
+using SaveStepHook = void (*)(SaveStep step, int dir, const char* from, const char* to);
+// Sets the hook (nullptr: none). For tests.
+void SetSaveStepHook(SaveStepHook hook);
+} // namespace vornex
+
 class Vornex
 {
 public:

@@ -46,6 +46,9 @@ bool CopyTemplateDatabase(const fs::path& templatePath, const fs::path& destinat
         error = reason;
         return false;
     }
+    // A name that leaves no room for the journal beside it is said as such.
+    if (std::string reason = DatabaseNameReason(destination); !reason.empty())
+        return failed(reason);
     // A file of a journal's name beside it that is no journal is the user's, and stays.
     if (std::string reason = JournalsInTheWay(destination); !reason.empty())
         return failed(reason);
@@ -89,7 +92,7 @@ bool CopyTemplateDatabase(const fs::path& templatePath, const fs::path& destinat
     // A database that another program has open at that name keeps its file and its journals.
     if (cause == 0 && DatabaseInUse(destination))
     {
-        ::unlink(temporary.c_str());
+        platform::RemoveHeldFile(fd, temporary);
         ::close(fd);
         return failed("The database is in use by another program.");
     }
@@ -100,17 +103,18 @@ bool CopyTemplateDatabase(const fs::path& templatePath, const fs::path& destinat
         inTheWay = RemoveJournalsOf(destination);
     if (!inTheWay.empty())
     {
-        ::unlink(temporary.c_str());
+        platform::RemoveHeldFile(fd, temporary);
         ::close(fd);
         return failed(inTheWay);
     }
-    // The copy takes the name only from what was checked: a name given meanwhile to a file the
-    // program is using is put back and nothing replaced.
+    // The copy written and held takes the name, by its descriptor, only from what was checked: a
+    // name given meanwhile to a file the program is using is put back and nothing replaced, and a
+    // partial name given meanwhile to another file moves nothing.
     std::string refusal;
     if (cause == 0)
-        cause = platform::PutInPlace(temporary, destination, &refusal);
+        cause = platform::PutInPlace(fd, temporary, destination, &refusal);
     if (cause != 0)
-        ::unlink(temporary.c_str());
+        platform::RemoveHeldFile(fd, temporary);
     ::close(fd);
     if (cause == platform::kInUse)
     {

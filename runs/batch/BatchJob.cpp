@@ -393,7 +393,7 @@ std::string CheckOutputRoot(const fs::path& root)
         return "Nothing can be written into the auto-save folder \"" + root.string() +
                "\".\nChoose another folder under Batch > Batch/Run Options > Autosave "
                "Options.";
-    fs::remove(probe, ec);
+    platform::RemoveHeldFile(fd, probe);
     ::close(fd);
     return {};
 }
@@ -725,25 +725,24 @@ BatchSummary CBatchJob::Replay()
         try
         {
             RestoreRun(run.runID, *run.workingSet);
-            if (m_mode == BatchMode::Files)
-            {
-                const fs::path dir = RunFolder(run.runID);
-                std::error_code ec;
-                fs::create_directories(dir, ec);
-                if (!fs::is_directory(dir, ec))
-                {
-                    summary.problems.push_back(name + ": the folder " + dir.string() +
-                                               " could not be made.");
-                    continue;
-                }
-                folder = dir.string() + "/";
-            }
             // The run folder is the program's own while it is filled: every write into it (note,
             // reports, images) replaces only a file the program wrote there and never goes
-            // through a link (platform::OwnFolder).
+            // through a link (platform::OwnFolder). Its "Batch<n>" and "Run<n>" are made as
+            // folders of their own: a link of either name (to a folder of the user's) is no
+            // folder of the program's, and nothing of the run is written through it.
             std::optional<platform::OwnFolder> own;
             if (m_mode == BatchMode::Files)
-                own.emplace(RunFolder(run.runID));
+            {
+                own.emplace(m_root,
+                            std::vector<std::string>{"Batch" + std::to_string(m_batchID),
+                                                     "Run" + std::to_string(run.runID)});
+                if (own->Error() != 0)
+                {
+                    summary.problems.push_back(name + ": " + own->Problem());
+                    continue;
+                }
+                folder = RunFolder(run.runID).string() + "/";
+            }
             // While the run's reports are replaced one by one, its folder says that it holds an
             // unfinished run; the note goes once every report of the run was made.
             const UnfinishedNote note(m_mode == BatchMode::Files ? RunFolder(run.runID)

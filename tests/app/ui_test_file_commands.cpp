@@ -22,6 +22,7 @@
 #include "tests/support/stored_rows.h"
 #include "tests/support/title_bar.h"
 #include "tests/support/window_shot.h"
+#include "tests/support/write_steps.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/BatchWindow.h"
@@ -2580,6 +2581,75 @@ TEST_F(DesktopPrints, PrintToFileRefusesTheOpenDatabase)
     fs::remove(link);
     for (const auto& entry : fs::directory_iterator(folder / "out"))
         ADD_FAILURE() << "left behind: " << entry.path().filename().string();
+}
+
+// Print to File of the desktop's print dialog onto a file that is there, while another program
+// swaps the file's name for a link to the open database (the file itself kept under another
+// name): while the job prints (the desktop writes its pages into a file of the program's own, not
+// the chosen one) or exactly before the pages take the chosen name. The database is never
+// written into, the user's earlier file is whole where the other program put it, the failure is
+// told by name, and nothing of the job is left.
+TEST_F(DesktopPrints, PrintToFileNeverWritesANameSwappedForTheOpenDatabase)
+{
+    const std::vector<PrintCommand> prints = ReportGraphAndCardPrints();
+    ASSERT_EQ(prints.size(), 3u);
+    const fs::path own = db->GetPath();
+    const auto rows = [&]
+    {
+        std::string count;
+        db->QueryScalar("SELECT count(*) FROM [WXObs]", count);
+        return count;
+    };
+    const std::string before = rows();
+    const fs::path out = folder / "out";
+    const fs::path kept = out / "kept.pdf", swap = out / "swap.pdf";
+    for (const platform::WriteStep step : {platform::WriteStep::Fill, platform::WriteStep::Place})
+    {
+        SCOPED_TRACE(step == platform::WriteStep::Fill ? "while it prints" : "before it is placed");
+        std::ofstream(kept) << "kept\n";
+        fs::create_symlink(own, swap);
+        desktop.PrintInto(kept, "pdf");
+        Front(prints[0].frame);
+        headless.services.ClearMessages();
+        // The file that is there is to be replaced: Yes to the program's own question.
+        headless.services.QueueAnswer(platform::Answer::Yes);
+        {
+            testsupport::WriteStepRacer racer(
+                step,
+                [&](int, const std::string&, const std::string&)
+                {
+                    ::renameat2(AT_FDCWD, kept.c_str(), AT_FDCWD, swap.c_str(),
+                                RENAME_EXCHANGE);
+                },
+                [&](const std::string&, const std::string& to)
+                { return to == kept.string() || to == kept.filename().string(); });
+            EXPECT_TRUE(wxtest::SendMenu(prints[0].frame, prints[0].id));
+            wxtest::Flush();
+            EXPECT_EQ(racer.Done(), 1);
+        }
+        const auto& messages = headless.services.Messages();
+        EXPECT_TRUE(std::any_of(
+            messages.begin(), messages.end(),
+            [&](const platform::RecordedMessage& m)
+            { return m.text.rfind("Cannot write to\n" + kept.string() + "\n", 0) == 0; }))
+            << "not told by name";
+        EXPECT_TRUE(fs::is_symlink(kept));
+        EXPECT_EQ(Read(swap), "kept\n");
+        EXPECT_EQ(rows(), before);
+        fs::remove(kept);
+        fs::remove(swap);
+        for (const auto& entry : fs::directory_iterator(out))
+            ADD_FAILURE() << "left behind: " << entry.path().filename().string();
+    }
+    CMainFrame::Get()->CloseAllWindows();
+    wxtest::Flush();
+    CDatabase check;
+    check.Open(own, true, true);
+    std::string count, sound;
+    EXPECT_TRUE(check.QueryScalar("SELECT count(*) FROM [WXObs]", count));
+    EXPECT_EQ(count, before);
+    EXPECT_TRUE(check.QueryScalar("PRAGMA quick_check", sound));
+    EXPECT_EQ(sound, "ok");
 }
 
 // Columns sized in pixels for another desktop's fonts cut their texts here ("1 Lightni",

@@ -7,12 +7,14 @@
 // journal names of a database that is not open at all.
 #include "app/core/ProgramFiles.h"
 #include "db/Compact.h"
+#include "db/CorvathDoc.h"
 #include "db/Database.h"
 #include "db/FileLocks.h"
 #include "platform/FilesInUse.h"
 #include "platform/Headless.h"
 #include "platform/OutputFile.h"
 #include "tests/support/folder_swapper.h"
+#include "tests/support/write_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -731,4 +734,166 @@ TEST_F(FilesInUse, AFolderSwappedWhileANewDatabaseIsMadeNeverCostsTheOpenDatabas
     std::string rows;
     EXPECT_TRUE(reader.QueryScalar("SELECT count(*) FROM [T]", rows));
     EXPECT_EQ(rows, "2");
+}
+
+namespace
+{
+
+// What the open database `other` holds, read through a connection of its own.
+std::string RowsOf(const fs::path& file)
+{
+    CDatabase reader;
+    reader.Open(file, true, true);
+    std::string rows;
+    reader.QueryScalar("SELECT count(*) FROM [O]", rows);
+    return rows;
+}
+
+bool IsPartialName(const std::string& from, const std::string&)
+{
+    return from.find(".corvath-partial-") != std::string::npos;
+}
+
+} // namespace
+
+// Another program gives the name of a writer's partial file to a second name of another
+// database (a hard link renamed onto it), exactly before the database engine fills the partial
+// file or exactly before the file written takes its name: the writers that make a database file
+// (Save As, File > New, Data > Compact, an upgrade's backup) never write into the other database
+// and never put it in place; the file at the name stays as it was, and nothing is removed.
+TEST_F(FilesInUse, APartialNameGivenToAnotherDatabaseIsNeverWrittenNorPutInPlace)
+{
+    using platform::WriteStep;
+    other.ExecuteSQL("CREATE TABLE [O] ([n] INTEGER)");
+    other.ExecuteSQL("INSERT INTO [O] VALUES (1)");
+    other.ExecuteSQL("INSERT INTO [O] VALUES (2)");
+    other.ExecuteSQL("PRAGMA wal_checkpoint(TRUNCATE)");
+    const fs::path otherFile = dir / "other.cvr";
+    const std::string otherBytes = Bytes(otherFile);
+    const fs::path source = dir / "program" / "source.cvr";
+    {
+        CDatabase made;
+        made.Open(source);
+        made.ExecuteSQL("CREATE TABLE [S] ([n] INTEGER)");
+        made.ExecuteSQL("INSERT INTO [S] VALUES (5)");
+    }
+    struct Writer
+    {
+        const char* what;
+        std::function<bool(const fs::path& target, std::string& error)> write;
+        std::vector<WriteStep> steps;
+    };
+    const std::vector<Writer> writers = {
+        {"Save As",
+         [&](const fs::path& target, std::string& error)
+         { return CompactDatabase(source, target, &error) == COMPACT_OK; },
+         {WriteStep::Fill, WriteStep::Place}},
+        {"File > New",
+         [&](const fs::path& target, std::string& error)
+         { return corvath::CopyTemplateDatabase(source, target, error); },
+         {WriteStep::Place}},
+        {"Data > Compact",
+         [&](const fs::path& target, std::string& error)
+         { return CompactDatabaseInPlace(target, &error) == COMPACT_OK; },
+         {WriteStep::Fill, WriteStep::Place}},
+        {"upgrade backup",
+         [&](const fs::path& target, std::string& error)
+         {
+             CDatabase db;
+             db.Open(target, false, true, true);
+             fs::path made;
+             return CCorvathDoc::BackupDatabase(db, target, made, error);
+         },
+         {WriteStep::Fill, WriteStep::Place}},
+    };
+    int n = 0;
+    for (const Writer& writer : writers)
+        for (const WriteStep step : writer.steps)
+        {
+            const fs::path target = dir / ("target" + std::to_string(++n) + ".cvr");
+            SCOPED_TRACE(std::string(writer.what) + (step == WriteStep::Fill ? ", before the fill"
+                                                                             : ", before placing") +
+                         " " + target.string());
+            {
+                CDatabase old;
+                old.Open(target);
+                old.ExecuteSQL("CREATE TABLE [Old] ([n] INTEGER)");
+            }
+            const std::string targetBytes = Bytes(target);
+            const std::set<std::string> namesBefore = [&]
+            {
+                std::set<std::string> names;
+                for (const auto& entry : fs::directory_iterator(dir))
+                    names.insert(entry.path().filename().string());
+                return names;
+            }();
+            std::string error;
+            {
+                testsupport::WriteStepRacer racer(
+                    step,
+                    [&](int at, const std::string& from, const std::string&)
+                    { testsupport::rename_races::PlantHardLink(at, from, otherFile); },
+                    IsPartialName);
+                EXPECT_FALSE(writer.write(target, error));
+                EXPECT_EQ(racer.Done(), 1);
+            }
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(Bytes(target), targetBytes);
+            EXPECT_EQ(Bytes(otherFile), otherBytes);
+            EXPECT_EQ(RowsOf(otherFile), "2");
+            // Nothing of the writer's is left, and every other name in the folder is the
+            // planted second name of the other database (which no clean-up removes), or a
+            // name that was there before.
+            for (const auto& entry : fs::directory_iterator(dir))
+            {
+                const std::string name = entry.path().filename().string();
+                if (namesBefore.count(name) || name.rfind("target", 0) == 0)
+                    continue;
+                EXPECT_TRUE(fs::equivalent(entry.path(), otherFile)) << name;
+                EXPECT_EQ(name.find("corvath-aside"), std::string::npos) << name;
+                if (name.find("corvath-partial") != std::string::npos)
+                    fs::remove(entry.path());
+            }
+            EXPECT_FALSE(fs::exists(CCorvathDoc::BackupPath(target)));
+        }
+    std::string rows;
+    EXPECT_TRUE(other.QueryScalar("SELECT count(*) FROM [O]", rows));
+    EXPECT_EQ(rows, "2");
+}
+
+// A new database's name of 248 to 255 bytes leaves no room for the journal the database engine
+// keeps beside it ("-journal" after the name): Save As and File > New refuse it by that cause
+// (never naming a journal that "holds no journal" and is not there), and make nothing; a name of
+// 247 bytes is made.
+TEST_F(FilesInUse, ADatabaseNameWithoutRoomForItsJournalIsRefusedByThatCause)
+{
+    const fs::path source = dir / "program" / "source.cvr";
+    {
+        CDatabase made;
+        made.Open(source);
+        made.ExecuteSQL("CREATE TABLE [S] ([n] INTEGER)");
+    }
+    int n = 0;
+    for (const auto& write : NewDatabaseWriters(source))
+        for (const std::size_t bytes : {247u, 248u, 251u, 252u, 255u})
+        {
+            const std::string stem(bytes - 4, static_cast<char>('a' + n++));
+            const fs::path target = dir / (stem + ".cvr");
+            ASSERT_EQ(target.filename().string().size(), bytes);
+            SCOPED_TRACE(std::to_string(bytes) + " bytes");
+            std::string error;
+            const bool made = write(target, error);
+            if (bytes == 247)
+            {
+                EXPECT_TRUE(made) << error;
+                continue;
+            }
+            EXPECT_FALSE(made);
+            EXPECT_NE(error.find("is too long (" + std::to_string(bytes) + " bytes)"),
+                      std::string::npos)
+                << error;
+            EXPECT_NE(error.find("\"-journal\""), std::string::npos) << error;
+            EXPECT_EQ(error.find("holds no journal"), std::string::npos) << error;
+            EXPECT_FALSE(fs::exists(target));
+        }
 }

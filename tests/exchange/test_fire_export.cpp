@@ -10,6 +10,7 @@
 #include "tests/support/folder_swapper.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/immutable.h"
+#include "tests/support/write_steps.h"
 
 #include <shapefil.h>
 
@@ -399,6 +400,62 @@ TEST_F(FireExportTest, ASetThatCannotBeReplacedWholeLeavesTheEarlierSet)
         EXPECT_NE(after.at(name), before.at(name)) << name;
     EXPECT_NE(after.at("Fires.dbf"), before.at("Kept.dbf"));
     EXPECT_EQ(after.at("Fires.prj"), exchange::kFireExportProjection);
+}
+
+// Another program gives the name of the .dbf's partial file to a second name of another
+// database exactly before it takes the .dbf's name: the export says it failed (never "Shape File
+// export complete!"), the earlier set is as it was (the .shp and .shx already replaced come
+// back), and the other database is neither put in place nor removed.
+TEST_F(FireExportTest, APartialNameGivenToAnotherFileLeavesTheEarlierSet)
+{
+    FireExportOptions options;
+    options.fields = {1, 2};
+    const std::string chosen = (folder / "Fires.shp").string();
+    fires.filter = "[FireID] = 1";
+    ASSERT_TRUE(exchange::ExportFireShapefile(*db, fires, options, chosen).ok);
+    const std::filesystem::path other = folder / "other.cvr";
+    const std::string database = std::string("SQLite format 3") + '\0' + "another database";
+    {
+        std::ofstream(other, std::ios::binary) << database;
+    }
+    const auto files = [&]
+    {
+        std::map<std::string, std::string> all;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (std::filesystem::is_regular_file(entry.path()))
+                all[entry.path().filename().string()] = ReadText(entry.path());
+        return all;
+    };
+    const auto before = files();
+    options.fields = AllFields();
+    fires.filter = "[RegionID] = 100";
+    exchange::FireExportResult r;
+    {
+        testsupport::WriteStepRacer racer(
+            platform::WriteStep::Place,
+            [&](int at, const std::string& from, const std::string&)
+            { testsupport::rename_races::PlantHardLink(at, from, other); },
+            [](const std::string&, const std::string& to) { return to == "Fires.dbf"; });
+        r = exchange::ExportFireShapefile(*db, fires, options, chosen);
+        EXPECT_EQ(racer.Done(), 1);
+    }
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message.find("complete"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("The earlier files of the shapefile are kept as they were."),
+              std::string::npos)
+        << r.message;
+    const auto after = files();
+    for (const auto& [name, text] : before)
+        EXPECT_EQ(after.count(name) ? after.at(name) : "(gone)", text) << name;
+    // The one name more is the second name of the other database put under the partial name.
+    for (const auto& [name, text] : after)
+        if (!before.count(name))
+        {
+            EXPECT_TRUE(std::filesystem::equivalent(folder / name, other)) << name;
+            EXPECT_EQ(name.find("corvath-aside"), std::string::npos) << name;
+            // The message says where it is.
+            EXPECT_NE(r.message.find((folder / name).string()), std::string::npos) << r.message;
+        }
 }
 
 TEST_F(FireExportTest, DelimitedTextFormatsAndQuoting)

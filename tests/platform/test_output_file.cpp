@@ -6,6 +6,7 @@
 #include "platform/OutputFile.h"
 #include "tests/support/ended_process.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/write_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -704,5 +705,137 @@ TEST_F(OutputFileTest, EveryErrorIsToldByItsCause)
     {
         const std::string said = platform::FileErrorMessage(c.error, true, path);
         EXPECT_NE(said.find(c.says), std::string::npos) << c.error << ": " << said;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Another program changes a name the writer uses exactly between two of its steps
+// (tests/support/write_steps.h): the writer puts in place only the very file it wrote and holds,
+// never a file that took the partial file's name, never over a name swapped for a link; nothing of
+// anyone's is removed, and nothing is left under a name the program made up without the message
+// saying where.
+
+namespace
+{
+
+enum class Writer
+{
+    OutputFileOverAFile,
+    OutputFileNewName,
+    HeldPartialOverAFile, // platform::PutInPlace of a partial file the caller filled and holds
+    HeldPartialNewName,
+};
+
+// Writes "new" to `target` the way `writer` does: the error.
+int WriteNew(Writer writer, const fs::path& target)
+{
+    if (writer == Writer::OutputFileOverAFile || writer == Writer::OutputFileNewName)
+    {
+        platform::OutputFile out(target);
+        if (!out.IsOpen())
+            return out.Error();
+        out.Write("new");
+        return out.Commit();
+    }
+    fs::path partial;
+    const int fd = platform::CreatePartialFile(target, partial);
+    if (fd < 0)
+        return errno;
+    platform::WriteAll(fd, "new");
+    const int error = platform::PutInPlace(fd, partial, target);
+    if (error != 0)
+        platform::RemoveHeldFile(fd, partial);
+    ::close(fd);
+    return error;
+}
+
+} // namespace
+
+TEST_F(OutputFileTest, ANameChangedBetweenTheLastStepsNeverCostsAFile)
+{
+    using platform::WriteStep;
+    namespace race = testsupport::rename_races;
+    struct Case
+    {
+        const char* what;
+        Writer writer;
+        WriteStep step;
+        std::function<void(const fs::path& dir, int at, const std::string& from,
+                           const std::string& to)>
+            act;
+        int error;
+        const char* target; // what the target holds afterwards ("" for nothing)
+    };
+    const auto plantAtPartial = [](const fs::path& dir, int at, const std::string& from,
+                                   const std::string&)
+    { race::PlantHardLink(at, from, dir / "precious.cvr"); };
+    const auto linkAtTarget = [](const fs::path& dir, int at, const std::string&,
+                                 const std::string& to)
+    { race::PlantSymlink(at, to, dir / "precious.cvr"); };
+    const auto exchangeTarget = [](const fs::path&, int at, const std::string&,
+                                   const std::string& to) { race::Exchange(at, to, "other.txt"); };
+    const std::vector<Case> cases = {
+        {"partial renamed over, over a file", Writer::OutputFileOverAFile, WriteStep::Place,
+         plantAtPartial, platform::kNameChanged, "old"},
+        {"partial renamed over, new name", Writer::OutputFileNewName, WriteStep::Place,
+         plantAtPartial, platform::kNameChanged, ""},
+        {"held partial renamed over, over a file", Writer::HeldPartialOverAFile, WriteStep::Place,
+         plantAtPartial, platform::kNameChanged, "old"},
+        {"held partial renamed over, new name", Writer::HeldPartialNewName, WriteStep::Place,
+         plantAtPartial, platform::kNameChanged, ""},
+        {"target swapped for a link", Writer::OutputFileOverAFile, WriteStep::Place, linkAtTarget,
+         platform::kNameChanged, "precious"},
+        {"target exchanged right after the exchange", Writer::OutputFileOverAFile,
+         WriteStep::Placed, exchangeTarget, platform::kNameChanged, "old"},
+        {"held target exchanged right after the exchange", Writer::HeldPartialOverAFile,
+         WriteStep::Placed, exchangeTarget, platform::kNameChanged, "old"},
+        {"partial renamed over before the old file goes", Writer::OutputFileOverAFile,
+         WriteStep::Remove, plantAtPartial, 0, "new"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Put(dir / "precious.cvr", "precious");
+        Put(dir / "other.txt", "other");
+        const fs::path target = dir / "report.txt";
+        if (c.writer == Writer::OutputFileOverAFile || c.writer == Writer::HeldPartialOverAFile)
+            Put(target, "old");
+        const fs::path folder = dir;
+        testsupport::WriteStepRacer racer(
+            c.step, [&](int at, const std::string& from, const std::string& to)
+            { c.act(folder, at, from, to); });
+        platform::ClearLeftByWrite();
+        EXPECT_EQ(WriteNew(c.writer, target), c.error);
+        EXPECT_EQ(racer.Done(), 1);
+        EXPECT_EQ(fs::exists(fs::symlink_status(target)) ? Read(target) : "", c.target);
+        // Nothing of anyone's is lost: the precious file and the other file are whole under
+        // names in plain sight or one the message names.
+        EXPECT_EQ(Read(dir / "precious.cvr"), "precious");
+        const std::string told = platform::FileErrorMessage(c.error, true, target.string());
+        bool other = false;
+        for (const std::string& name : Names())
+        {
+            EXPECT_EQ(name.find("corvath-aside"), std::string::npos) << name;
+            const fs::path file = dir / name;
+            if (fs::is_symlink(file))
+                continue;
+            other = other || Read(file) == "other";
+            // A hidden name holds nothing but another name of the precious file, and the message
+            // names it.
+            if (name[0] == '.' && name != ".racer-link" && name != ".racer-symlink")
+            {
+                EXPECT_EQ(Read(file), "precious") << name;
+                EXPECT_GT(fs::hard_link_count(file), 1u) << name;
+                if (c.error != 0)
+                {
+                    EXPECT_NE(told.find(file.string()), std::string::npos) << told;
+                }
+            }
+            if (name.find(".corvath-kept-") != std::string::npos)
+                EXPECT_NE(told.find(file.string()), std::string::npos) << told;
+        }
+        EXPECT_TRUE(other) << "the other file is lost";
     }
 }

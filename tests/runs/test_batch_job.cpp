@@ -27,6 +27,7 @@
 #include <fstream>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -514,6 +515,52 @@ TEST_F(BatchJobTest, LinksInTheRunFoldersAreNotWrittenThroughAndAreNamed)
     EXPECT_EQ(Settings(), before);
     for (const std::string& name : notLeftOvers)
         EXPECT_EQ(ReadAll(out / "Batch1" / "Run3" / name), "not the program's") << name;
+}
+
+// A batch's "Batch<n>" or "Run<n>" folder that is a link to a folder of the user's is no folder
+// of the program's: nothing of the run (its record of the files it wrote, its note, its reports)
+// is written into the user's folder, and the run is named in the closing message.
+TEST_F(BatchJobTest, ABatchOrRunFolderThatIsALinkIsNotWrittenInto)
+{
+    MakeInteractiveRuns();
+    const fs::path users = folder / "users";
+    const auto namesIn = [](const fs::path& place)
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(place))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    struct Case
+    {
+        const char* what;
+        fs::path link; // the folder of the batch that is a link to the user's folder
+        const char* named;
+    };
+    for (const Case& c : {Case{"the batch folder", out / "Batch1", "Batch1 is a link"},
+                          Case{"a run folder", out / "Batch1" / "Run2", "Run2 is a link"}})
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(out / "Batch1");
+        fs::remove_all(users);
+        fs::create_directories(users);
+        std::ofstream(users / "notes.txt") << "the user's notes";
+        fs::create_directories(c.link.parent_path());
+        fs::create_directory_symlink(users, c.link);
+
+        ScriptedProgress progress;
+        const batch::BatchSummary summary = RunBatch(progress);
+        const std::string message = summary.Message(batch::BatchMode::Files);
+
+        EXPECT_EQ(message.rfind("Batch Autosave Run Incomplete", 0), 0u) << message;
+        EXPECT_NE(message.find(c.named), std::string::npos) << message;
+        EXPECT_EQ(namesIn(users), std::set<std::string>{"notes.txt"});
+        EXPECT_EQ(ReadAll(users / "notes.txt"), "the user's notes");
+        EXPECT_TRUE(fs::is_symlink(c.link));
+    }
+    // A run folder of its own beside the link is written as before.
+    EXPECT_EQ(ReadAll(out / "Batch1" / "Run3" / "PersistenceProbability.txt"),
+              interactive[3].second);
 }
 
 // A variable's short name is stored text: whatever it holds ("../../x"), the batch files named

@@ -268,3 +268,53 @@ TEST_F(StateFiles, ANameSwappedMeanwhileIsNeverReplaced)
         }
     EXPECT_EQ(found, 1);
 }
+
+namespace
+{
+
+// The racer of the test below: at the step chosen, the partial file's name is given to a second
+// name of the database (a hard link renamed onto it), once.
+std::string g_database;
+vornex::SaveStep g_when = vornex::SaveStep::Place;
+int g_raced = 0;
+
+void PlantDatabase(vornex::SaveStep step, int dir, const char* from, const char*)
+{
+    if (step != g_when || g_raced > 0)
+        return;
+    ++g_raced;
+    ::unlinkat(dir, ".racer", 0);
+    if (::linkat(AT_FDCWD, g_database.c_str(), dir, ".racer", 0) == 0)
+        ::renameat(dir, ".racer", dir, from);
+}
+
+} // namespace
+
+// The partial file's name given to a second name of a database exactly before the state file
+// takes its name (the first time over an earlier state file, then for a new name): the database
+// never takes the state file's name and is never removed; the earlier state file stays.
+TEST_F(StateFiles, APartialNameGivenToAnotherFileMovesNothing)
+{
+    const Vornex run = Station(88);
+    const std::string database = std::string("SQLite format 3") + '\0' + "pages of a database";
+    WriteAll(Path("demo.cvr"), database);
+    g_database = Path("demo.cvr");
+    ASSERT_EQ(run.SaveState(Path("state.nfd")), Vornex::kOk);
+    const std::string earlier = ReadAll(Path("state.nfd"));
+    vornex::SetSaveStepHook(&PlantDatabase);
+    for (const char* name : {"state.nfd", "new.nfd"})
+    {
+        SCOPED_TRACE(name);
+        g_raced = 0;
+        EXPECT_EQ(run.SaveState(Path(name)), Vornex::kFileOpenError);
+        EXPECT_EQ(g_raced, 1);
+    }
+    vornex::SetSaveStepHook(nullptr);
+    EXPECT_EQ(ReadAll(Path("state.nfd")), earlier);
+    EXPECT_FALSE(std::filesystem::exists(Path("new.nfd")));
+    EXPECT_EQ(ReadAll(Path("demo.cvr")), database);
+    // The second names stay where they were put (another name of the database, which no clean-up
+    // removes); nothing of the database is set aside.
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+        EXPECT_EQ(entry.path().filename().string().find("corvath-aside"), std::string::npos);
+}

@@ -366,9 +366,8 @@ void CMireth2Dlg::OnCalculate()
     const MainInputs inputs = ReadControls();
     if (auto failure = CheckMainInputs(inputs))
     {
-        // No results of an earlier day stay on show beside inputs that were refused.
-        for (wxTextCtrl* result : m_results)
-            result->ChangeValue(wxString());
+        // The results shown stay those of the last day calculated; the refused inputs change
+        // nothing until a Calculate takes them.
         ShowError(failure->message);
         if (CNumSpinCtrl* box = Spin(failure->field))
             box->GetBuddy()->SetFocus();

@@ -193,16 +193,36 @@ std::string NewUserVar(CDatabase& db, std::vector<UserVarRow>& rows)
     return {};
 }
 
+namespace
+{
+
+// Two decimals, as the grids show a bin size or a value, unless they would not read back as the
+// stored number (12.345) or would run beyond 15 digits (1e308): then the shortest text that
+// reads back as it.
+template <class Number> std::string TwoDecimalsText(Number value)
+{
+    if (std::isfinite(value) && std::fabs(value) < 1e15)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+        double read = 0;
+        bool empty = false;
+        if (ParseCellNumber(text, read, empty) && static_cast<Number>(read) == value)
+            return text;
+    }
+    return rules::RoundTripText(value);
+}
+
+} // namespace
+
 std::string BinSizeText(float binSize)
 {
-    // Two decimals, as the grid shows a bin size, unless they would change the stored value.
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(binSize));
-    double read = 0;
-    bool empty = false;
-    if (ParseCellNumber(text, read, empty) && static_cast<float>(read) == binSize)
-        return text;
-    return rules::RoundTripText(binSize);
+    return TwoDecimalsText(binSize);
+}
+
+std::string StoredValueText(double value)
+{
+    return TwoDecimalsText(value);
 }
 
 std::string CheckUserVars(const std::vector<UserVarRow>& rows)
@@ -239,15 +259,16 @@ std::string CheckUserVars(const std::vector<UserVarRow>& rows)
         // for as a whole number that the Decimals column (32 bits) holds.
         if (!ParseCellNumber(r.decimals, decimals, empty))
             return Message("Error. Record %ld Decimals field: \"%s\" is not a number; it must be a "
-                           "whole number greater than or equal to zero.",
+                           "whole number from 0 to 2147483647.",
                            record, fieldtext::Shown(rules::TrimBlanks(r.decimals)));
-        if (empty || !std::isfinite(decimals) || decimals != std::floor(decimals))
-            return Message("Error. Record %ld Decimals field must be a whole number greater than "
-                           "or equal to zero.",
-                           record);
-        if (decimals < 0 || decimals > 2147483647.0)
+        if (!empty && decimals < 0 && decimals == std::floor(decimals))
             return Message("Error. Record %ld Decimals field must be greater than or equal to "
                            "zero.",
+                           record);
+        if (empty || !std::isfinite(decimals) || decimals != std::floor(decimals) ||
+            decimals > 2147483647.0)
+            return Message("Error. Record %ld Decimals field must be a whole number from 0 to "
+                           "2147483647.",
                            record);
         double bin = 0;
         // A number greater than zero, and a single (the BinSize column) holds it.
@@ -360,14 +381,11 @@ void CUserVarsDataSource::Attach(CDatabase* db, const std::string& condition)
     m_condition = condition;
     m_columns.clear();
     m_headings.clear();
-    m_decimals.clear();
     CStatement info = db->Prepare("PRAGMA table_info([cvrUserVals])");
     while (info.Step())
         m_columns.push_back(ColumnText(info.get(), 1));
     for (std::size_t i = 0; i < m_columns.size(); ++i)
     {
-        // Values show the decimal places of their variable; two without a usable definition.
-        m_decimals.push_back(kDefaultDecimals);
         if (m_columns[i] == "StationID")
         {
             m_headings.push_back("StationID");
@@ -384,19 +402,11 @@ void CUserVarsDataSource::Attach(CDatabase* db, const std::string& condition)
         if (db->TableExists("cvrUserVars") && fieldtext::Digits(m_columns[i]) &&
             fieldtext::Whole(m_columns[i], varId) == fieldtext::Read::Number)
         {
-            CStatement name = db->Prepare("SELECT [Variable Name],[Decimals] FROM [cvrUserVars] "
+            CStatement name = db->Prepare("SELECT [Variable Name] FROM [cvrUserVars] "
                                           "WHERE [UserVarID] = ?1");
             name.Bind(1, static_cast<std::int64_t>(varId));
             if (name.Step())
-            {
                 heading = Trimmed(ColumnText(name.get(), 0));
-                if (sqlite3_column_type(name.get(), 1) != SQLITE_NULL)
-                {
-                    const long long places = sqlite3_column_int64(name.get(), 1);
-                    if (places >= 0 && places <= kMaxDecimals)
-                        m_decimals.back() = static_cast<int>(places);
-                }
-            }
         }
         m_headings.push_back(heading);
     }
@@ -459,12 +469,7 @@ std::string CUserVarsDataSource::GetCell(long row, int col)
                 else if (type == SQLITE_TEXT)
                     values[c] = ColumnText(s, static_cast<int>(c));
                 else
-                {
-                    char text[64];
-                    std::snprintf(text, sizeof text, "%.*f", m_decimals[c],
-                                  sqlite3_column_double(s, static_cast<int>(c)));
-                    values[c] = text;
-                }
+                    values[c] = StoredValueText(sqlite3_column_double(s, static_cast<int>(c)));
             }
         found = m_cache.emplace(row, std::move(values)).first;
     }

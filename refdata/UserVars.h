@@ -64,6 +64,9 @@ std::string NewUserVar(CDatabase& db, std::vector<UserVarRow>& rows);
 std::string CheckUserVars(const std::vector<UserVarRow>& rows);
 // What the grid shows of a stored bin size: two decimals, or more when two would change it.
 std::string BinSizeText(float binSize);
+// What the value browser shows of a stored value: two decimals, or the shortest text that reads
+// back as the value when two would change it or run beyond 15 digits.
+std::string StoredValueText(double value);
 // Writes the rows as the whole definitions table, with their options and season-bins rows and
 // their value columns, in one transaction. Ids are kept as they are.
 void SaveUserVars(CDatabase& db, const std::vector<UserVarRow>& rows);
@@ -85,17 +88,8 @@ public:
     std::string NotANumberMessage(int col, const std::string& text) const;
     const std::string& ColumnName(int col) const;
 
-    // Station, date "%m/%d/%y %H:%M:%S", values with the decimal places of their variable
-    // (its Decimals, up to kMaxDecimals; two when it has none); empty for NULL.
+    // Station, date "%m/%d/%y %H:%M:%S", values as StoredValueText; empty for NULL.
     std::string GetCell(long row, int col);
-    // The decimal places a column's values show.
-    int Decimals(int col) const
-    {
-        return col >= 0 && col < Columns() ? m_decimals[static_cast<std::size_t>(col)]
-                                           : kDefaultDecimals;
-    }
-    static constexpr int kDefaultDecimals = 2;
-    static constexpr int kMaxDecimals = 10;
     // Value columns only: empty stores NULL, a number is stored, other text is refused. The
     // message of a refusal or failure; empty when stored.
     std::string SetCell(long row, int col, const std::string& text);
@@ -113,7 +107,6 @@ private:
     std::string m_sort = "[ObsDate]";
     std::vector<std::string> m_columns;
     std::vector<std::string> m_headings;
-    std::vector<int> m_decimals;
     std::vector<std::int64_t> m_keys;
     std::unordered_map<long, std::vector<std::string>> m_cache;
     long m_fetches = 0;

@@ -101,6 +101,9 @@ CCauseCodeDialog::CCauseCodeDialog(wxWindow* parent, fires::CauseCodeTable::Kind
     m_grid->SetDefaultCellBackgroundColour(*wxWHITE);
     m_grid->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     m_grid->HideRowLabels();
+    // Tab goes on from the last column to the first of the next row, Shift+Tab back from the
+    // first column to the last of the row before.
+    m_grid->SetTabBehaviour(wxGrid::Tab_Wrap);
     m_grid->SetTable(new CauseGridTable(m_table), true);
     SizeColumns();
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);

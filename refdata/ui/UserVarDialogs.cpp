@@ -224,6 +224,9 @@ CUserBrowseDialog::CUserBrowseDialog(wxWindow* parent, CDatabase& db, const std:
     trash->SetToolTip("Delete Records");
     m_grid = new wxGrid(this, IDC_GRID, wxDefaultPosition, wxSize(640, 420));
     m_grid->SetDefaultCellBackgroundColour(GetBackgroundColour());
+    // Tab goes on from the last column to the first of the next row, Shift+Tab back from the
+    // first column to the last of the row before.
+    m_grid->SetTabBehaviour(wxGrid::Tab_Wrap);
     auto* content = new wxBoxSizer(wxVERTICAL);
     content->Add(trash, 0, wxBOTTOM, 2);
     content->Add(m_grid, 1, wxEXPAND);

@@ -249,7 +249,7 @@ TEST_F(CalculatorDialogTest, TypedDaysShowTheLibrarysIndices)
     }
 }
 
-TEST_F(CalculatorDialogTest, FailedCheckShowsItsMessageAndClearsTheResults)
+TEST_F(CalculatorDialogTest, FailedCheckShowsItsMessageAndKeepsTheEarlierResults)
 {
     auto dlg = Open();
     dlg->OnCalculate();
@@ -262,9 +262,10 @@ TEST_F(CalculatorDialogTest, FailedCheckShowsItsMessageAndClearsTheResults)
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_EQ(headless.services.Messages()[0].text,
               "ERROR: 10 - Hr FM must be betweeen 1.0 and 65.0");
-    // The results of the earlier day do not stay beside the refused inputs.
+    // The results shown stay those of the last day calculated.
+    EXPECT_EQ(Text(dlg->ResultBox(1)), erc);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(Text(dlg->ResultBox(i)), "");
+        EXPECT_NE(Text(dlg->ResultBox(i)), "");
 
     // Text that is not a number is refused as such, naming the box, not read as its digits nor
     // refused with the range the box keeps.

@@ -92,15 +92,18 @@ TEST_F(UserVars, ChecksNameTheFirstBadRecord)
          "Error. Record 2 Decimals field must be greater than or equal to zero."},
         // A fraction is asked for as a whole number; a text that is no number is named as one.
         {{"Temp", "T", "1.5", "1", 47, 2},
-         "Error. Record 2 Decimals field must be a whole number greater than or equal to zero."},
+         "Error. Record 2 Decimals field must be a whole number from 0 to 2147483647."},
         {{"Temp", "T", "-0.5", "1", 47, 2},
-         "Error. Record 2 Decimals field must be a whole number greater than or equal to zero."},
+         "Error. Record 2 Decimals field must be a whole number from 0 to 2147483647."},
         {{"Temp", "T", "two", "1", 47, 2},
          "Error. Record 2 Decimals field: \"two\" is not a number; it must be a whole number "
-         "greater than or equal to zero."},
+         "from 0 to 2147483647."},
         {{"Temp", "T", "1,000", "1", 47, 2},
          "Error. Record 2 Decimals field: \"1,000\" is not a number; it must be a whole number "
-         "greater than or equal to zero."},
+         "from 0 to 2147483647."},
+        {{"Temp", "T", "99999999999", "1", 47, 2},
+         "Error. Record 2 Decimals field must be a whole number from 0 to 2147483647."},
+        {{"Temp", "T", "2147483647", "1", 47, 2}, ""},
         {{"Temp", "T", "2.0", "1", 47, 2}, ""},
         {{"Temp", "T", "0", "0", 47, 2},
          "Error. Record 2 Analysis Bin Size field must be greater than zero."},

@@ -211,9 +211,29 @@ TEST_F(ObservationWindows, ManageGridAndBrowser)
     ASSERT_EQ(4, browse.Grid()->GetNumberCols());
     EXPECT_EQ("MaxTemp", browse.Grid()->GetColLabelValue(2));
     EXPECT_EQ("07/04/99 00:00:00", browse.Grid()->GetCellValue(0, 1));
-    // New variables have 0 decimal places: their values show none.
-    EXPECT_EQ("3", browse.Grid()->GetCellValue(0, 2));
-    EXPECT_EQ("4", browse.Grid()->GetCellValue(0, 3));
+    // Values show two decimals, whatever the variable's decimal places (new ones have 0).
+    EXPECT_EQ("3.00", browse.Grid()->GetCellValue(0, 2));
+    EXPECT_EQ("4.00", browse.Grid()->GetCellValue(0, 3));
+    {
+        // Tab at the last column goes on to the next row's first, Shift+Tab at the first column
+        // back to the last of the row before, as the keyboard sends them to the cells.
+        wxGrid* grid = browse.Grid();
+        grid->SetGridCursor(0, 3);
+        const auto tab = [grid](bool shift)
+        {
+            wxKeyEvent down(wxEVT_KEY_DOWN);
+            down.m_keyCode = WXK_TAB;
+            down.m_shiftDown = shift;
+            down.SetEventObject(grid->GetGridWindow());
+            grid->GetGridWindow()->GetEventHandler()->ProcessEvent(down);
+        };
+        tab(false);
+        EXPECT_EQ(1, grid->GetGridCursorRow());
+        EXPECT_EQ(0, grid->GetGridCursorCol());
+        tab(true);
+        EXPECT_EQ(0, grid->GetGridCursorRow());
+        EXPECT_EQ(3, grid->GetGridCursorCol());
+    }
     browse.SortBy(2, false);
     EXPECT_EQ("07/05/99 00:00:00", browse.Grid()->GetCellValue(0, 1));
     {
@@ -229,21 +249,38 @@ TEST_F(ObservationWindows, ManageGridAndBrowser)
     EXPECT_TRUE(browse.DeleteRange(1, 1));
     EXPECT_EQ(1, browse.Grid()->GetNumberRows());
 
-    // A variable of 3 decimal places with a long name: its values show three, and its column is
-    // as wide as the name.
+    // A variable of 3 decimal places with a long name: its values still show two decimals, and
+    // its column is as wide as the name.
     Exec("UPDATE cvrUserVars SET [Decimals] = 3, [Variable Name] = 'Afternoon Dew Point "
          "Depression' WHERE [UserVarID] = 1");
     {
         CUserBrowseDialog wide(nullptr, db, "[StationID] = '100001'");
         ASSERT_EQ(1, wide.Grid()->GetNumberRows());
-        EXPECT_EQ("3.000", wide.Grid()->GetCellValue(0, 2));
-        EXPECT_EQ("4", wide.Grid()->GetCellValue(0, 3));
+        EXPECT_EQ("3.00", wide.Grid()->GetCellValue(0, 2));
+        EXPECT_EQ("4.00", wide.Grid()->GetCellValue(0, 3));
         const wxString name = wide.Grid()->GetColLabelValue(2);
         EXPECT_EQ("Afternoon Dew Point Depression", name);
         const wxFont font = wide.Grid()->GetLabelFont();
         int width = 0, height = 0;
         wide.Grid()->GetTextExtent(name, &width, &height, nullptr, nullptr, &font);
         EXPECT_GT(wide.Grid()->GetColSize(2), width);
+    }
+    // A value shows as stored: two decimals when they give it back, else whole in its shortest
+    // form (a 0-decimal variable's 12.5 is not cut to 12, 1e308 is not cut at all).
+    const struct
+    {
+        const char* stored;
+        const char* shown;
+    } kValues[] = {{"12.5", "12.50"},   {"12.345", "12.345"}, {"-0.25", "-0.25"},
+                   {"1e308", "1e+308"}, {"-1e308", "-1e+308"}, {"123456789012", "123456789012.00"},
+                   {"1e-7", "1e-07"}};
+    Exec("UPDATE cvrUserVars SET [Decimals] = 0");
+    for (const auto& v : kValues)
+    {
+        Exec(std::string("UPDATE cvrUserVals SET [1] = ") + v.stored);
+        CUserBrowseDialog shown(nullptr, db, "[StationID] = '100001'");
+        ASSERT_EQ(1, shown.Grid()->GetNumberRows());
+        EXPECT_EQ(v.shown, shown.Grid()->GetCellValue(0, 2)) << v.stored;
     }
     EXPECT_FALSE(browse.DeleteRange(1, 1)); // nothing left: the browser would close
 }

@@ -187,13 +187,8 @@ CVRViewCUG::CVRViewCUG(wxWindow* parent, wxWindowID id)
     : wxGrid(parent, id, wxDefaultPosition, wxSize(-1, 120), wxWANTS_CHARS | wxBORDER_SUNKEN)
 {
     CreateGrid(0, kStationGridColumns);
-    Bind(wxEVT_KEY_DOWN, &CVRViewCUG::OnKeyDown, this);
-}
-
-bool CVRViewCUG::IsDropListColumn(int col)
-{
-    return col == kColFuelModel || col == kColSlopeClass || col == kColClimateClass ||
-           col == kColAspect || col == kColSlopePosition;
+    // A list cell takes a pick or a typed entry of its list; other typed text is refused by name.
+    gui::RefuseUnlistedText(*this);
 }
 
 void CVRViewCUG::OnSetup()
@@ -226,16 +221,16 @@ void CVRViewCUG::OnSetup()
         else if (col == kColName)
             attr->SetEditor(new CNameEditor);
         else if (col == kColFuelModel)
-            attr->SetEditor(new wxGridCellChoiceEditor(Items(FuelModelChoices())));
+            attr->SetEditor(new CListCellEditor(Items(FuelModelChoices())));
         else if (col == kColSlopeClass)
-            attr->SetEditor(new wxGridCellChoiceEditor(Items({"1", "2", "3", "4", "5"})));
+            attr->SetEditor(new CListCellEditor(Items({"1", "2", "3", "4", "5"})));
         else if (col == kColClimateClass)
-            attr->SetEditor(new wxGridCellChoiceEditor(Items({"1", "2", "3", "4"})));
+            attr->SetEditor(new CListCellEditor(Items({"1", "2", "3", "4"})));
         else if (col == kColAspect)
             attr->SetEditor(
-                new wxGridCellChoiceEditor(Items({"0", "1", "2", "3", "4", "5", "6", "7", "8"})));
+                new CListCellEditor(Items({"0", "1", "2", "3", "4", "5", "6", "7", "8"})));
         else if (col == kColSlopePosition)
-            attr->SetEditor(new wxGridCellChoiceEditor(Items({"L", "M", "U"})));
+            attr->SetEditor(new CListCellEditor(Items({"L", "M", "U"})));
         else if (IsCheckColumn(col))
         {
             attr->SetEditor(new CCheckCellEditor);
@@ -316,15 +311,6 @@ void CVRViewCUG::ClearRows()
         DeleteRows(0, GetNumberRows());
 }
 
-void CVRViewCUG::OnKeyDown(wxKeyEvent& event)
-{
-    // Only the drop list changes a list cell: typing into one does nothing.
-    const int key = event.GetKeyCode();
-    const bool printable = key >= 32 && key < 127 && !event.HasAnyModifiers();
-    if (printable && !IsCellEditControlEnabled() && IsDropListColumn(GetGridCursorCol()))
-        return;
-    event.Skip();
-}
 
 // ---------------------------------------------------------------------------------------------
 // Routes of the commands
@@ -1174,6 +1160,15 @@ void CCorvathView::OnRowsChanged(const RowChange& change)
     }
     if (change.IsTable("WxStation"))
     {
+        // A station of the choice renamed elsewhere (the batch window's working-set grid, the
+        // station editor): the choice lists it under its new name.
+        for (unsigned int i = 0; i < m_station->GetCount(); ++i)
+            if (m_station->GetClientData(i) == nullptr &&
+                change.Touches(WorkingSetKeyOfEntry(Utf8(m_station->GetString(i)))))
+            {
+                RebuildKeepingEdits();
+                return;
+            }
         for (const StationGridRow& row : m_gridLoaded)
             if (change.Touches(row[kColStationID]))
             {
@@ -1193,17 +1188,21 @@ void CCorvathView::RebuildKeepingEdits()
     const std::vector<StationGridRow> shown = m_grid->CellRows();
     const std::vector<StationGridRow> loaded = m_gridLoaded;
     const int selected = m_station->GetSelection();
-    const wxString entry = selected == wxNOT_FOUND ? wxString() : m_station->GetString(selected);
+    const std::string key = ShownKey();
+    const bool sig = selected != wxNOT_FOUND && m_station->GetClientData(selected) != nullptr;
     try
     {
         FillStationList();
-        // The entry shown stays chosen while it is still listed (the choice may not be stored).
-        if (!entry.empty())
-        {
-            const int again = m_station->FindString(entry, true);
-            if (again != wxNOT_FOUND)
-                m_station->SetSelection(again);
-        }
+        // The station or SIG shown stays chosen while it is still listed (the choice may not be
+        // stored), under its name as stored now.
+        if (!key.empty())
+            for (unsigned int i = 0; i < m_station->GetCount(); ++i)
+                if ((m_station->GetClientData(i) != nullptr) == sig &&
+                    EntryMatchesKey(Utf8(m_station->GetString(i)), sig, key))
+                {
+                    m_station->SetSelection(static_cast<int>(i));
+                    break;
+                }
         if (m_station->GetSelection() == wxNOT_FOUND)
         {
             m_grid->ClearRows();

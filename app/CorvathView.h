@@ -41,10 +41,7 @@ public:
     std::vector<corvath::StationGridRow> CellRows() const;
     void ClearRows();
 
-    static bool IsDropListColumn(int col);
-
 private:
-    void OnKeyDown(wxKeyEvent& event);
     gui::CLeadingColumns m_leading{*this};
 };
 

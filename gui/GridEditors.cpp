@@ -1,5 +1,7 @@
 #include "gui/GridEditors.h"
 
+#include "platform/Platform.h"
+
 #include <wx/combobox.h>
 
 wxGridActivationResult CCheckCellEditor::TryActivate(int row, int col, wxGrid* grid,
@@ -59,3 +61,83 @@ void CTypedChoiceCellEditor::StartingKey(wxKeyEvent& event)
     Combo()->SetValue(wxString(typed));
     Combo()->SetInsertionPointEnd();
 }
+
+wxString CListCellEditor::EntryNamed(const wxArrayString& choices, const wxString& text)
+{
+    const wxString typed = wxString(text).Trim(true).Trim(false);
+    if (typed.empty())
+        return {};
+    for (const wxString& entry : choices)
+        if (entry == typed)
+            return entry;
+    for (const wxString& entry : choices)
+    {
+        if (entry.CmpNoCase(typed) == 0)
+            return entry;
+        const int code = entry.Find(" - ");
+        if (code > 0 && entry.Left(static_cast<std::size_t>(code)).CmpNoCase(typed) == 0)
+            return entry;
+    }
+    return {};
+}
+
+bool CListCellEditor::EndEdit(int row, int col, const wxGrid* grid, const wxString& oldval,
+                              wxString* newval)
+{
+    // A typed text that names an entry becomes that entry before it is stored.
+    const wxString entry = EntryNamed(m_choices, Combo()->GetValue());
+    if (!entry.empty() && entry != Combo()->GetValue())
+        Combo()->SetValue(entry);
+    return CTypedChoiceCellEditor::EndEdit(row, col, grid, oldval, newval);
+}
+
+namespace gui
+{
+
+namespace
+{
+
+void CheckListCell(wxGridEvent& event)
+{
+    event.Skip();
+    auto* grid = dynamic_cast<wxGrid*>(event.GetEventObject());
+    if (!grid)
+        return;
+    wxGridCellEditor* editor = grid->GetCellEditor(event.GetRow(), event.GetCol());
+    wxArrayString choices;
+    bool listed = true;
+    if (auto* list = dynamic_cast<CListCellEditor*>(editor))
+    {
+        choices = list->Choices();
+        listed = !CListCellEditor::EntryNamed(choices, event.GetString()).empty();
+    }
+    if (editor)
+        editor->DecRef();
+    if (listed)
+        return;
+    event.Veto();
+    wxString entries;
+    constexpr std::size_t kNamed = 12;
+    for (std::size_t i = 0; i < choices.size() && i < kNamed; ++i)
+        entries << (i > 0 ? ", " : "") << choices[i];
+    if (choices.size() > kNamed)
+        entries << ", ...";
+    wxString column = grid->GetColLabelValue(event.GetCol());
+    column.Replace("\n", " ");
+    const wxString typed = wxString(event.GetString()).Trim(true).Trim(false);
+    const wxString message =
+        typed.empty()
+            ? column + " can not be blank: pick one of its list (" + entries + ")."
+            : column + ": \"" + typed + "\" is not in its list; pick one of " + entries + ".";
+    platform::ShowError(message.utf8_string());
+}
+
+} // namespace
+
+void RefuseUnlistedText(wxGrid& grid)
+{
+    grid.Unbind(wxEVT_GRID_CELL_CHANGING, &CheckListCell);
+    grid.Bind(wxEVT_GRID_CELL_CHANGING, &CheckListCell);
+}
+
+} // namespace gui

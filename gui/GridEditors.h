@@ -1,5 +1,6 @@
 // Cell editors shared by the grids of the workbench: the check-box cell that Escape leaves as it
-// was, and the list cell that also takes a typed entry. (The month-and-day cell's editor is
+// was, the list cell that also takes a typed entry, and the list cell that takes only its list's
+// entries, picked or typed. (The month-and-day cell's editor is
 // gui/MonthDayCellEditor.h.)
 #pragma once
 
@@ -38,3 +39,28 @@ public:
     void StartingKey(wxKeyEvent& event) override;
     wxGridCellEditor* Clone() const override { return new CTypedChoiceCellEditor(*this); }
 };
+
+// A list cell that takes only its list's entries. A pick stores the entry; a typed text that names
+// an entry (the entry itself, in any case and without the blanks around it, or the code before an
+// entry's " - ", as "g" for "G - Short-Needle (Heavy Dead)") stores that entry; any other typed
+// text is refused by the grid with a message naming the column and the text (RefuseUnlistedText),
+// and the cell keeps what it held. Nothing typed is dropped without a word.
+class CListCellEditor : public CTypedChoiceCellEditor
+{
+public:
+    explicit CListCellEditor(const wxArrayString& choices) : CTypedChoiceCellEditor(choices) {}
+    bool EndEdit(int row, int col, const wxGrid* grid, const wxString& oldval,
+                 wxString* newval) override;
+    wxGridCellEditor* Clone() const override { return new CListCellEditor(m_choices); }
+    const wxArrayString& Choices() const { return m_choices; }
+    // The entry of `choices` that `text` names; empty when it names none.
+    static wxString EntryNamed(const wxArrayString& choices, const wxString& text);
+};
+
+namespace gui
+{
+// Makes the grid refuse a text stored into one of its CListCellEditor cells that names no entry
+// of the cell's list (wxEVT_GRID_CELL_CHANGING vetoed, with a message naming the column, the text
+// and the entries). Calling it again for the same grid changes nothing.
+void RefuseUnlistedText(wxGrid& grid);
+} // namespace gui

@@ -40,13 +40,14 @@ void SetLineColumns(wxGrid& grid, const wxArrayString& firstChoices, bool typedF
         grid.SetColAttr(c, attr);
     };
     column(0, typedFirst ? new CTypedChoiceCellEditor(firstChoices)
-                         : new wxGridCellChoiceEditor(firstChoices, false));
+                         : new CListCellEditor(firstChoices));
     column(2, new CTypedChoiceCellEditor(widths));
-    column(3, new wxGridCellChoiceEditor(styles, false));
+    column(3, new CListCellEditor(styles));
     auto* colourColumn = new wxGridCellAttr;
     colourColumn->SetReadOnly(true);
     grid.SetColAttr(kColourColumn, colourColumn);
     CheckTypedNumbers(grid, 2, "Width", 1, 10);
+    gui::RefuseUnlistedText(grid);
 }
 
 void CheckTypedNumbers(wxGrid& grid, int col, const std::string& label, int low, int high)

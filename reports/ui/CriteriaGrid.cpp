@@ -1,6 +1,7 @@
 #include "reports/ui/CriteriaGrid.h"
 
 #include "db/ValueRules.h"
+#include "gui/GridEditors.h"
 
 #include <wx/dc.h>
 #include <wx/settings.h>
@@ -55,6 +56,7 @@ CCriteriaGrid::CCriteriaGrid(wxWindow* parent, wxWindowID id, const CriteriaGrid
     }
     SetDefaultCellBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     SetTabBehaviour(Tab_Wrap);
+    gui::RefuseUnlistedText(*this);
     Bind(wxEVT_GRID_CELL_CHANGED, &CCriteriaGrid::OnCellChanged, this);
 }
 
@@ -80,14 +82,14 @@ void CCriteriaGrid::OnCellChanged(wxGridEvent& event)
 
 void CCriteriaGrid::SetRowEditors(int row)
 {
-    SetCellEditor(row, kOp, new wxGridCellChoiceEditor(Split("AND,OR")));
-    SetCellEditor(row, kVariable, new wxGridCellChoiceEditor(m_variableNames));
-    SetCellEditor(row, kCategory, new wxGridCellChoiceEditor(Split(m_look.categories)));
-    SetCellEditor(row, kOperator, new wxGridCellChoiceEditor(Split("=,<=,>=,<,>")));
+    SetCellEditor(row, kOp, new CListCellEditor(Split("AND,OR")));
+    SetCellEditor(row, kVariable, new CListCellEditor(m_variableNames));
+    SetCellEditor(row, kCategory, new CListCellEditor(Split(m_look.categories)));
+    SetCellEditor(row, kOperator, new CListCellEditor(Split("=,<=,>=,<,>")));
     // A text editor: typed text arrives as typed and OK refuses what is no number with a
     // message (a number editor drops it without a word).
     SetCellEditor(row, kValue, new wxGridCellTextEditor);
-    SetCellEditor(row, kValueType, new wxGridCellChoiceEditor(Split("Value,Percentile")));
+    SetCellEditor(row, kValueType, new CListCellEditor(Split("Value,Percentile")));
 }
 
 void CCriteriaGrid::AppendRow()
@@ -128,7 +130,7 @@ void CCriteriaGrid::SetVariableNames(int row, const wxArrayString& names)
 {
     if (row < 0 || row >= GetNumberRows())
         return;
-    SetCellEditor(row, kVariable, new wxGridCellChoiceEditor(names));
+    SetCellEditor(row, kVariable, new CListCellEditor(names));
 }
 
 std::vector<CriteriaRowText> CCriteriaGrid::Rows() const

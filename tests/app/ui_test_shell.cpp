@@ -835,12 +835,7 @@ TEST(WorkingSetView, ShowsTheStoredChoiceWithinItsDataYears)
     key(WXK_TAB);
     EXPECT_EQ(view->m_grid->GetGridCursorRow(), 1);
     EXPECT_EQ(view->m_grid->GetGridCursorCol(), 0);
-    // Typing into a list cell starts no editor; only its list changes it.
-    view->m_grid->SetGridCursor(0, corvath::kColAspect);
-    key('7');
-    EXPECT_FALSE(view->m_grid->IsCellEditControlEnabled());
-    EXPECT_EQ(view->m_grid->GetCellValue(0, corvath::kColAspect), "4");
-    // ... while in a text cell the key goes on to the grid, and its editor opens (through the
+    // In a text cell the key goes on to the grid, and its editor opens (through the
     // grid's own call, not a simulated character, whose handling depends on the focus).
     view->m_grid->SetGridCursor(0, corvath::kColName);
     // An editor opens only on a cell in view: the window has its size from the display once it
@@ -860,6 +855,54 @@ TEST(WorkingSetView, ShowsTheStoredChoiceWithinItsDataYears)
     view->m_grid->DisableCellEditControl();
     EXPECT_FALSE(view->m_grid->IsCellEditControlEnabled());
     EXPECT_TRUE(headless.services.Messages().empty());
+
+    // A list cell's own editor, shown, typed into and committed: a text that names an entry of
+    // the list (the entry in any case, a fuel model's letter) stores that entry; any other text
+    // is refused by the column's name and the cell keeps its value.
+    const struct
+    {
+        int col;
+        const char* typed;
+        const char* refusal; // empty: stored as `stored`
+        const char* stored;
+    } kTyped[] = {
+        {corvath::kColSlopeClass, "3", "", "3"},
+        {corvath::kColClimateClass, " 2 ", "", "2"},
+        {corvath::kColFuelModel, "u", "", "U - Western Pines"},
+        {corvath::kColSlopePosition, "m", "", "M"},
+        {corvath::kColAspect, "8", "", "8"},
+        {corvath::kColClimateClass, "9", "Climate Class: \"9\" is not in its list; pick one of 1, 2, 3, 4.",
+         nullptr},
+        {corvath::kColSlopeClass, "2.5", "Slope Class: \"2.5\" is not in its list", nullptr},
+        {corvath::kColSlopePosition, "Upper", "Slope Position: \"Upper\" is not in its list",
+         nullptr},
+        {corvath::kColFuelModel, "M", "NFDRS Fuel Model: \"M\" is not in its list", nullptr},
+    };
+    for (const auto& t : kTyped)
+    {
+        SCOPED_TRACE(t.typed);
+        headless.services.ClearMessages();
+        const wxString before = view->m_grid->GetCellValue(1, t.col);
+        view->m_grid->MakeCellVisible(1, t.col);
+        ASSERT_TRUE(wxtest::Settle(view->m_grid));
+        wxWindow* editor = wxtest::OpenCellEditor(view->m_grid, 1, t.col);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(wxtest::TypeIntoEditor(editor, t.typed));
+        view->m_grid->DisableCellEditControl();
+        wxtest::Flush();
+        if (*t.refusal == '\0')
+        {
+            EXPECT_EQ(view->m_grid->GetCellValue(1, t.col), t.stored);
+            EXPECT_TRUE(headless.services.Messages().empty());
+        }
+        else
+        {
+            EXPECT_EQ(view->m_grid->GetCellValue(1, t.col), before);
+            ASSERT_EQ(headless.services.Messages().size(), 1u);
+            EXPECT_NE(headless.services.Messages()[0].text.find(t.refusal), std::string::npos)
+                << headless.services.Messages()[0].text;
+        }
+    }
     CloseEverything();
 }
 

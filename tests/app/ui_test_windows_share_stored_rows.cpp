@@ -245,6 +245,32 @@ TEST_F(WindowPairs, BatchWorkingSetAgainstTheStationGrid)
         ADD_FAILURE() << m.text;
 }
 
+// The batch window's Working Set: TANBARK renamed in its grid, OK. The working-set window's station
+// list names it as stored now, still chosen, and its grid shows the new name.
+TEST_F(WindowPairs, StationRenamedInTheBatchWorkingSetIsListedUnderItsNewName)
+{
+    CBatchOutputFrame* batch = OpenTanbarkBatch();
+    ASSERT_NE(batch, nullptr);
+    const wxString before = view->m_station->GetStringSelection();
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(wxNOT_FOUND, before.Find("Tanbark Ridge"));
+    steps.On<CBatchWorkingSetDialog>(
+        [](CBatchWorkingSetDialog& dialog)
+        {
+            wxtest::EditCell(dialog.Grid(), 0, kColName, "Tanbark Ridge");
+            wxtest::Click(&dialog, wxID_OK);
+        });
+    ASSERT_TRUE(Menu(batch, cmd::Historical(kBatchWorkingSet)));
+    EXPECT_EQ(steps.Waiting(), 0u);
+    EXPECT_EQ(StoredStation("Name"), "Tanbark Ridge");
+    const wxString after = view->m_station->GetStringSelection();
+    EXPECT_NE(wxNOT_FOUND, after.Find("Tanbark Ridge")) << after;
+    EXPECT_EQ(wxNOT_FOUND, view->m_station->FindString(before, true)) << before;
+    EXPECT_EQ(view->m_grid->GetCellValue(0, kColName), "Tanbark Ridge");
+    for (const auto& m : headless.services.Messages())
+        ADD_FAILURE() << m.text;
+}
+
 // Batch Data > Edit SIG/Station: TANBARK's elevation 2600 -> 2800, OK; the working-set window's
 // tab clicked and left, and Ctrl+S there, leave 2800.
 TEST_F(WindowPairs, BatchStationEditorAgainstTheStationGrid)

@@ -14,7 +14,8 @@
 namespace wxtest
 {
 
-// The lines of the toolkit's warnings and criticals (GTK, GDK, GLib, GObject) among `printed`.
+// The lines of the toolkit's warnings and criticals (GTK, GDK, GLib, GObject) among `printed`, and
+// those of the drawing library below it (pixman's "Invalid rectangle").
 inline std::string ToolkitWarnings(const std::string& printed)
 {
     const auto fromToolkit = [](const std::string& line)
@@ -24,7 +25,9 @@ inline std::string ToolkitWarnings(const std::string& printed)
                 if (line.find(std::string(domain) + level) != std::string::npos ||
                     line.find(std::string(domain) + "GObject-" + level) != std::string::npos)
                     return true;
-        return false;
+        // The drawing library under the toolkit reports a bad rectangle in its own words.
+        return line.find("pixman") != std::string::npos ||
+               line.find("Invalid rectangle") != std::string::npos;
     };
     std::string found;
     std::istringstream lines(printed);

@@ -1,5 +1,7 @@
 #include "gui/PrintJob.h"
 
+#include "gui/FramePlacement.h"
+
 #include "gui/DrawingOutput.h"
 #include "gui/FocusReturn.h"
 #include "gui/ReplaceQuestion.h"
@@ -581,6 +583,9 @@ void ShowPreviewFrame(PrintPreview* preview, wxWindow* parent, const wxString& t
                     event.Skip();
                 });
     frame->Centre(wxBOTH);
+    // Its control bar and pages laid out at the frame's own size before its native window is
+    // made (made at a pixel, the bar's buttons got negative sizes).
+    SizeBeforeFirstShow(*frame);
     frame->Show();
 }
 

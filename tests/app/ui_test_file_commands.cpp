@@ -32,6 +32,7 @@
 #include "app/DatabaseDocument.h"
 #include "app/EventReportWindow.h"
 #include "app/MainFrame.h"
+#include "tests/support/toolkit_warnings.h"
 #include "app/RichCtrlView.h"
 #include "app/RichDoc.h"
 #include "app/RichView.h"
@@ -717,6 +718,43 @@ TEST_F(FileCommands, ReportWindows)
     doc->GetFirstView()->GetFrame()->ProcessWindowEvent(save);
     wxtest::Flush();
     EXPECT_EQ(Read(own), "report\na note\n");
+}
+
+// The program's first Print Preview (of a report) and its first climatology window, each asked
+// for by its command as the menu sends it, print no warning of the toolkit on the terminal.
+TEST_F(FileCommands, FirstPreviewAndFirstClimatologyPrintNoToolkitWarning)
+{
+    wxtest::TerminalOutput terminal(folder / "terminal.txt");
+    wxDocument* doc = OpenTextReport(Report("CVR00031.txt", "Corvath Report\n045421\n"), true,
+                                     "Daily Listing - 045421");
+    ASSERT_NE(doc, nullptr);
+    Send(doc->GetFirstView()->GetFrame(), wxID_PREVIEW);
+    wxPreviewFrame* preview = nullptr;
+    ASSERT_TRUE(wxtest::PumpUntil(
+        [&]
+        {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* p = dynamic_cast<wxPreviewFrame*>(w);
+                    p && !p->IsBeingDeleted() && p->IsShownOnScreen())
+                    preview = p;
+            return preview != nullptr;
+        }));
+    wxtest::Settle(preview);
+    preview->Close(true);
+    wxtest::Flush();
+    const std::string afterPreview = wxtest::ToolkitWarnings(terminal.Stop());
+    EXPECT_EQ(afterPreview, "") << "first Print Preview";
+
+    wxtest::TerminalOutput again(folder / "terminal2.txt");
+    ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), cmd::Historical(32771)));
+    ASSERT_TRUE(wxtest::PumpUntil(
+        []
+        {
+            CClimateView* climate = CClimateView::OpenWindow();
+            return climate && climate->GetFrame() && climate->GetFrame()->IsShownOnScreen();
+        }));
+    wxtest::Settle(CClimateView::OpenWindow()->GetFrame());
+    EXPECT_EQ(wxtest::ToolkitWarnings(again.Stop()), "") << "first climatology window";
 }
 
 // File > Save As of a report under the longest names the system allows (240 and 255 bytes): the

@@ -220,3 +220,69 @@ TEST_F(FireWindows, EscapeClosesACauseCodeEditorAfterNewAndDelete)
     }
     platform::Install(before);
 }
+
+// New, then Delete answered Yes, pressed through the buttons' own events by the ids the editor gave
+// them (each button taking the focus as a click gives it): Escape then closes the editor, in both
+// editors, also after a second New and Delete.
+TEST_F(FireWindows, EscapeClosesACauseCodeEditorAfterItsButtons)
+{
+    WxServices desktop;
+    platform::Services* const before = platform::Install(&desktop);
+    for (const int rounds : {1, 2})
+        for (const bool orva : {true, false})
+        {
+            SCOPED_TRACE(std::string(orva ? "ORVA" : "DOI") + ", rounds " + std::to_string(rounds));
+            fires::CStatCauseSet orvaSet(db.get());
+            CDOICauseSet doiSet(db.get());
+            doiSet.m_strSort = "[GeneralCause],[SpecificCause]";
+            std::unique_ptr<CCauseCodeDialog> dialog;
+            if (orva)
+            {
+                orvaSet.Open();
+                dialog = std::make_unique<CStatCauseDialog>(nullptr, &orvaSet);
+            }
+            else
+            {
+                doiSet.Open();
+                dialog = std::make_unique<CDOICauseDialog>(nullptr, &doiSet);
+            }
+            int asked = 0;
+            bool closed = false;
+            wxTheApp->CallAfter(
+                [&]
+                {
+                    wxDialog& d = *dialog;
+                    if (!wxtest::TakeKeyboard(d))
+                    {
+                        ADD_FAILURE() << "the virtual display gave the dialog no focus";
+                        d.EndModal(wxID_ABORT);
+                        return;
+                    }
+                    const auto press = [&d](int id)
+                    {
+                        d.FindWindow(id)->SetFocus();
+                        wxtest::Flush();
+                        wxtest::Click(&d, id);
+                        wxtest::Flush();
+                    };
+                    for (int r = 0; r < rounds; ++r)
+                    {
+                        press(CCauseCodeDialog::IDC_NEW);
+                        wxtest::DesktopMessageBoxes yes(GTK_RESPONSE_YES);
+                        press(CCauseCodeDialog::IDC_DELETE);
+                        wxtest::PumpUntil([&] { return yes.Answered() == 1; }, 5000);
+                        asked += yes.Answered();
+                    }
+                    wxtest::PumpUntil([&] { return wxtest::FocusIn(d); }, 3000);
+                    wxUIActionSimulator().Char(WXK_ESCAPE);
+                    closed = wxtest::PumpUntil([&] { return !d.IsShown(); }, 3000);
+                    if (!closed)
+                        d.EndModal(wxID_ABORT); // Escape did nothing
+                });
+            EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
+            EXPECT_EQ(asked, rounds);
+            EXPECT_TRUE(closed) << "Escape did not close the editor";
+            dialog.reset();
+        }
+    platform::Install(before);
+}

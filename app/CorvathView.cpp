@@ -311,7 +311,6 @@ void CVRViewCUG::ClearRows()
         DeleteRows(0, GetNumberRows());
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // Routes of the commands
 

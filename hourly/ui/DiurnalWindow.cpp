@@ -314,10 +314,19 @@ void CDiurnalView::PrintGraph()
     graphs::PrintDrawing(GetFrame(), "Diurnal Graph", DiurnalDrawing(m_graphInput));
 }
 
+wxString CDiurnalView::ProposedFileName(const wxString& extension) const
+{
+    // The window's title, which says what it shows, with its extension; no folder separator.
+    wxString name = GetFrame() ? GetFrame()->GetTitle() : wxString("Diurnal Analysis");
+    name.Replace("/", "-");
+    return name + "." + extension;
+}
+
 void CDiurnalView::SaveGraph()
 {
     corvath::CAppState& app = corvath::AppState();
-    wxFileDialog dialog(GetFrame(), "Save As", app.DialogFolder().string(), wxString(),
+    wxFileDialog dialog(GetFrame(), "Save As", app.DialogFolder().string(),
+                        ProposedFileName(U(app.GetImageExtension())),
                         U(corvath::WxFilter(app.GetImageFilter())), wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK)
         return;
@@ -336,7 +345,7 @@ void CDiurnalView::SaveGraph()
 void CDiurnalView::SaveReport()
 {
     corvath::CAppState& app = corvath::AppState();
-    wxFileDialog dialog(GetFrame(), "Save As", app.DialogFolder().string(), wxString(),
+    wxFileDialog dialog(GetFrame(), "Save As", app.DialogFolder().string(), ProposedFileName("txt"),
                         "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK)
         return;

@@ -74,6 +74,8 @@ public:
     void PrintReport();
     void PrintGraph();
     void SaveGraph();
+    // The name Save As proposes: the window's title with the extension.
+    wxString ProposedFileName(const wxString& extension) const;
     void SaveReport();
 
 private:

@@ -32,7 +32,6 @@
 #include "app/DatabaseDocument.h"
 #include "app/EventReportWindow.h"
 #include "app/MainFrame.h"
-#include "tests/support/toolkit_warnings.h"
 #include "app/RichCtrlView.h"
 #include "app/RichDoc.h"
 #include "app/RichView.h"
@@ -73,6 +72,7 @@
 #include "runs/QuickBatch.h"
 #include "runs/SavedRunAdmin.h"
 #include "runs/ui/SavedRunDialogs.h"
+#include "tests/support/toolkit_warnings.h"
 
 #include <algorithm>
 
@@ -2655,10 +2655,7 @@ TEST_F(DesktopPrints, PrintToFileNeverWritesANameSwappedForTheOpenDatabase)
             testsupport::WriteStepRacer racer(
                 step,
                 [&](int, const std::string&, const std::string&)
-                {
-                    ::renameat2(AT_FDCWD, kept.c_str(), AT_FDCWD, swap.c_str(),
-                                RENAME_EXCHANGE);
-                },
+                { ::renameat2(AT_FDCWD, kept.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE); },
                 [&](const std::string&, const std::string& to)
                 { return to == kept.string() || to == kept.filename().string(); });
             EXPECT_TRUE(wxtest::SendMenu(prints[0].frame, prints[0].id));
@@ -2666,10 +2663,11 @@ TEST_F(DesktopPrints, PrintToFileNeverWritesANameSwappedForTheOpenDatabase)
             EXPECT_EQ(racer.Done(), 1);
         }
         const auto& messages = headless.services.Messages();
-        EXPECT_TRUE(std::any_of(
-            messages.begin(), messages.end(),
-            [&](const platform::RecordedMessage& m)
-            { return m.text.rfind("Cannot write to\n" + kept.string() + "\n", 0) == 0; }))
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                                [&](const platform::RecordedMessage& m) {
+                                    return m.text.rfind("Cannot write to\n" + kept.string() + "\n",
+                                                        0) == 0;
+                                }))
             << "not told by name";
         EXPECT_TRUE(fs::is_symlink(kept));
         EXPECT_EQ(Read(swap), "kept\n");

@@ -871,8 +871,8 @@ TEST(WorkingSetView, ShowsTheStoredChoiceWithinItsDataYears)
         {corvath::kColFuelModel, "u", "", "U - Western Pines"},
         {corvath::kColSlopePosition, "m", "", "M"},
         {corvath::kColAspect, "8", "", "8"},
-        {corvath::kColClimateClass, "9", "Climate Class: \"9\" is not in its list; pick one of 1, 2, 3, 4.",
-         nullptr},
+        {corvath::kColClimateClass, "9",
+         "Climate Class: \"9\" is not in its list; pick one of 1, 2, 3, 4.", nullptr},
         {corvath::kColSlopeClass, "2.5", "Slope Class: \"2.5\" is not in its list", nullptr},
         {corvath::kColSlopePosition, "Upper", "Slope Position: \"Upper\" is not in its list",
          nullptr},
@@ -1015,7 +1015,8 @@ TEST(WorkingSetView, EmptiedYearsAndDaysAreRefusedByNameAndNothingStoredChanges)
         wxTextCtrl* CCorvathView::*box;
         const char* message;
     } const cases[] = {
-        {&CCorvathView::m_startYear, "Start Year is empty. Enter a whole number from 1990 to 2005."},
+        {&CCorvathView::m_startYear,
+         "Start Year is empty. Enter a whole number from 1990 to 2005."},
         {&CCorvathView::m_endYear, "End Year is empty. Enter a whole number from 1990 to 2005."},
         {&CCorvathView::m_startDay, "Start Day is empty. Enter a whole number from 1 to 31."},
         {&CCorvathView::m_endDay, "End Day is empty. Enter a whole number from 1 to 31."},
@@ -1028,7 +1029,8 @@ TEST(WorkingSetView, EmptiedYearsAndDaysAreRefusedByNameAndNothingStoredChanges)
         EXPECT_EQ(box->GetValue(), "");
         for (const int command : {static_cast<int>(wxID_SAVE), cmd::Historical(32771)})
         {
-            SCOPED_TRACE(std::string(c.message) + (command == wxID_SAVE ? " Save" : " Climatology"));
+            SCOPED_TRACE(std::string(c.message) +
+                         (command == wxID_SAVE ? " Save" : " Climatology"));
             headless.services.ClearMessages();
             wxtest::SendMenu(CMainFrame::Get(), command);
             wxtest::Flush();

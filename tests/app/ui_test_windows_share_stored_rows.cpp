@@ -43,8 +43,8 @@
 #include "refdata/ui/WeatherWindow.h"
 #include "reports/SeasonCommands.h"
 #include "reports/TermDates.h"
-#include "reports/ui/SeasonDialogs.h"
 #include "reports/Terms.h"
+#include "reports/ui/SeasonDialogs.h"
 #include "runs/ui/SavedRunDialogs.h"
 
 #include <gtest/gtest.h>
@@ -257,7 +257,7 @@ TEST_F(WindowPairs, StationRenamedInTheBatchWorkingSetIsListedUnderItsNewName)
     steps.On<CBatchWorkingSetDialog>(
         [](CBatchWorkingSetDialog& dialog)
         {
-            wxtest::EditCell(dialog.Grid(), 0, kColName, "Tanbark Ridge");
+            wxtest::EditCell(dialog.Grid(), 0, corvath::kColName, "Tanbark Ridge");
             wxtest::Click(&dialog, wxID_OK);
         });
     ASSERT_TRUE(Menu(batch, cmd::Historical(kBatchWorkingSet)));
@@ -266,7 +266,7 @@ TEST_F(WindowPairs, StationRenamedInTheBatchWorkingSetIsListedUnderItsNewName)
     const wxString after = view->m_station->GetStringSelection();
     EXPECT_NE(wxNOT_FOUND, after.Find("Tanbark Ridge")) << after;
     EXPECT_EQ(wxNOT_FOUND, view->m_station->FindString(before, true)) << before;
-    EXPECT_EQ(view->m_grid->GetCellValue(0, kColName), "Tanbark Ridge");
+    EXPECT_EQ(view->m_grid->GetCellValue(0, corvath::kColName), "Tanbark Ridge");
     for (const auto& m : headless.services.Messages())
         ADD_FAILURE() << m.text;
 }
@@ -781,9 +781,9 @@ TEST_F(WindowPairs, ListingsExportToTheirTablesWithEveryBrowserOpen)
     auto set = std::make_unique<CFireEditSet>(db);
     set->m_strSort = "[Discovery]";
     set->Open();
-    ASSERT_NE(firesui::OpenFiresWindow(wxDocManager::GetDocumentManager(), std::move(set),
-                                       view->m_pSet),
-              nullptr);
+    ASSERT_NE(
+        firesui::OpenFiresWindow(wxDocManager::GetDocumentManager(), std::move(set), view->m_pSet),
+        nullptr);
     wxtest::Flush();
     const std::size_t windows = wxDocManager::GetDocumentManager()->GetDocumentsVector().size();
 
@@ -797,8 +797,7 @@ TEST_F(WindowPairs, ListingsExportToTheirTablesWithEveryBrowserOpen)
     {
         SCOPED_TRACE(pass);
         ClickTab(MainWindow());
-        steps.On<CListingDialog>([](CListingDialog& dialog)
-                                 { wxtest::Click(&dialog, wxID_OK); });
+        steps.On<CListingDialog>([](CListingDialog& dialog) { wxtest::Click(&dialog, wxID_OK); });
         ASSERT_TRUE(Menu(MainWindow(), cmd::ID_DAILY_LISTING));
         EXPECT_NE(Stored("SELECT COUNT(*) FROM [DL_Output]"), "0");
 

@@ -271,7 +271,7 @@ TEST_F(ObservationWindows, ManageGridAndBrowser)
     {
         const char* stored;
         const char* shown;
-    } kValues[] = {{"12.5", "12.50"},   {"12.345", "12.345"}, {"-0.25", "-0.25"},
+    } kValues[] = {{"12.5", "12.50"},   {"12.345", "12.345"},  {"-0.25", "-0.25"},
                    {"1e308", "1e+308"}, {"-1e308", "-1e+308"}, {"123456789012", "123456789012.00"},
                    {"1e-7", "1e-07"}};
     Exec("UPDATE cvrUserVars SET [Decimals] = 0");

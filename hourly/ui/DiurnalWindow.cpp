@@ -17,6 +17,7 @@
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
+#include <wx/toplevel.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
@@ -317,7 +318,8 @@ void CDiurnalView::PrintGraph()
 wxString CDiurnalView::ProposedFileName(const wxString& extension) const
 {
     // The window's title, which says what it shows, with its extension; no folder separator.
-    wxString name = GetFrame() ? GetFrame()->GetTitle() : wxString("Diurnal Analysis");
+    auto* frame = dynamic_cast<wxTopLevelWindow*>(GetFrame());
+    wxString name = frame ? frame->GetTitle() : wxString("Diurnal Analysis");
     name.Replace("/", "-");
     return name + "." + extension;
 }

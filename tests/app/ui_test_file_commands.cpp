@@ -720,15 +720,16 @@ TEST_F(FileCommands, ReportWindows)
     EXPECT_EQ(Read(own), "report\na note\n");
 }
 
-// The program's first Print Preview (of a report) and its first climatology window, each asked
-// for by its command as the menu sends it, print no warning of the toolkit on the terminal.
+// The program's first Print Preview (of a statistics graph) and its first climatology window, each
+// asked for by its command as the menu sends it, print no warning of the toolkit on the terminal.
 TEST_F(FileCommands, FirstPreviewAndFirstClimatologyPrintNoToolkitWarning)
 {
+    const std::shared_ptr<CClimAnalysis> analysis = Run({12});
     wxtest::TerminalOutput terminal(folder / "terminal.txt");
-    wxDocument* doc = OpenTextReport(Report("CVR00031.txt", "Corvath Report\n045421\n"), true,
-                                     "Daily Listing - 045421");
-    ASSERT_NE(doc, nullptr);
-    Send(doc->GetFirstView()->GetFrame(), wxID_PREVIEW);
+    wxWindow* graph = apptest::GraphFrame(apptest::OpenStatisticsGraphs(analysis, true));
+    ASSERT_NE(graph, nullptr);
+    wxtest::Settle(graph);
+    Send(graph, graphcmd::ID_PREVIEW_GRAPH);
     wxPreviewFrame* preview = nullptr;
     ASSERT_TRUE(wxtest::PumpUntil(
         [&]

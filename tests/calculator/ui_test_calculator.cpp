@@ -293,7 +293,7 @@ TEST_F(CalculatorDialogTest, FailedCheckShowsItsMessageAndKeepsTheEarlierResults
         dlg->OnCalculate();
         ASSERT_EQ(headless.services.Messages().size(), 1u) << text;
         EXPECT_EQ(headless.services.Messages()[0].text, message);
-        EXPECT_EQ(Text(dlg->ResultBox(1)), "") << text;
+        EXPECT_EQ(Text(dlg->ResultBox(1)), erc) << text; // the last results stay
         dlg->Spin(field)->GetBuddy()->ChangeValue(kept);
     }
 
@@ -698,7 +698,7 @@ TEST_F(CalculatorDialogTest, KbdiBoxesKeepToTheScaleByName)
         ASSERT_EQ(headless.services.Messages().size(), 1u);
         EXPECT_EQ(headless.services.Messages()[0].text, c.message);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(Text(dlg->ResultBox(i)), "");
+            EXPECT_EQ(Text(dlg->ResultBox(i)), "0"); // nothing calculated: as at start
         dlg->Close(); // the window's close stores the boxes: not a refused index
         EXPECT_EQ(settings.kbdi, 640);
     }
@@ -752,8 +752,9 @@ TEST_F(CalculatorDialogTest, MainDialogRefusesAKbdiThatIsNoNumberAndFractionsOfW
         ASSERT_TRUE(wxtest::Click(dlg.get(), CMireth2Dlg::ID_CALCULATE));
         ASSERT_EQ(headless.services.Messages().size(), 1u);
         EXPECT_EQ(headless.services.Messages()[0].text, c.message);
+        // Nothing was calculated: the boxes keep what they showed (0 at start).
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(Text(dlg->ResultBox(i)), "");
+            EXPECT_EQ(Text(dlg->ResultBox(i)), "0");
     }
 
     // The moisture boxes take decimals; a whole number may be written with a zero fraction.

@@ -17,7 +17,6 @@
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
 
-#include <wx/toplevel.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
@@ -28,6 +27,7 @@
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include <cmath>
 #include <sstream>

@@ -7,15 +7,9 @@
 // main frame rather than held by each child window).
 #pragma once
 
-#include <wx/docmdi.h>
+#include "gui/DatabaseWindow.h"
 
-// A window that was opened on a database connection tells which one.
-class CDatabaseWindow
-{
-public:
-    virtual ~CDatabaseWindow() = default;
-    virtual const void* DatabaseConnection() const = 0;
-};
+#include <wx/docmdi.h>
 
 // The connection a document window was opened on: its own, or its document's (null when it
 // names none).

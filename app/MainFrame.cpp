@@ -238,7 +238,8 @@ void CMainFrame::UpdateWindowMenu()
 
 wxString CMainFrame::MainCaption() const
 {
-    // The window in front: its document's title, or the frame's own for a window without one.
+    // The window in front: its own title, which says what it shows (the windows of one document,
+    // a statistics graph and its merged graphs, each say theirs), or its document's title.
     wxMDIChildFrame* active = GetActiveChild();
     if (active && active->IsBeingDeleted())
         active = nullptr;
@@ -248,10 +249,10 @@ wxString CMainFrame::MainCaption() const
         doc = docFrame->GetDocument();
     else if (!active && m_docManager)
         doc = m_docManager->GetCurrentDocument();
-    if (doc)
-        shown = doc->GetUserReadableName();
-    else if (active)
+    if (active)
         shown = active->GetTitle();
+    if (shown.empty() && doc)
+        shown = doc->GetUserReadableName();
     if (shown.empty())
         return "Corvath";
     // The database the window was made from: a report's, or that of the connection the window

@@ -2,6 +2,7 @@
 
 #include "app/CorvathView.h"
 #include "app/DatabaseDocument.h"
+#include "app/MainFrame.h"
 #include "db/WorkingSet.h"
 #include "exchange/FireRiskExport.h"
 #include "exchange/ui/FireRiskExportDialog.h"
@@ -66,6 +67,15 @@ void FireRiskExport(CCorvathView& view, CDatabase& db, CCorvathSet& workingSet)
 void InstallWindTargets(wxDocManager* manager)
 {
     graphs::InstallWindRoseWindows(manager);
+    // A rose is drawn from the database whose window ran the command (the winds report, the
+    // fire-risk export): the window keeps that database's connection.
+    winds::SetWindRoseOpener(
+        [](const winds::WindRoseData& rose)
+        {
+            CDatabaseDocument* database = CMainFrame::ActiveDatabase();
+            return graphs::ShowWindRose(rose, database ? database->DatabaseConnection()
+                                                       : nullptr) != nullptr;
+        });
     CCorvathView::SetCommandTarget(32830, On(&Winds));
     CCorvathView::SetCommandTarget(32906, On(&FireRiskExport));
 }

@@ -123,7 +123,7 @@ wxDocTemplate* InstallWindRoseWindows(wxDocManager* manager)
     return temp;
 }
 
-CWindRoseView* ShowWindRose(const winds::WindRoseData& rose)
+CWindRoseView* ShowWindRose(const winds::WindRoseData& rose, const void* connection)
 {
     wxDocTemplate* temp = FindRoseTemplate();
     wxDocManager* manager = wxDocManager::GetDocumentManager();
@@ -133,6 +133,7 @@ CWindRoseView* ShowWindRose(const winds::WindRoseData& rose)
     doc->SetDocumentTemplate(temp);
     doc->SetDocumentName("WindRose");
     doc->m_rose = rose;
+    doc->m_connection = connection;
     doc->SetTitle(wxString::FromUTF8(rose.title));
     manager->AddDocument(doc);
     wxView* view = temp->CreateView(doc, wxDOC_NEW);

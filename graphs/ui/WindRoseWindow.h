@@ -6,20 +6,23 @@
 
 #include "graphs/WindRose.h"
 #include "gui/CanvasPane.h"
+#include "gui/DatabaseWindow.h"
 
 #include <wx/docmdi.h>
 #include <wx/docview.h>
 #include <wx/scrolwin.h>
 
-class CWindRoseDoc : public wxDocument
+class CWindRoseDoc : public wxDocument, public CDatabaseWindow
 {
 public:
+    const void* DatabaseConnection() const override { return m_connection; }
     bool OnSaveModified() override { return true; }
     bool IsModified() const override { return false; }
     bool OnNewDocument() override { return true; }
 
     // The rose, filled by its creator and never changed afterwards.
     winds::WindRoseData m_rose;
+    const void* m_connection = nullptr; // the database connection the rose was drawn from
 
     wxDECLARE_DYNAMIC_CLASS(CWindRoseDoc);
 };
@@ -65,7 +68,7 @@ namespace graphs
 {
 // Registers the "WindRose" template and serves winds::OpenWindRose.
 wxDocTemplate* InstallWindRoseWindows(wxDocManager* manager);
-// Opens a rose window (at 5, 5, 520 x 490 pixels) titled rose.title; the view, or null when the
-// template is missing.
-CWindRoseView* ShowWindRose(const winds::WindRoseData& rose);
+// Opens a rose window (at 5, 5, 520 x 490 pixels) titled rose.title, drawn from the database of
+// `connection` (when given); the view, or null when the template is missing.
+CWindRoseView* ShowWindRose(const winds::WindRoseData& rose, const void* connection = nullptr);
 } // namespace graphs

@@ -3,6 +3,7 @@
 // the analysis. The graph's drawing routine serves the screen, the printer and image files.
 #pragma once
 
+#include "gui/DatabaseWindow.h"
 #include "hourly/DiurnalAnalysis.h"
 #include "hourly/DiurnalGraph.h"
 #include "hourly/HourlyCriteria.h"
@@ -21,10 +22,11 @@ class wxMenuBar;
 class wxTextCtrl;
 class wxSplitterWindow;
 
-class CDiurnalDoc : public wxDocument
+class CDiurnalDoc : public wxDocument, public CDatabaseWindow
 {
 public:
     CDiurnalDoc();
+    const void* DatabaseConnection() const override { return m_connection; }
     bool OnSaveDocument(const wxString&) override { return true; }
     bool OnOpenDocument(const wxString&) override { return true; }
     bool IsModified() const override { return false; }

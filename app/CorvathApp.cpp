@@ -14,6 +14,7 @@
 #include "PocketCardTargets.h"
 #include "TermWindows.h"
 #include "WindTargets.h"
+#include "gui/GridEditors.h"
 #include "gui/ReplaceQuestion.h"
 #include "gui/SettingsFile.h"
 
@@ -171,6 +172,8 @@ bool CCorvathApp::OnInit()
     InstallBatchTargets();
     wxInitAllImageHandlers();
     SetAppName("Corvath");
+    // No grid keeps a hidden editor among its children (the toolkit warns of each as it scrolls).
+    gui::DropHiddenCellEditors();
 
     // The recent-file list lives in the user's profile under "Corvath4", four entries.
     CreateConfig();

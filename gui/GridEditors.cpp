@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <wx/combobox.h>
+#include <wx/eventfilter.h>
 
 wxGridActivationResult CCheckCellEditor::TryActivate(int row, int col, wxGrid* grid,
                                                      const wxGridActivationSource& source)
@@ -138,6 +139,64 @@ void RefuseUnlistedText(wxGrid& grid)
 {
     grid.Unbind(wxEVT_GRID_CELL_CHANGING, &CheckListCell);
     grid.Bind(wxEVT_GRID_CELL_CHANGING, &CheckListCell);
+}
+
+namespace
+{
+
+// The control of the editor of (row, col) goes when it is hidden and no edit uses it.
+void DropHiddenEditor(wxGrid& grid, int row, int col)
+{
+    if (row < 0 || col < 0 || row >= grid.GetNumberRows() || col >= grid.GetNumberCols())
+        return;
+    wxGridCellEditor* editor = grid.GetCellEditor(row, col);
+    if (!editor)
+        return;
+    wxWindow* control = editor->IsCreated() ? editor->GetWindow() : nullptr;
+    if (control && !control->IsShown() && !control->IsBeingDeleted())
+    {
+        // The edit that may have begun on the same editor since (another cell of its column)
+        // keeps it.
+        wxGridCellEditor* current = nullptr;
+        if (grid.IsCellEditControlEnabled())
+            current = grid.GetCellEditor(grid.GetGridCursorRow(), grid.GetGridCursorCol());
+        if (current != editor)
+            editor->Destroy();
+        if (current)
+            current->DecRef();
+    }
+    editor->DecRef();
+}
+
+class HiddenEditorFilter : public wxEventFilter
+{
+public:
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_GRID_EDITOR_HIDDEN)
+            return Event_Skip;
+        auto* grid = dynamic_cast<wxGrid*>(event.GetEventObject());
+        auto* cell = dynamic_cast<wxGridEvent*>(&event);
+        if (grid && cell)
+        {
+            // After the grid has hidden the control (the event comes before), and never on a
+            // grid that is gone: its pending calls go with it.
+            const int row = cell->GetRow(), col = cell->GetCol();
+            grid->CallAfter([grid, row, col] { DropHiddenEditor(*grid, row, col); });
+        }
+        return Event_Skip;
+    }
+};
+
+} // namespace
+
+void DropHiddenCellEditors()
+{
+    static HiddenEditorFilter* filter = nullptr;
+    if (filter)
+        return;
+    filter = new HiddenEditorFilter;
+    wxEvtHandler::AddFilter(filter);
 }
 
 } // namespace gui

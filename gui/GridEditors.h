@@ -63,4 +63,11 @@ namespace gui
 // of the cell's list (wxEVT_GRID_CELL_CHANGING vetoed, with a message naming the column, the text
 // and the entries). Calling it again for the same grid changes nothing.
 void RefuseUnlistedText(wxGrid& grid);
+
+// From the first call on, in every grid of the program, the control of a cell's editor goes
+// (the editor makes it again when the cell is next opened) once the editor is hidden and the
+// events of the moment are done. The toolkit moves every child of a grid's window when the grid
+// scrolls, and one that is hidden, as an editor's control is between two edits, makes it print
+// a critical warning on the terminal at each move.
+void DropHiddenCellEditors();
 } // namespace gui

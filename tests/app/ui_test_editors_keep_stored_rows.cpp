@@ -43,6 +43,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -72,7 +73,7 @@ struct Workbench
 struct NumberField
 {
     std::string name;
-    std::string bounds;
+    std::string bounds; // the words of the bounds; "|" between the wordings of several messages
     std::vector<std::string> beyond;
     std::function<bool(Workbench&, const std::string&)> type;
 };
@@ -481,7 +482,8 @@ std::vector<Editor> Editors()
                                           Click(&dialog, wxID_OK);
                                       });
          },
-         {UserVarCell("Decimals", "greater than or equal to zero", {"-1", "0.5", "1.5", "2,5"}, 2),
+         {UserVarCell("Decimals", "greater than or equal to zero|whole number from 0 to 2147483647",
+                      {"-1", "0.5", "1.5", "2,5", "99999999999"}, 2),
           UserVarCell("Analysis Bin Size", "greater than zero", {"0", "-0.5", "-5", "2,5", "1,000"},
                       3)}},
         {"user variable browser",
@@ -634,13 +636,18 @@ std::string StoredInitDay(const fs::path& file, int col)
     return wxString::Format("%d/%d", d.GetMonth(), d.GetDay()).utf8_string();
 }
 
-// A message of the editor that names the field and its bounds.
+// A message of the editor that names the field and its bounds (in one of their wordings).
 bool Named(const platform::HeadlessServices& services, const NumberField& field)
 {
     for (const auto& m : services.Messages())
-        if (m.text.find(field.name) != std::string::npos &&
-            m.text.find(field.bounds) != std::string::npos)
-            return true;
+    {
+        if (m.text.find(field.name) == std::string::npos)
+            continue;
+        std::istringstream wordings(field.bounds);
+        for (std::string bounds; std::getline(wordings, bounds, '|');)
+            if (m.text.find(bounds) != std::string::npos)
+                return true;
+    }
     return false;
 }
 

@@ -643,6 +643,8 @@ bool Named(const platform::HeadlessServices& services, const NumberField& field)
     {
         if (m.text.find(field.name) == std::string::npos)
             continue;
+        if (field.bounds.empty())
+            return true;
         std::istringstream wordings(field.bounds);
         for (std::string bounds; std::getline(wordings, bounds, '|');)
             if (m.text.find(bounds) != std::string::npos)

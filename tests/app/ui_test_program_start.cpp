@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -405,4 +406,163 @@ TEST_F(ProgramStart, BothProgramsStartUnderAWindowManagerWithoutToolkitWarnings)
         ASSERT_EQ(display.problem, "");
         StartBothAndClose(home, display.name);
     }
+}
+
+namespace
+{
+
+// The pointer moved to (x, y) of the screen and its first button pressed and released there, as a
+// user clicks, through the display's test extension.
+void ClickAt(Display* display, int x, int y)
+{
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+}
+
+void PressKey(Display* display, KeySym key)
+{
+    const KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+}
+
+// Waits (up to a minute, while `child` runs) for a window named beginning with `title` and
+// holding `also`; 0 when none came.
+Window WaitForWindow(Display* display, pid_t child, const std::string& title,
+                     const std::string& also)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        if (const Window found = FindWindowNamed(display, DefaultRootWindow(display), title, also))
+            return found;
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
+// A menu popped up on the display (a mapped window of the toolkit's own, not the manager's).
+bool MenuShown(Display* display)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    bool shown = false;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count && !shown; ++i)
+        {
+            XWindowAttributes a{};
+            shown = XGetWindowAttributes(display, children[i], &a) && a.override_redirect &&
+                    a.map_state == IsViewable && a.width > 40 && a.height > 40;
+        }
+    if (children)
+        XFree(children);
+    return shown;
+}
+
+// Waits (up to a minute) until something dark is drawn in the 16 x 16 pixels around (x, y) of
+// the screen, as a box's frame or a button's label is once its window has been painted.
+bool WaitForDrawing(Display* display, int x, int y)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        int dark = 0;
+        if (XImage* image = XGetImage(display, DefaultRootWindow(display), x - 8, y - 8, 16, 16,
+                                      AllPlanes, ZPixmap))
+        {
+            for (int i = 0; i < 16; ++i)
+                for (int j = 0; j < 16; ++j)
+                {
+                    const unsigned long pixel = XGetPixel(image, i, j);
+                    const unsigned long sum =
+                        ((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff);
+                    dark += sum < 3 * 160;
+                }
+            XDestroyImage(image);
+        }
+        if (dark > 4)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+} // namespace
+
+// As a user works on a desktop (a window manager runs): the workbench started on a copy of the
+// demo database (the main window at the place and size it takes without settings), the
+// climatology window opened from the toolbar
+// (the first tab after the working set's), a statistics graph of the energy release component
+// run there, then File > Print Preview > Graph, the program's first preview, each by the mouse
+// and keys through the display. Nothing it prints on the terminal meanwhile is a warning of the
+// toolkit (the preview's control bar made before it had its size drew its buttons at negative
+// heights; the climatology tab given another title once shown drew at negative size).
+TEST_F(ProgramStart, FirstClimatologyTabAndFirstPrintPreviewPrintNoToolkitWarning)
+{
+    if (!ProgramsBuilt())
+        GTEST_SKIP() << "the programs and the demo database have not been built";
+    const ManagedDisplay screen("1280x1024x24", folder);
+    ASSERT_EQ(screen.problem, "");
+    const fs::path bin(CORVATH_PROGRAM_DIR);
+    fs::copy_file(bin / "demo" / "Corvath Demo.cvr", folder / "Start Demo.cvr");
+    int error = 0;
+    const pid_t child = Spawn({(bin / "corvath").string(), (folder / "Start Demo.cvr").string()},
+                              {"HOME=" + folder.string(), "DISPLAY=" + screen.name}, folder,
+                              folder / "terminal.txt", -1, &error);
+    ASSERT_NE(child, 0) << std::strerror(error);
+    Display* display = XOpenDisplay(screen.name.c_str());
+    ASSERT_NE(display, nullptr);
+    const auto finish = [&]
+    {
+        if (const Window main = FindWindowNamed(display, DefaultRootWindow(display), "Corvath", ""))
+            SendClose(display, main);
+        int status = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool ended = false;
+        while (!(ended = waitpid(child, &status, WNOHANG) == child) &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!ended)
+        {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        XCloseDisplay(display);
+        return Read(folder / "terminal.txt");
+    };
+
+    const Window main = WaitForWindow(display, child, "Corvath", "Working Set");
+    ASSERT_NE(main, 0u) << finish();
+    // Where the main window's own area begins on the screen; the places clicked lie in it.
+    int left = 0, top = 0;
+    Window inside = 0;
+    XTranslateCoordinates(display, main, DefaultRootWindow(display), 0, 0, &left, &top, &inside);
+    ClickAt(display, left + 233, top + 45); // the toolbar's Climatology button
+    ASSERT_NE(WaitForWindow(display, child, "Corvath", "Climatology Options"), 0u) << finish();
+    // The row's name drawn: the grid is laid out.
+    ASSERT_TRUE(WaitForDrawing(display, left + 101, top + 460)) << finish();
+    ClickAt(display, left + 412, top + 460); // Energy Release Component's Stats Graph box
+    ASSERT_TRUE(WaitForDrawing(display, left + 872, top + 646)) << finish();
+    ClickAt(display, left + 872, top + 646); // Run
+    ASSERT_NE(WaitForWindow(display, child, "Corvath", "Statistics Graph"), 0u) << finish();
+    ClickAt(display, left + 18, top + 12); // File
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!MenuShown(display) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ClickAt(display, left + 73, top + 138); // Print Preview, opening its list
+    PressKey(display, XK_Right);            // Graph
+    PressKey(display, XK_Return);
+    const Window preview = WaitForWindow(display, child, "", "Print Preview");
+    EXPECT_NE(preview, 0u) << "no preview came";
+    if (preview)
+        SendClose(display, preview);
+    const std::string printed = finish();
+    EXPECT_EQ(wxtest::ToolkitWarnings(printed), "");
 }

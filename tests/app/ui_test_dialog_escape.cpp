@@ -1,0 +1,146 @@
+// The dialogs with New and Delete buttons, each opened by its menu command on a copy of the demo
+// database: New, then Delete answered Yes, pressed through the buttons' own events by the ids the
+// dialog gave them (each button taking the focus as a click gives it; a dialog New opens is
+// cancelled), and Escape pressed on the keyboard then closes the dialog: the focus never rests
+// on a control that is gone or disabled.
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "platform/Headless.h"
+#include "refdata/ui/AgencyDialogs.h"
+#include "refdata/ui/SigDialogs.h"
+#include "refdata/ui/StationDialogs.h"
+#include "refdata/ui/UserVarDialogs.h"
+#include "tests/app/demo_workbench.h"
+#include "tests/support/control_events.h"
+#include "tests/support/wx_test_app.h"
+
+#include <gtest/gtest.h>
+#include <wx/listbox.h>
+#include <wx/modalhook.h>
+#include <wx/uiaction.h>
+
+#include <functional>
+#include <string>
+
+namespace
+{
+
+struct Case
+{
+    const char* name;
+    int command;                                // the menu command that opens the dialog
+    std::function<bool(wxDialog&)> is;          // the dialog of the case
+    int newId, deleteId;                        // its buttons
+    std::function<void(wxDialog&)> chooseFirst; // the entry Delete takes
+};
+
+template <class Dialog> std::function<bool(wxDialog&)> Is()
+{
+    return [](wxDialog& d) { return dynamic_cast<Dialog*>(&d) != nullptr; };
+}
+
+// Runs the buttons and Escape inside the case's dialog; any other dialog met (one New opens) is
+// cancelled without being shown.
+class Steps : public wxModalDialogHook
+{
+public:
+    explicit Steps(const Case& c) : m_case(c) { Register(); }
+    ~Steps() override { Unregister(); }
+
+    bool started = false;
+    bool closed = false;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (started || !m_case.is(*dialog))
+            return wxID_CANCEL;
+        started = true;
+        wxTheApp->CallAfter([this, dialog] { Run(*dialog); });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    void Run(wxDialog& d)
+    {
+        if (!wxtest::TakeKeyboard(d))
+        {
+            ADD_FAILURE() << "the virtual display gave the dialog no focus";
+            d.EndModal(wxID_ABORT);
+            return;
+        }
+        const auto press = [&d](int id)
+        {
+            if (wxWindow* button = d.FindWindow(id))
+                button->SetFocus();
+            wxtest::Flush();
+            wxtest::Click(&d, id);
+            wxtest::Flush();
+        };
+        press(m_case.newId);
+        m_case.chooseFirst(d);
+        wxtest::Flush();
+        press(m_case.deleteId);
+        wxtest::PumpUntil([&] { return wxtest::FocusIn(d); }, 3000);
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        closed = wxtest::PumpUntil([&] { return !d.IsShown(); }, 3000);
+        if (!closed)
+            d.EndModal(wxID_ABORT); // Escape did nothing
+    }
+
+    const Case& m_case;
+};
+
+class DialogEscape : public apptest::DemoWorkbenchTest
+{
+protected:
+    DialogEscape() : DemoWorkbenchTest("corvath_dialog_escape_") {}
+    platform::ScopedHeadless headless;
+};
+
+const auto kFirstGridRow = [](wxDialog& d)
+{
+    for (wxWindow* child : d.GetChildren())
+        if (auto* grid = dynamic_cast<wxGrid*>(child); grid && grid->GetNumberRows() > 0)
+        {
+            grid->SetGridCursor(0, 0);
+            grid->SelectRow(0);
+        }
+};
+
+TEST_F(DialogEscape, EscapeClosesEachDialogAfterNewAndDelete)
+{
+    const Case cases[] = {
+        {"stations", cmd::Historical(32817), Is<CStationdialog>(), CStationdialog::IDC_NEW,
+         CStationdialog::IDC_DELETE, kFirstGridRow},
+        {"SIGs", cmd::Historical(32772), Is<CSIGSDialog>(), CSIGSDialog::IDC_NEW,
+         CSIGSDialog::IDC_DELETE, kFirstGridRow},
+        {"agencies", cmd::Historical(32828), Is<CAgencyDialog>(), CAgencyLevelDialog::IDC_NEW,
+         CAgencyLevelDialog::IDC_DELETE,
+         [](wxDialog& d)
+         {
+             wxListBox* list = static_cast<CAgencyDialog&>(d).List();
+             if (list->GetCount() > 0)
+                 list->SetSelection(0);
+         }},
+        {"user variables", cmd::Historical(32886), Is<CUserVarsDialog>(), CUserVarsDialog::IDC_NEW,
+         CUserVarsDialog::IDC_DELETE, [](wxDialog&) {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Delete's question answered Yes.
+        platform::ScopedHeadless answers;
+        for (int i = 0; i < 4; ++i)
+            answers.services.QueueAnswer(platform::Answer::Yes);
+        Steps steps(c);
+        wxtest::SendMenu(CMainFrame::Get(), c.command);
+        wxtest::Flush();
+        EXPECT_TRUE(steps.started) << "the dialog did not open";
+        EXPECT_FALSE(answers.services.Messages().empty()) << "Delete asked nothing";
+        EXPECT_TRUE(steps.closed) << "Escape did not close the dialog";
+    }
+}
+
+} // namespace

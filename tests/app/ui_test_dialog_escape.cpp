@@ -1,10 +1,12 @@
 // The dialogs with New and Delete buttons, each opened by its menu command on a copy of the demo
 // database: New, then Delete answered Yes, pressed through the buttons' own events by the ids the
 // dialog gave them (each button taking the focus as a click gives it; a dialog New opens is
-// cancelled), and Escape pressed on the keyboard then closes the dialog: the focus never rests
-// on a control that is gone or disabled.
+// cancelled, a dialog Delete opens to confirm is answered OK), and Escape pressed on the keyboard
+// then closes the dialog: the focus never rests on a control that is gone or disabled.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
+#include "db/Database.h"
+#include "engine/ui/CustomInitsDialog.h"
 #include "platform/Headless.h"
 #include "refdata/ui/AgencyDialogs.h"
 #include "refdata/ui/SigDialogs.h"
@@ -32,6 +34,8 @@ struct Case
     std::function<bool(wxDialog&)> is;          // the dialog of the case
     int newId, deleteId;                        // its buttons
     std::function<void(wxDialog&)> chooseFirst; // the entry Delete takes
+    // A dialog of Delete's own that asks before it deletes, answered by its OK button.
+    std::function<bool(wxDialog&)> confirm = [](wxDialog&) { return false; };
 };
 
 template <class Dialog> std::function<bool(wxDialog&)> Is()
@@ -44,15 +48,26 @@ template <class Dialog> std::function<bool(wxDialog&)> Is()
 class Steps : public wxModalDialogHook
 {
 public:
-    explicit Steps(const Case& c) : m_case(c) { Register(); }
+    Steps(const Case& c, const platform::HeadlessServices& messages)
+        : m_case(c), m_messages(messages)
+    {
+        Register();
+    }
     ~Steps() override { Unregister(); }
 
     bool started = false;
     bool closed = false;
+    bool asked = false; // Delete asked before it deleted
 
 protected:
     int Enter(wxDialog* dialog) override
     {
+        if (started && m_case.confirm(*dialog))
+        {
+            asked = true;
+            wxTheApp->CallAfter([dialog] { wxtest::Click(dialog, wxID_OK); });
+            return wxID_NONE;
+        }
         if (started || !m_case.is(*dialog))
             return wxID_CANCEL;
         started = true;
@@ -81,7 +96,9 @@ private:
         press(m_case.newId);
         m_case.chooseFirst(d);
         wxtest::Flush();
+        const std::size_t before = m_messages.Messages().size();
         press(m_case.deleteId);
+        asked = asked || m_messages.Messages().size() > before;
         wxtest::PumpUntil([&] { return wxtest::FocusIn(d); }, 3000);
         wxUIActionSimulator().Char(WXK_ESCAPE);
         closed = wxtest::PumpUntil([&] { return !d.IsShown(); }, 3000);
@@ -90,6 +107,7 @@ private:
     }
 
     const Case& m_case;
+    const platform::HeadlessServices& m_messages;
 };
 
 class DialogEscape : public apptest::DemoWorkbenchTest
@@ -111,7 +129,10 @@ const auto kFirstGridRow = [](wxDialog& d)
 
 TEST_F(DialogEscape, EscapeClosesEachDialogAfterNewAndDelete)
 {
+    // TANBARK's custom initialisations first: the stations' Delete takes the working set's station.
     const Case cases[] = {
+        {"custom yearly inits", cmd::Historical(32934), Is<CCustomInitsDialog>(), 1501, 1503,
+         kFirstGridRow, Is<CCustomInitDeleteConfirmDialog>()},
         {"stations", cmd::Historical(32817), Is<CStationdialog>(), CStationdialog::IDC_NEW,
          CStationdialog::IDC_DELETE, kFirstGridRow},
         {"SIGs", cmd::Historical(32772), Is<CSIGSDialog>(), CSIGSDialog::IDC_NEW,
@@ -127,6 +148,10 @@ TEST_F(DialogEscape, EscapeClosesEachDialogAfterNewAndDelete)
         {"user variables", cmd::Historical(32886), Is<CUserVarsDialog>(), CUserVarsDialog::IDC_NEW,
          CUserVarsDialog::IDC_DELETE, [](wxDialog&) {}},
     };
+    // TANBARK's custom initialisation of 2015, which Delete takes.
+    db->ExecuteDirect("INSERT INTO cvrInit (SIG_Station, Year, GreenJulian, StartKBDI, Start1000, "
+                      "FFMC, DMC, DC, Enabled, StartUpDay) VALUES ('045421', 2015, "
+                      "'2015-03-09 00:00:00', 120, 12.5, 90, 6, 15, 1, '2015-04-01 00:00:00')");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -134,11 +159,14 @@ TEST_F(DialogEscape, EscapeClosesEachDialogAfterNewAndDelete)
         platform::ScopedHeadless answers;
         for (int i = 0; i < 4; ++i)
             answers.services.QueueAnswer(platform::Answer::Yes);
-        Steps steps(c);
+        Steps steps(c, answers.services);
         wxtest::SendMenu(CMainFrame::Get(), c.command);
         wxtest::Flush();
-        EXPECT_TRUE(steps.started) << "the dialog did not open";
-        EXPECT_FALSE(answers.services.Messages().empty()) << "Delete asked nothing";
+        std::string said;
+        for (const auto& m : answers.services.Messages())
+            said += "[" + m.text + "] ";
+        EXPECT_TRUE(steps.started) << "the dialog did not open: " << said;
+        EXPECT_TRUE(steps.asked) << "Delete asked nothing";
         EXPECT_TRUE(steps.closed) << "Escape did not close the dialog";
     }
 }

@@ -79,12 +79,8 @@ protected:
 private:
     void Run(wxDialog& d)
     {
-        if (!wxtest::TakeKeyboard(d))
-        {
-            ADD_FAILURE() << "the virtual display gave the dialog no focus";
-            d.EndModal(wxID_ABORT);
+        if (!wxtest::TakeKeyboardOrEnd(d))
             return;
-        }
         const auto press = [&d](int id)
         {
             if (wxWindow* button = d.FindWindow(id))
@@ -99,11 +95,7 @@ private:
         const std::size_t before = m_messages.Messages().size();
         press(m_case.deleteId);
         asked = asked || m_messages.Messages().size() > before;
-        wxtest::PumpUntil([&] { return wxtest::FocusIn(d); }, 3000);
-        wxUIActionSimulator().Char(WXK_ESCAPE);
-        closed = wxtest::PumpUntil([&] { return !d.IsShown(); }, 3000);
-        if (!closed)
-            d.EndModal(wxID_ABORT); // Escape did nothing
+        closed = wxtest::EscapeCloses(d);
     }
 
     const Case& m_case;

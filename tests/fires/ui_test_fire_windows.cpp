@@ -157,6 +157,25 @@ TEST_F(FireWindows, ExportDialogListsAndShapefile)
     EXPECT_TRUE(headless.services.HasMessageContaining("20 records written to"));
 }
 
+namespace
+{
+
+// The ORVA or the DOI cause-code editor on its table's rows (the sets stay the caller's).
+std::unique_ptr<CCauseCodeDialog> CauseEditor(bool orva, fires::CStatCauseSet& orvaSet,
+                                              CDOICauseSet& doiSet)
+{
+    if (orva)
+    {
+        orvaSet.Open();
+        return std::make_unique<CStatCauseDialog>(nullptr, &orvaSet);
+    }
+    doiSet.m_strSort = "[GeneralCause],[SpecificCause]";
+    doiSet.Open();
+    return std::make_unique<CDOICauseDialog>(nullptr, &doiSet);
+}
+
+} // namespace
+
 // After New, Delete and Yes the Delete button that had the focus is disabled (the row it stands
 // on is a standard one): the focus goes on within the dialog, and Escape pressed on the keyboard
 // still closes it, in both editors. Delete is clicked through the display and the question is the
@@ -170,18 +189,7 @@ TEST_F(FireWindows, EscapeClosesACauseCodeEditorAfterNewAndDelete)
         SCOPED_TRACE(orva ? "ORVA" : "DOI");
         fires::CStatCauseSet orvaSet(db.get());
         CDOICauseSet doiSet(db.get());
-        doiSet.m_strSort = "[GeneralCause],[SpecificCause]";
-        std::unique_ptr<CCauseCodeDialog> dialog;
-        if (orva)
-        {
-            orvaSet.Open();
-            dialog = std::make_unique<CStatCauseDialog>(nullptr, &orvaSet);
-        }
-        else
-        {
-            doiSet.Open();
-            dialog = std::make_unique<CDOICauseDialog>(nullptr, &doiSet);
-        }
+        std::unique_ptr<CCauseCodeDialog> dialog = CauseEditor(orva, orvaSet, doiSet);
         int asked = 0;
         bool disabled = false;
         bool closed = false;
@@ -189,12 +197,8 @@ TEST_F(FireWindows, EscapeClosesACauseCodeEditorAfterNewAndDelete)
             [&]
             {
                 wxDialog& d = *dialog;
-                if (!wxtest::TakeKeyboard(d))
-                {
-                    ADD_FAILURE() << "the virtual display gave the dialog no focus";
-                    d.EndModal(wxID_ABORT);
+                if (!wxtest::TakeKeyboardOrEnd(d))
                     return;
-                }
                 wxtest::Click(&d, CCauseCodeDialog::IDC_NEW);
                 wxWindow* remove = d.FindWindow(CCauseCodeDialog::IDC_DELETE);
                 wxtest::Flush();
@@ -206,11 +210,7 @@ TEST_F(FireWindows, EscapeClosesACauseCodeEditorAfterNewAndDelete)
                     asked = yes.Answered();
                 }
                 disabled = !remove->IsEnabled();
-                wxtest::PumpUntil([&] { return wxtest::FocusIn(d); }, 3000);
-                wxUIActionSimulator().Char(WXK_ESCAPE);
-                closed = wxtest::PumpUntil([&] { return !d.IsShown(); }, 3000);
-                if (!closed)
-                    d.EndModal(wxID_ABORT); // Escape did nothing
+                closed = wxtest::EscapeCloses(d);
             });
         EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
         EXPECT_EQ(asked, 1);
@@ -234,30 +234,15 @@ TEST_F(FireWindows, EscapeClosesACauseCodeEditorAfterItsButtons)
             SCOPED_TRACE(std::string(orva ? "ORVA" : "DOI") + ", rounds " + std::to_string(rounds));
             fires::CStatCauseSet orvaSet(db.get());
             CDOICauseSet doiSet(db.get());
-            doiSet.m_strSort = "[GeneralCause],[SpecificCause]";
-            std::unique_ptr<CCauseCodeDialog> dialog;
-            if (orva)
-            {
-                orvaSet.Open();
-                dialog = std::make_unique<CStatCauseDialog>(nullptr, &orvaSet);
-            }
-            else
-            {
-                doiSet.Open();
-                dialog = std::make_unique<CDOICauseDialog>(nullptr, &doiSet);
-            }
+            std::unique_ptr<CCauseCodeDialog> dialog = CauseEditor(orva, orvaSet, doiSet);
             int asked = 0;
             bool closed = false;
             wxTheApp->CallAfter(
                 [&]
                 {
                     wxDialog& d = *dialog;
-                    if (!wxtest::TakeKeyboard(d))
-                    {
-                        ADD_FAILURE() << "the virtual display gave the dialog no focus";
-                        d.EndModal(wxID_ABORT);
+                    if (!wxtest::TakeKeyboardOrEnd(d))
                         return;
-                    }
                     const auto press = [&d](int id)
                     {
                         d.FindWindow(id)->SetFocus();
@@ -273,11 +258,7 @@ TEST_F(FireWindows, EscapeClosesACauseCodeEditorAfterItsButtons)
                         wxtest::PumpUntil([&] { return yes.Answered() == 1; }, 5000);
                         asked += yes.Answered();
                     }
-                    wxtest::PumpUntil([&] { return wxtest::FocusIn(d); }, 3000);
-                    wxUIActionSimulator().Char(WXK_ESCAPE);
-                    closed = wxtest::PumpUntil([&] { return !d.IsShown(); }, 3000);
-                    if (!closed)
-                        d.EndModal(wxID_ABORT); // Escape did nothing
+                    closed = wxtest::EscapeCloses(d);
                 });
             EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
             EXPECT_EQ(asked, rounds);

@@ -14,6 +14,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/dialog.h>
 #include <wx/grid.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
@@ -469,6 +470,29 @@ inline bool TakeKeyboard(wxWindow& top)
     wxUIActionSimulator().MouseMove(top.GetScreenRect().GetPosition() + wxPoint(8, 8));
     SyncDisplay();
     return PumpUntil([&] { return FocusIn(top); });
+}
+
+// The keyboard given to a modal dialog inside its run (TakeKeyboard); when the display gives it
+// none, a failure and the dialog ended.
+inline bool TakeKeyboardOrEnd(wxDialog& dialog)
+{
+    if (TakeKeyboard(dialog))
+        return true;
+    ADD_FAILURE() << "the virtual display gave the dialog no focus";
+    dialog.EndModal(wxID_ABORT);
+    return false;
+}
+
+// Escape pressed on the keyboard once the focus is in the modal dialog: whether it closed the
+// dialog (when it did not, the dialog is ended).
+inline bool EscapeCloses(wxDialog& dialog)
+{
+    PumpUntil([&] { return FocusIn(dialog); }, 3000);
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    const bool closed = PumpUntil([&] { return !dialog.IsShown(); }, 3000);
+    if (!closed)
+        dialog.EndModal(wxID_ABORT); // Escape did nothing
+    return closed;
 }
 
 // Turns a book (property sheet, notebook) to its page of `label`, as a click on its tab does.

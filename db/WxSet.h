@@ -169,6 +169,7 @@ private:
         HourColumn,
         SOWColumn,
         DailyObsColumn,
+        PrecipTotalColumn, // -1 where the rows are read without it (see PrepareDerivationQuery)
         kDerivationColumns
     };
     // A statement over the same rows, in the same order, as the set: only the columns above

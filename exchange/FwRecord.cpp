@@ -13,11 +13,13 @@
 #include <optional>
 
 const std::array<const char*, kMergeColumns> kMergeColumnNames = {
-    "UserWX",         "SOW",        "Temp",    "RH",      "WDir",    "WS",     "OMC10",  "OMCWood",
-    "OMCWoodDate",    "TmpMax",     "TmpMin",  "RHMax",   "RHMin",   "PPTDUR", "PPTAMT", "Season",
-    "GreenHerb",      "GreenShrub", "MC1",     "MC10",    "MC100",   "MC1000", "X1000",  "MCHerb",
-    "MCWood",         "GREN",       "HStage",  "ROS",     "ERC",     "BI",     "FIL",    "CORCT2",
-    "SolarRadiation", "WetFlag",    "GustDir", "GustSpd", "SnowFlag"};
+    "UserWX",   "SOW",        "Temp",           "RH",      "WDir",      "WS",
+    "OMC10",    "OMCWood",    "OMCWoodDate",    "TmpMax",  "TmpMin",    "RHMax",
+    "RHMin",    "PPTDUR",     "PPTAMT",         "Season",  "GreenHerb", "GreenShrub",
+    "MC1",      "MC10",       "MC100",          "MC1000",  "X1000",     "MCHerb",
+    "MCWood",   "GREN",       "HStage",         "ROS",     "ERC",       "BI",
+    "FIL",      "CORCT2",     "SolarRadiation", "WetFlag", "GustDir",   "GustSpd",
+    "SnowFlag", "PrecipTotal"};
 
 namespace fwrecord
 {
@@ -282,7 +284,10 @@ ReadResult ReadDataFields(const std::string& rec, WxRow& row)
     if (f.Present(52, 56))
     {
         const std::string amt = f.Text(52, 56);
-        const bool hourly = f.Text(22, 22) == "R";
+        // An hourly record's amount is the running total of its gauge (a daily archive's "R"
+        // reading at its regular hour is moved back to the day's amount when the file is
+        // stored, as its station then reads no other hour).
+        const bool hourly = f.Text(22, 22) == "R" || f.Text(22, 22) == "r";
         double amount = 0.0;
         if (IsBlank(amt))
         {
@@ -293,10 +298,12 @@ ReadResult ReadDataFields(const std::string& rec, WxRow& row)
         {
             if (amt.find('.') == std::string::npos)
                 amount /= 1000.0;
-            if (!rules::kPrecipAmount.Contains(amount))
-                f.Drop("precipitation amount", Decimal1(amount), rules::kPrecipAmount.text);
+            const rules::Range& bound = hourly ? rules::kPrecipTotal : rules::kPrecipAmount;
+            if (!bound.Contains(amount))
+                f.Drop(hourly ? "precipitation total" : "precipitation amount", Decimal1(amount),
+                       bound.text);
             else
-                v[kPPTAMT].SetReal(amount);
+                v[hourly ? kPrecipTotal : kPPTAMT].SetReal(amount);
         }
     }
 

@@ -1,10 +1,12 @@
 #include "exchange/WxImport.h"
 
 #include "db/Database.h"
+#include "db/DayRain.h"
 #include "db/Filters.h"
 #include "db/HourlyRain.h"
 #include "db/OleDateTime.h"
 #include "db/Schema.h"
+#include "db/ValueRules.h"
 #include "db/WxDerive.h"
 #include "db/WxSet.h"
 #include "engine/SowSets.h"
@@ -67,11 +69,11 @@ double ColumnDate(sqlite3_stmt* st, int i)
 
 // The columns that a fire-weather record can set; the others stay null in the staging table.
 constexpr WxMergeColumn kFwColumns[] = {
-    kSOW,     kTemp,           kRH,      kWDir,      kWS,
-    kOMC10,   kTmpMax,         kTmpMin,  kRHMax,     kRHMin,
-    kPPTDUR,  kPPTAMT,         kSeason,  kGreenHerb, kGreenShrub,
-    kCORCT2,  kSolarRadiation, kWetFlag, kGustDir,   kGustSpd,
-    kSnowFlag};
+    kSOW,      kTemp,           kRH,      kWDir,      kWS,
+    kOMC10,    kTmpMax,         kTmpMin,  kRHMax,     kRHMin,
+    kPPTDUR,   kPPTAMT,         kSeason,  kGreenHerb, kGreenShrub,
+    kCORCT2,   kSolarRadiation, kWetFlag, kGustDir,   kGustSpd,
+    kSnowFlag, kPrecipTotal};
 constexpr int kFwColumnCount = static_cast<int>(std::size(kFwColumns));
 
 // The staging table of one file. A row is keyed by its line, so that staging a record adds it at
@@ -1180,6 +1182,32 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         derive = !s.nearby.Step();
         s.nearby.Reset();
     }
+    // Whether the file gives the station as a daily archive: none of its records lies less than
+    // half a day from another. An "R" record of such a file is the reading of its day at the
+    // regular hour, whose amount is the rain of its 24 hours; in a file of hourly readings it is
+    // an hour, whose amount is the running total of the gauge (stored as such, PrecipTotal).
+    bool dailyArchive = true;
+    {
+        std::vector<double> times;
+        CStatement staged =
+            m_db.Prepare("SELECT [ObsDate] FROM " + s.table +
+                         (m_linesInOrder ? " WHERE [Line] BETWEEN ?2 AND ?3 AND [Station] = ?1"
+                                         : " WHERE [Station] = ?1"));
+        staged.Bind(1, station);
+        if (m_linesInOrder)
+        {
+            staged.Bind(2, static_cast<std::int64_t>(span.firstLine));
+            staged.Bind(3, static_cast<std::int64_t>(span.lastLine));
+        }
+        while (staged.Step())
+            times.push_back(ColumnDate(staged.get(), 0));
+        std::sort(times.begin(), times.end());
+        for (std::size_t i = 1; i < times.size() && dailyArchive; ++i)
+            if (times[i] - times[i - 1] > kHalfSecond &&
+                times[i] - times[i - 1] < dayrain::kSeriesGap)
+                dailyArchive = false;
+    }
+
     hourlyrain::RainFromTotals hourlyRain;
     RainNotes notes;
     // The times of the rows this file stored (added, or merged into), in time order: the notes
@@ -1258,6 +1286,34 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             continue;
         }
         previous = t;
+
+        // An hourly reading gives the running total of the gauge, no rain of 24 hours: its
+        // amount is the gauge's total and its duration is not the day's (the day's rain and wet
+        // hours are counted from the hourly rain, dayrain).
+        const bool readingR =
+            !stagedTypeNull && (staged.obsType[0] == 'R' || staged.obsType[0] == 'r');
+        const bool dailyR = readingR && dailyArchive;
+        if (readingR && !dailyR)
+            staged.v[kPPTDUR].kind = WxValue::Null;
+        else if (dailyR && !staged.v[kPrecipTotal].IsNull())
+        {
+            // The reading is the day's amount, under the day's bound.
+            const double amount = staged.v[kPrecipTotal].AsDouble();
+            staged.v[kPrecipTotal].kind = WxValue::Null;
+            if (rules::kPrecipAmount.Contains(amount))
+                staged.v[kPPTAMT].SetReal(amount);
+            else
+            {
+                char text[200];
+                std::snprintf(text, sizeof text,
+                              "\tLine Number %ld, StationID %s Date: %s precipitation amount "
+                              "%.2f is outside %s: not stored\n",
+                              lineNo, staged.stationId.c_str(), wxstage::LogTime(t).c_str(), amount,
+                              rules::kPrecipAmount.text);
+                stationLog += text;
+            }
+        }
+        const WxMergeColumn rainColumn = readingR && !dailyR ? kPrecipTotal : kPPTAMT;
 
         // The next chunk is read only once every row of this one lies before t: the rows added
         // so far all lie before the last row read, so no chunk ever holds one of them.
@@ -1355,17 +1411,21 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             // when its amount and its type are the file's.
             CWxSet::ImportReading reading;
             reading.time = t;
-            reading.type = staged.obsType == "O" ? 'O' : 'R';
+            // A daily archive's "R" reading is a reading of 24 hours, as an "O" record is.
+            reading.type = staged.obsType == "O" || dailyR ? 'O' : 'R';
             reading.added = !meets;
-            const WxValue& amount = staged.v[kPPTAMT];
+            const WxValue& amount = staged.v[rainColumn];
             if (!amount.IsNull() && amount.kind != WxValue::Text && !std::isnan(amount.AsDouble()))
             {
                 reading.value = amount.AsDouble();
-                const WxValue& kept = row->v[kPPTAMT];
+                const WxValue& kept = row->v[rainColumn];
                 reading.holds =
                     !kept.IsNull() && kept.kind != WxValue::Text &&
                     static_cast<float>(kept.AsDouble()) == static_cast<float>(amount.AsDouble()) &&
-                    !type.empty() && type[0] == reading.type;
+                    !type.empty() &&
+                    type[0] == (stagedTypeNull
+                                    ? type[0]
+                                    : std::toupper(static_cast<unsigned char>(staged.obsType[0])));
             }
             given.push_back(reading);
         }
@@ -1373,7 +1433,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         std::optional<double> hourly;
         if (derive)
         {
-            const WxValue& reading = row->v[kPPTAMT];
+            const WxValue& reading = row->v[rainColumn];
             if (meets || reading.kind == WxValue::Text ||
                 !COleDateTime::FromIsoText(isoBuffer, std::strlen(isoBuffer)).IsValid())
                 derive = false;
@@ -1385,7 +1445,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
                 if (!reading.IsNull() && !std::isnan(reading.AsDouble()))
                     r.total = static_cast<double>(static_cast<float>(reading.AsDouble()));
                 const hourlyrain::RowRain rain =
-                    type == "R" ? hourlyRain.Row(r) : hourlyRain.Daily(t, r.total);
+                    type == "R" && !dailyR ? hourlyRain.Row(r) : hourlyRain.Daily(t, r.total);
                 if (rain.rain)
                     hourly = static_cast<double>(static_cast<float>(*rain.rain));
                 notes.Add(target, t, rain, true);
@@ -1503,6 +1563,8 @@ void CWxImport::Derive(const std::string& target, double first, double last, boo
         set.Close();
         notes.Write(target, log);
     }
+    // The rain of 24 hours of the rows whose hourly rain the file gave, and of the day after.
+    dayrain::Apply(m_db, target, first, last + 1.0);
     // The state-of-weather pass writes daily rows only, from the hourly precipitation of the
     // three rows before each: it starts two days before the first daily row of the range (at the
     // last staged row when the range has none, which still gives the station its thresholds row).

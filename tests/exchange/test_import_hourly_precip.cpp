@@ -61,8 +61,8 @@ const std::vector<TotalsCase>& TotalsCases()
          {{1, "23:00", "5.00"}, {2, "00:00", "5.20"}, {2, "01:00", "0.00"}, {2, "02:00", "0.10"}},
          "01 23:00|-\n02 00:00|0.2\n02 01:00|0.0\n02 02:00|0.1"},
         {"a total more than 24 hours old counts nothing",
-         {{1, "00:00", "1.00"}, {2, "00:00", "1.20"}, {3, "01:00", "1.50"}},
-         "01 00:00|-\n02 00:00|0.2\n03 01:00|-"},
+         {{1, "00:00", "1.00"}, {1, "01:00", "1.00"}, {2, "00:00", "1.20"}, {3, "01:00", "1.50"}},
+         "01 00:00|-\n01 01:00|0.0\n02 00:00|0.2\n03 01:00|-"},
     };
     return cases;
 }
@@ -977,4 +977,49 @@ TEST_F(HourlyRain, DailyRecordRainIsTheHourlyRainOfItsTwentyFourHours)
     row("eeeeee", "2019-07-02 12:00:00", "R", "0.30", "0.30", "NULL", 0);
     row("eeeeee", "2019-07-02 13:00:00", "O", "0.10", "0.75", "4", 1);
     EXPECT_EQ(day("eeeeee"), "0.75|4");
+}
+
+// An FW13 hourly series: each record's amount is its gauge's running total, kept as such; the
+// amount and duration of every row are the rain and wet hours of its 24 hours, counted from the
+// hourly rain (never a total, never the 13:00 record's own duration field); a day whose hours
+// are not all known is missing. A second import of the file changes nothing.
+TEST_F(HourlyRain, Fw13SeriesHoldTotalsApartAndTheRainOfTwentyFourHours)
+{
+    // 07/01 00:00 to 07/02 01:00; the total rises 0.01 at 03:00, 04:00 and 10:00 and 0.05 at 15:00.
+    std::string text;
+    double total = 1.50;
+    std::vector<std::string> times;
+    for (int h = 0; h <= 25; ++h)
+    {
+        const int hour = h % 24;
+        if (h == 3 || h == 4 || h == 10)
+            total += 0.01;
+        if (h == 15)
+            total += 0.05;
+        char t[8], amount[8];
+        std::snprintf(t, sizeof t, "%02d:00", hour);
+        std::snprintf(amount, sizeof amount, "%5.2f", total);
+        times.emplace_back(t);
+        text += Fw13Line({1 + h / 24, times.back().c_str(), amount}) + "\n";
+    }
+    ASSERT_EQ(Fw13File(text), 0) << Log();
+    const char* query =
+        "SELECT substr(ObsDate, 9, 8), coalesce(round(PPTAMT, 4), '-'), coalesce(PPTDUR, '-'), "
+        "coalesce(round(PrecipTotal, 4), '-') FROM WXObs WHERE ObsDate IN ('2023-07-01 "
+        "13:00:00', '2023-07-01 15:00:00', '2023-07-02 00:00:00', '2023-07-02 01:00:00') "
+        "ORDER BY ObsDate";
+    const std::string expected = "01 13:00|-|-|1.53\n"
+                                 "01 15:00|-|-|1.58\n"
+                                 "02 00:00|0.08|4|1.58\n"
+                                 "02 01:00|0.08|4|1.58";
+    EXPECT_EQ(Rows(*db, query), expected) << Log();
+    // Nothing stored holds a running total as the rain of 24 hours, nor warns of one.
+    EXPECT_EQ(Rows(*db, "SELECT count(*) FROM WXObs WHERE PPTAMT > 1"), "0");
+    EXPECT_EQ(Log().find("> 2.00 inches"), std::string::npos);
+
+    const std::string before = Rows(*db, "SELECT * FROM WXObs ORDER BY ObsDate");
+    EXPECT_EQ(Fw13File(text), 0) << Log();
+    EXPECT_EQ(Rows(*db, "SELECT * FROM WXObs ORDER BY ObsDate"), before);
+    EXPECT_EQ(Log().find("Appended"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("merged"), std::string::npos) << Log();
 }

@@ -282,3 +282,48 @@ TEST(HourlyEventEngine, ReportOfAStation)
     }
     std::filesystem::remove_all(folder);
 }
+
+// The rain of an hourly search is each hour's rain: at a station whose rows also hold a large
+// 24-hour or gauge amount (PPTAMT), a search for more than 0.05 in an hour finds the wet hours
+// only, and the duration counts them.
+TEST(HourlyEventEngine, RainIsTheHoursRain)
+{
+    platform::ScopedHeadless headless;
+    headless.services.SetNow(1700000000);
+    const auto folder = climfixture::FreshFolder(
+        std::string("hourly_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    {
+        CDatabase db;
+        db.Open(folder / "Events.cvr");
+        climfixture::CreateTables(db);
+        climfixture::AddStation(db, "100001", "HAND STATION");
+        CStatement s = hourlyfixture::PrepareInsert(db);
+        double total = 5.0;
+        for (int k = 0; k < 48; ++k)
+        {
+            hourlyfixture::Reading r;
+            r.y = 2019, r.m = 7, r.d = 1 + k / 24, r.h = k % 24, r.temp = 70, r.rh = 50, r.ws = 3;
+            const bool wet = k >= 10 && k <= 12;
+            r.hourlyPrecip = wet ? 0.10 : 0.0;
+            total += *r.hourlyPrecip;
+            r.pptamt = total;
+            hourlyfixture::Add(s, "100001", r);
+        }
+        ClimWorkingSet ws;
+        ws.key = "100001";
+        ws.startYear = ws.endYear = 2019;
+        hourly::CDiurnalAnalysis2 engine;
+        ASSERT_EQ(engine.Run(db, ws, {8, 9}), 0);
+        EventCriterion rain = Row(0, EventCriterion::Sum, EventCriterion::Greater, 0.05);
+        rain.name = "Precipitation Amount";
+        rain.varIndex = 8;
+        EventCriterion hours = Row(2, EventCriterion::Sum, EventCriterion::GreaterEqual, 1.0);
+        hours.name = "Precipitation Duration";
+        hours.varIndex = 9;
+        std::array<std::string, kVariableSlots> users;
+        const std::string text = engine.FormatEventReport({rain, hours}, 1, db.GetDatabaseName(), users);
+        EXPECT_NE(text.find("07/01/2019:1000   0.10   1.00\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\n3 hits out of"), std::string::npos) << text;
+    }
+    std::filesystem::remove_all(folder);
+}

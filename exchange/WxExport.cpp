@@ -204,8 +204,9 @@ private:
 
     struct Gauge
     {
-        std::optional<long> written; // the total of the last hourly row written with one
-        long pending = 0;            // rain of the station's rows since then, not yet in it
+        bool started = false; // a total has been written
+        long written = 0;     // the total of the last hourly row written with one
+        long pending = 0;     // rain of the station's rows since then, not yet in it
 
         std::optional<long> Next(std::optional<long> rain, std::optional<long> reading)
         {
@@ -215,19 +216,20 @@ private:
             pending = 0;
             const bool fits = reading && *reading <= kMost;
             long total = 0;
-            if (!written)
+            if (!started)
                 total = fits ? *reading : fell;
-            else if (fits && (*reading == *written + fell || (fell == 0 && *reading < *written)))
+            else if (fits && (*reading == written + fell || (fell == 0 && *reading < written)))
                 total = *reading;
-            else if (fell == 0 && *written >= kWrapAt)
+            else if (fell == 0 && written >= kWrapAt)
                 total = 0;
-            else if (*written + fell > kMost)
+            else if (written + fell > kMost)
             {
-                written.reset();
+                started = false;
                 return std::nullopt;
             }
             else
-                total = *written + fell;
+                total = written + fell;
+            started = true;
             written = total;
             return total;
         }

@@ -398,8 +398,8 @@ const DayModelOutputs& DayModels::Step(const ClimDayRecord& rec, bool firstDay)
     if (m_models.canadian)
         m_canadian.CalcDay(rec.day366, rec.month, rec.year, rec.Get(F::Temp), rec.Get(F::RH),
                            (rec.Has(F::WS) ? rec.Get(F::WS) : 0.0) * 1.15,
-                           rec.Has(F::PPTAMT) ? rec.Get(F::PPTAMT) : 0.0, o.ffmc, o.dmc,
-                           o.dc, o.bui, o.isi, o.fwi, o.dsr);
+                           rec.Has(F::PPTAMT) ? rec.Get(F::PPTAMT) : 0.0, o.ffmc, o.dmc, o.dc,
+                           o.bui, o.isi, o.fwi, o.dsr);
 
     if (m_models.liveFuel)
     {

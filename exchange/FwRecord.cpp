@@ -381,10 +381,10 @@ void AppendInt(std::string& out, CWxSet& set, const long& field, const char* for
 
 std::string FormatRecord(CWxSet& s, bool fw13)
 {
-    return FormatRecord(
-        s, fw13,
-        s.IsFieldNull(&s.m_PPTAMT) ? std::nullopt
-                                   : std::optional<double>(static_cast<double>(s.m_PPTAMT)));
+    return FormatRecord(s, fw13,
+                        s.IsFieldNull(&s.m_PPTAMT)
+                            ? std::nullopt
+                            : std::optional<double>(static_cast<double>(s.m_PPTAMT)));
 }
 
 std::string FormatRecord(CWxSet& s, bool fw13, const std::optional<double>& amount)

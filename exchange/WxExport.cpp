@@ -113,7 +113,8 @@ std::string FieldText(CWxSet& s, int index, const DelimitedOptions& o)
     case 4: return IntField(s, s.m_SOW, "%1ld", " ");
     case 5: return IntField(s, s.m_Temp, "%3ld", "   ");
     case 6: return IntField(s, s.m_RH, "%3ld", "   ");
-    case 7: return AmountField(s, s.m_PPTAMT, "     ");
+    case 7:
+        return AmountField(s, s.m_PPTAMT, "     ");
     case 8: return IntField(s, s.m_PPTDUR, "%2ld", "  ");
     case 9: return IntField(s, s.m_WS, "%3ld", "   ");
     case 10: return IntField(s, s.m_WDir, "%ld", " ");
@@ -130,7 +131,8 @@ std::string FieldText(CWxSet& s, int index, const DelimitedOptions& o)
     case 21: return IntField(s, s.m_SolarRadiation, "%6ld", "      ");
     case 22: return IntField(s, s.m_GustSpd, "%3ld", "     ");
     case 23: return IntField(s, s.m_GustDir, "%3ld", "     ");
-    case 24: return AmountField(s, s.m_HourlyPrecip, "      ");
+    case 24:
+        return AmountField(s, s.m_HourlyPrecip, "      ");
     case 25: return IntField(s, s.m_SR_SOW, "%1ld", "      ");
     case 26: return IntField(s, s.m_SR_WetFlag, "%1ld", "      ");
     default: return {};

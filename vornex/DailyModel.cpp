@@ -310,7 +310,8 @@ short MoistureStep(StationState& s, const DayInputs& in, bool full, DayOutputs& 
         status = Vornex::kBadArgument;
     }
     // A missing amount (-10000, as for the extremes) is a day whose rain is not known: the
-    // moisture models take no rain, and KBDI and its rain spell are held (neither dried nor wetted).
+    // moisture models take no rain, and KBDI and its rain spell are held (neither dried nor
+    // wetted).
     const bool rainKnown = in.pptAmt > -9999.0;
     const double pptAmt = in.pptAmt > 0.0 ? std::min(in.pptAmt, 1000.0) : 0.0;
     int julian = in.julian;

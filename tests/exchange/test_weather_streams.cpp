@@ -392,9 +392,9 @@ TEST_F(Streams, RefusedOptionsAndFailures)
 // export and the weather export's stream follow the same lines.
 TEST_F(Streams, CloudCoverFollowsTheRainWrittenOnTheLine)
 {
-    for (const std::string r : {"'2021-07-10 10:00:00','R',70,60,0.30,0.30",
-                                "'2021-07-10 13:00:00','O',75,50,0.30,0.0",
-                                "'2021-07-10 16:00:00','R',72,55,0.304,0.004"})
+    for (const std::string r :
+         {"'2021-07-10 10:00:00','R',70,60,0.30,0.30", "'2021-07-10 13:00:00','O',75,50,0.30,0.0",
+          "'2021-07-10 16:00:00','R',72,55,0.304,0.004"})
         db->ExecuteSQL("INSERT INTO [WXObs] ([StationID],[ObsDate],[ObsType],[Temp],[RH],"
                        "[PPTAMT],[HourlyPrecip],[WS],[CORCT2]) VALUES ('TS0002'," +
                        r + ",5,180)");

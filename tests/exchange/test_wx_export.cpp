@@ -55,11 +55,13 @@ TEST(WindCodes, ReadingAndWritingMeetInTheSectorCentre)
 TEST_F(WxExport, LinesOfHandMadeRows)
 {
     db->ExecuteDirect(
-        "INSERT INTO WXObs (StationID, ObsDate, ObsType) VALUES ('123456', '2023-07-15 13:00:00', 'O');"
+        "INSERT INTO WXObs (StationID, ObsDate, ObsType) VALUES ('123456', '2023-07-15 13:00:00', "
+        "'O');"
         "INSERT INTO WXObs (StationID, ObsDate, ObsType, WDir, PPTAMT, PPTDUR, HourlyPrecip, "
         "GustDir, GustSpd, WetFlag, SnowFlag) VALUES ('123456', '2023-07-15 14:00:00', 'R', 3, "
         "0.5, 1, 0.126, 0, 15, 1, 0);"
-        "INSERT INTO WXObs (StationID, ObsDate, ObsType, WDir) VALUES ('123456', '2023-07-15 15:00:00', 'O', 3);");
+        "INSERT INTO WXObs (StationID, ObsDate, ObsType, WDir) VALUES ('123456', '2023-07-15 "
+        "15:00:00', 'O', 3);");
     EXPECT_EQ(Export(wxexport::Format::Fw13),
               // every data column null: a missing duration and amount are written blank
               "W13123456202307151300O                                       21            \n"
@@ -132,9 +134,10 @@ TEST_F(WxExport, DelimitedLayout)
 // it back as rain; hundredths are written as before.
 TEST_F(WxExport, TraceIsWrittenAsATrace)
 {
-    db->ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, ObsType, PPTAMT, PPTDUR, HourlyPrecip) "
-                      "VALUES ('123456', '2023-07-15 13:00:00', 'O', 0.005, 1, 0.005), "
-                      "('123456', '2023-07-16 13:00:00', 'O', 0.25, 2, 0.0)");
+    db->ExecuteDirect(
+        "INSERT INTO WXObs (StationID, ObsDate, ObsType, PPTAMT, PPTDUR, HourlyPrecip) "
+        "VALUES ('123456', '2023-07-15 13:00:00', 'O', 0.005, 1, 0.005), "
+        "('123456', '2023-07-16 13:00:00', 'O', 0.25, 2, 0.0)");
     wxexport::DelimitedOptions o;
     o.fields = {0, 1, 2, 7, 8, 24};
     o.delimiter = ",";
@@ -163,9 +166,9 @@ TEST_F(WxExport, HourlyRainComesBackFromAnExportedFw13File)
     struct Hours
     {
         const char* what;
-        const char* amount;       // PPTAMT of every row, as the reader left it
-        const char* total;        // PrecipTotal (SQL), from k the row's number
-        std::string rain;         // HourlyPrecip (SQL), from k
+        const char* amount; // PPTAMT of every row, as the reader left it
+        const char* total;  // PrecipTotal (SQL), from k the row's number
+        std::string rain;   // HourlyPrecip (SQL), from k
     };
     const std::string wet = "CASE WHEN k BETWEEN 5 AND 34 THEN (CASE WHEN k % 10 = 0 THEN 0.02 "
                             "ELSE 0.01 END) ELSE 0.0 END";
@@ -173,29 +176,34 @@ TEST_F(WxExport, HourlyRainComesBackFromAnExportedFw13File)
         {"WRCC-like", "0.29", "NULL", wet},
         {"layout-like", "NULL", "NULL", wet},
         {"a gauge", "NULL", "3.0 + 0.01 * k", "CASE WHEN k > 0 THEN 0.01 ELSE 0.0 END"},
-        {"a wet site before its reset", "NULL", "NULL", "CASE WHEN k % 3 = 0 THEN 0.0 ELSE 9.5 END"},
+        {"a wet site before its reset", "NULL", "NULL",
+         "CASE WHEN k % 3 = 0 THEN 0.0 ELSE 9.5 END"},
     };
     for (const Hours& c : cases)
     {
         db->ExecuteDirect("DELETE FROM WXObs");
         db->ExecuteDirect(
-            std::string("WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < 47) "
-                        "INSERT INTO WXObs (StationID, ObsDate, ObsType, Hour, Temp, RH, PPTAMT, "
-                        "PrecipTotal, HourlyPrecip) SELECT '123456', strftime('%Y-%m-%d %H:00:00', "
-                        "'2023-07-01', '+' || k || ' hours'), 'R', k % 24, 70, 40, ") +
+            std::string(
+                "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < 47) "
+                "INSERT INTO WXObs (StationID, ObsDate, ObsType, Hour, Temp, RH, PPTAMT, "
+                "PrecipTotal, HourlyPrecip) SELECT '123456', strftime('%Y-%m-%d %H:00:00', "
+                "'2023-07-01', '+' || k || ' hours'), 'R', k % 24, 70, 40, ") +
             c.amount + ", " + c.total + ", " + c.rain + " FROM n");
-        db->ExecuteDirect("UPDATE WXObs SET HourlyPrecip = NULL WHERE ObsDate = '2023-07-01 20:00:00'");
+        db->ExecuteDirect(
+            "UPDATE WXObs SET HourlyPrecip = NULL WHERE ObsDate = '2023-07-01 20:00:00'");
         const std::string expected =
             Rows(*db, "SELECT ObsDate, printf('%.3f', HourlyPrecip) FROM WXObs WHERE ObsDate > "
                       "'2023-07-01 00:00:00' ORDER BY ObsDate");
         WriteText(folder / "export.fw13", Export(wxexport::Format::Fw13));
-        auto empty = NewDatabase(folder, std::string("RoundTrip") + std::to_string(&c - cases) + ".cvr");
+        auto empty =
+            NewDatabase(folder, std::string("RoundTrip") + std::to_string(&c - cases) + ".cvr");
         Import(*empty, folder / "export.fw13");
         // The first hour has no total before it to count from.
         EXPECT_EQ(Rows(*empty, "SELECT ObsDate, printf('%.3f', HourlyPrecip) FROM WXObs WHERE "
                                "ObsDate > '2023-07-01 00:00:00' ORDER BY ObsDate"),
                   expected)
-            << c.what << "\n" << ReadText(folder / "export.fw13") << ReadText(folder / "log.txt");
+            << c.what << "\n"
+            << ReadText(folder / "export.fw13") << ReadText(folder / "log.txt");
     }
 }
 

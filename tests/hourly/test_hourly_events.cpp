@@ -225,18 +225,35 @@ TEST(HourlyEventSearch, PositionsAreDatedOnTheYearsOwnCalendar)
     }
 }
 
-// The engine on a station: the cube, the report's definition, hits with NA and the counts.
-TEST(HourlyEventEngine, ReportOfAStation)
+// A database of the running test's own with station 100001, under a fixed clock.
+class HourlyEventEngine : public ::testing::Test
 {
-    platform::ScopedHeadless headless;
-    headless.services.SetNow(1700000000);
-    const auto folder = climfixture::FreshFolder(
-        std::string("hourly_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+protected:
+    void SetUp() override
     {
-        CDatabase db;
+        headless.services.SetNow(1700000000);
+        folder = climfixture::FreshFolder(
+            std::string("hourly_") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         db.Open(folder / "Events.cvr");
         climfixture::CreateTables(db);
         climfixture::AddStation(db, "100001", "HAND STATION");
+    }
+    void TearDown() override
+    {
+        db.Close();
+        std::filesystem::remove_all(folder);
+    }
+
+    platform::ScopedHeadless headless;
+    std::filesystem::path folder;
+    CDatabase db;
+};
+
+// The engine on a station: the cube, the report's definition, hits with NA and the counts.
+TEST_F(HourlyEventEngine, ReportOfAStation)
+{
+    {
         CStatement s = hourlyfixture::PrepareInsert(db);
         for (int h = 0; h < 24; ++h)
         {
@@ -280,23 +297,14 @@ TEST(HourlyEventEngine, ReportOfAStation)
         EXPECT_NE(text.find("\n18 hits out of 8784\n"), std::string::npos) << text;
         EXPECT_NE(text.find("8766 rejects for no/missing observations\n"), std::string::npos);
     }
-    std::filesystem::remove_all(folder);
 }
 
 // The rain of an hourly search is each hour's rain: at a station whose rows also hold a large
 // 24-hour or gauge amount (PPTAMT), a search for more than 0.05 in an hour finds the wet hours
 // only, and the duration counts them.
-TEST(HourlyEventEngine, RainIsTheHoursRain)
+TEST_F(HourlyEventEngine, RainIsTheHoursRain)
 {
-    platform::ScopedHeadless headless;
-    headless.services.SetNow(1700000000);
-    const auto folder = climfixture::FreshFolder(
-        std::string("hourly_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     {
-        CDatabase db;
-        db.Open(folder / "Events.cvr");
-        climfixture::CreateTables(db);
-        climfixture::AddStation(db, "100001", "HAND STATION");
         CStatement s = hourlyfixture::PrepareInsert(db);
         double total = 5.0;
         for (int k = 0; k < 48; ++k)
@@ -321,9 +329,9 @@ TEST(HourlyEventEngine, RainIsTheHoursRain)
         hours.name = "Precipitation Duration";
         hours.varIndex = 9;
         std::array<std::string, kVariableSlots> users;
-        const std::string text = engine.FormatEventReport({rain, hours}, 1, db.GetDatabaseName(), users);
+        const std::string text =
+            engine.FormatEventReport({rain, hours}, 1, db.GetDatabaseName(), users);
         EXPECT_NE(text.find("07/01/2019:1000   0.10   1.00\n"), std::string::npos) << text;
         EXPECT_NE(text.find("\n3 hits out of"), std::string::npos) << text;
     }
-    std::filesystem::remove_all(folder);
 }

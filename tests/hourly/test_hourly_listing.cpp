@@ -163,7 +163,8 @@ TEST_F(HourlyListing, ExportFillsHLOutputWithoutDelimiters)
 TEST_F(HourlyListing, RainIsTheHoursRain)
 {
     db.ExecuteSQL("UPDATE [WXObs] SET [PPTAMT] = 7.40, [PPTDUR] = 9");
-    db.ExecuteSQL("UPDATE [WXObs] SET [HourlyPrecip] = NULL WHERE [ObsDate] = '2020-07-02 15:00:00'");
+    db.ExecuteSQL(
+        "UPDATE [WXObs] SET [HourlyPrecip] = NULL WHERE [ObsDate] = '2020-07-02 15:00:00'");
     request.ids = {8, 9};
     request.exportToTable = true;
     hourly::HourlyListingOutcome outcome;
@@ -171,8 +172,7 @@ TEST_F(HourlyListing, RainIsTheHoursRain)
     const std::string text = ReadAll(outcome.file);
     EXPECT_NE(text.find("07/01/2020 11:00  0.05     1"), std::string::npos) << text;
     EXPECT_EQ(text.find("7.40"), std::string::npos) << text;
-    CStatement rows =
-        db.Prepare("SELECT [ObsDate],[Rain],[RnDr] FROM [HL_Output] ORDER BY [ID]");
+    CStatement rows = db.Prepare("SELECT [ObsDate],[Rain],[RnDr] FROM [HL_Output] ORDER BY [ID]");
     std::string listed;
     while (rows.Step())
     {

@@ -388,6 +388,14 @@ void AppendInt(std::string& out, CWxSet& set, const long& field, const char* for
 
 std::string FormatRecord(CWxSet& s, bool fw13)
 {
+    return FormatRecord(s, fw13,
+                        s.IsFieldNull(&s.m_PPTAMT)
+                            ? std::nullopt
+                            : std::optional<double>(static_cast<double>(s.m_PPTAMT)));
+}
+
+std::string FormatRecord(CWxSet& s, bool fw13, const std::optional<double>& amount)
+{
     std::string out = fw13 ? "W13" : "W98";
     out.reserve(128);
     char buf[64];
@@ -432,11 +440,11 @@ std::string FormatRecord(CWxSet& s, bool fw13)
     // A missing duration or amount is written blank, as the reader reads it back: a 0 would
     // come back as a day or an hour without rain.
     AppendInt(out, s, s.m_PPTDUR, "%2ld", "  ");
-    if (s.IsFieldNull(&s.m_PPTAMT))
+    if (!amount)
         out += "     ";
     else
     {
-        std::snprintf(buf, sizeof buf, "%5.0f", s.m_PPTAMT * 1000.0);
+        std::snprintf(buf, sizeof buf, "%5.0f", *amount * 1000.0);
         out += buf;
     }
     if (s.IsFieldNull(&s.m_WetFlag))

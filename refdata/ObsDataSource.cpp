@@ -283,6 +283,17 @@ long RegularHour(CDatabase& db, const std::string& stationId)
     return hour;
 }
 
+bool IsHourlySeriesRow(CDatabase& db, std::int64_t rowid)
+{
+    CStatement near = db.Prepare(
+        "SELECT 1 FROM [WXObs] AS [o], [WXObs] AS [r] WHERE [r].rowid = ?1 AND "
+        "[o].[StationID] = [r].[StationID] AND [o].rowid <> [r].rowid AND "
+        "[o].[ObsDate] > strftime('%Y-%m-%d %H:%M:%S', [r].[ObsDate], '-1 day') AND "
+        "[o].[ObsDate] < strftime('%Y-%m-%d %H:%M:%S', [r].[ObsDate], '+1 day') LIMIT 1");
+    near.Bind(1, rowid);
+    return near.Step();
+}
+
 std::string CWxDataSource::SetCell(long row, int col, const std::string& text)
 {
     if (!m_pSet || row < 0 || row >= Rows() || !InRange(col))
@@ -294,9 +305,16 @@ std::string CWxDataSource::SetCell(long row, int col, const std::string& text)
     const bool empty = rules::TrimBlanks(text).empty();
     CDatabase& db = *m_pSet->m_pDatabase;
     const std::int64_t key = m_keys[static_cast<std::size_t>(row)];
+    const std::string column = spec.column;
     try
     {
         CTransactionScope transaction(db);
+        // The 24 hours' rain of a row of an hourly series is made from the hours' rain.
+        if ((column == "PPTAMT" || column == "PPTDUR") && IsHourlySeriesRow(db, key))
+            return "Error: " + std::string(spec.heading) +
+                   " of an hourly observation is the rain of the 24 hours ending at it, made "
+                   "from the Hourly Precip of those hours.\nEdit the Hourly Precip of the hours; "
+                   "the value was not changed.";
         CStatement write = db.Prepare(std::string("UPDATE [WXObs] SET [") + spec.column +
                                       "] = ?1 WHERE rowid = ?2");
         if (empty)

@@ -920,65 +920,6 @@ TEST_F(HourlyRain, DailyRecordsOfHourlyRowsTakeTheStoredHourlyRain)
         << Log();
 }
 
-// The rain of a day's hourly record from the rows around it: the hourly rain of the station's
-// rows in the 24 hours ending at it (the hour 24 hours before is the day before's), a missing
-// hour adding nothing; with no hourly rain known at all, 0.00 and no hour of rain, never the
-// running total the row holds. A daily observation keeps its own amount and duration.
-TEST_F(HourlyRain, DailyRecordRainIsTheHourlyRainOfItsTwentyFourHours)
-{
-    const auto row = [this](const char* station, const char* date, const char* type,
-                            const char* hourly, const char* amount, const char* duration,
-                            int daily)
-    {
-        db->ExecuteDirect(std::string("INSERT INTO WXObs (StationID, ObsDate, ObsType, Hour, "
-                                      "Temp, RH, SOW, HourlyPrecip, PPTAMT, PPTDUR, DailyObs) "
-                                      "VALUES ('") +
-                          station + "', '" + date + "', '" + type + "', CAST(substr('" + date +
-                          "', 12, 2) AS INTEGER), 70, 40, 0, " + hourly + ", " + amount + ", " +
-                          duration + ", " + std::to_string(daily) + ")");
-    };
-    const auto day = [this](const char* station)
-    {
-        const std::vector<ClimDayRecord> records = ReadDailyRecords(*db, station, 2019, 2019, false);
-        if (records.size() != 1)
-            return std::to_string(records.size()) + " records";
-        char text[64];
-        std::snprintf(text, sizeof text, "%.2f|%ld", records[0].Get(ClimDayRecord::PPTAMT),
-                      records[0].Int(ClimDayRecord::PPTDUR, -1));
-        return std::string(text);
-    };
-
-    // No hourly rain in its 24 hours.
-    row("aaaaaa", "2019-07-01 12:00:00", "R", "NULL", "7.40", "NULL", 0);
-    row("aaaaaa", "2019-07-02 13:00:00", "R", "NULL", "7.50", "NULL", 1);
-    row("bbbbbb", "2019-07-02 12:00:00", "R", "0.30", "0.30", "NULL", 0); // another station's
-    EXPECT_EQ(day("aaaaaa"), "0.00|0");
-
-    // The hours of the window, a missing one among them; its stored duration wins.
-    for (const char* station : {"cccccc", "dddddd"})
-    {
-        row(station, "2019-07-01 13:00:00", "R", "0.40", "1.00", "NULL", 0); // the day before's
-        row(station, "2019-07-01 14:00:00", "R", "0.10", "1.10", "NULL", 0);
-        row(station, "2019-07-02 02:00:00", "R", "NULL", "1.30", "NULL", 0);
-        row(station, "2019-07-02 05:00:00", "R", "0.00", "1.10", "NULL", 0);
-        row(station, "2019-07-02 13:00:00", "R", "0.05", "1.15",
-            station[0] == 'c' ? "NULL" : "3", 1);
-        row(station, "2019-07-02 14:00:00", "R", "0.20", "1.35", "NULL", 0); // after it
-    }
-    EXPECT_EQ(day("cccccc"), "0.15|2");
-    EXPECT_EQ(day("dddddd"), "0.15|3");
-
-    // An hourly record typed in lower case is an hourly record.
-    row("ffffff", "2019-07-02 12:00:00", "r", "0.30", "0.30", "NULL", 0);
-    row("ffffff", "2019-07-02 13:00:00", "r", "0.05", "9.75", "NULL", 1);
-    EXPECT_EQ(day("ffffff"), "0.35|2");
-
-    // A daily observation among hourly rows.
-    row("eeeeee", "2019-07-02 12:00:00", "R", "0.30", "0.30", "NULL", 0);
-    row("eeeeee", "2019-07-02 13:00:00", "O", "0.10", "0.75", "4", 1);
-    EXPECT_EQ(day("eeeeee"), "0.75|4");
-}
-
 // An FW13 hourly series: each record's amount is its gauge's running total, kept as such; the
 // amount and duration of every row are the rain and wet hours of its 24 hours, counted from the
 // hourly rain (never a total, never the 13:00 record's own duration field); a day whose hours

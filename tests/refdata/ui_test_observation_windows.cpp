@@ -121,6 +121,63 @@ TEST_F(ObservationWindows, EditorEditsSortsAndDeletesThroughItsGrid)
     wxtest::Flush();
 }
 
+// The 24 hours' rain of a row of an hourly series is made from the hours' rain: typed into its
+// cell's editor, a 24-hour amount or duration is refused by name and nothing is stored; a daily
+// station's row takes one.
+TEST_F(ObservationWindows, TypedDayRainOfAnHourlyRowIsRefused)
+{
+    Obs("100001", "1999-06-30 12:00:00", "R", 12, 0, 0); // the 30th becomes an hourly row
+    Exec("UPDATE WXObs SET HourlyPrecip = 0.10, PPTAMT = 0.20, PPTDUR = 2 "
+         "WHERE ObsDate >= '1999-06-30'");
+    wxDocManager manager;
+    wxDocMDIParentFrame* parent = nullptr;
+    CWeatherView* view = OpenStationWindow(manager, parent);
+    ASSERT_NE(nullptr, view);
+    WxCUG* grid = view->Grid();
+    ASSERT_EQ(31, grid->GetNumberRows());
+    ASSERT_EQ("24hr Precip", grid->GetColLabelValue(6));
+    ASSERT_EQ("Duration", grid->GetColLabelValue(7));
+    const auto type = [grid](int row, int col, const char* typed)
+    {
+        grid->SetGridCursor(row, col);
+        grid->EnableCellEditControl();
+        wxGridCellEditor* cellEditor = grid->GetCellEditor(row, col);
+        auto* editor = dynamic_cast<wxTextCtrl*>(cellEditor->GetControl());
+        cellEditor->DecRef();
+        ASSERT_NE(nullptr, editor);
+        editor->SetValue(typed);
+        grid->DisableCellEditControl();
+    };
+    platform::ScopedHeadless headless;
+    const struct
+    {
+        int col;
+        const char* typed;
+        const char* heading;
+    } refused[] = {{6, "0.50", "24hr Precip"}, {7, "5", "Duration"}, {6, "", "24hr Precip"}};
+    for (const auto& c : refused)
+    {
+        headless.services.ClearMessages();
+        type(30, c.col, c.typed); // 06/30 13:00
+        ASSERT_EQ(1u, headless.services.Messages().size()) << c.typed;
+        const std::string message = headless.services.Messages()[0].text;
+        EXPECT_NE(std::string::npos, message.find(c.heading)) << message;
+        EXPECT_NE(std::string::npos, message.find("Hourly Precip")) << message;
+        EXPECT_EQ(2, Count("SELECT COUNT(*) FROM WXObs WHERE ObsDate >= '1999-06-30' AND "
+                           "PPTAMT > 0.19 AND PPTAMT < 0.21 AND PPTDUR = 2"));
+    }
+    // A daily row (a day from any other) takes its amount.
+    headless.services.ClearMessages();
+    type(0, 6, "0.50");
+    EXPECT_TRUE(headless.services.Messages().empty());
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM WXObs WHERE ObsDate = '1999-06-01 13:00:00' AND "
+                       "PPTAMT = 0.5"));
+
+    manager.CloseDocuments(true);
+    parent->Destroy();
+    wxtest::Flush();
+}
+
 TEST_F(ObservationWindows, PrintDialogOrdersFieldsAndPrintsAPage)
 {
     CWxSet set(&db);

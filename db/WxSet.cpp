@@ -788,8 +788,8 @@ void CWxSet::Compute24HourSummaries(bool rainFromTotals, const std::vector<Writt
                 extreme(row.rhMax, result.rhMax),
                 merged ? DerivedFieldWriter::Cell{}
                        : ChangedSingleCell(row.hourlyPrecip, result.hourlyPrecip),
-                merged ? DerivedFieldWriter::Cell{} : ChangedSingleCell(row.pptAmt, result.pptAmt),
-                merged ? DerivedFieldWriter::Cell{} : ChangedLongCell(row.pptDur, result.pptDur)};
+                // The day's rain of an hourly row is dayrain's (db/DayRain.h): one place.
+                DerivedFieldWriter::Cell{}, DerivedFieldWriter::Cell{}};
             if (std::none_of(cells.begin(), cells.end(),
                              [](const DerivedFieldWriter::Cell& cell) { return cell.present; }))
                 continue;

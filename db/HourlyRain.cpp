@@ -82,8 +82,7 @@ RowRain RainFromTotals::Row(const Reading& reading)
     m_jumpSince = false;
     const bool hasTotal = reading.total && *reading.total >= 0.0;
     // Hours absent from the file since the row before it (within the day that counts).
-    const bool absent =
-        m_haveRow && reading.time - m_lastRowTime > 1.0 / 24.0 + 1.0 / 1440.0;
+    const bool absent = m_haveRow && reading.time - m_lastRowTime > 1.0 / 24.0 + 1.0 / 1440.0;
     const double rowBefore = m_lastRowTime;
     m_haveRow = true;
     m_lastRowTime = reading.time;
@@ -329,8 +328,9 @@ RowRain ImportRain::Add(const Row& row, std::vector<Result>& ready)
     bool keeps = false; // keeps a known stored rain, not counted again
     RowRain counted;
     const bool fromFile = row.source != Source::Stored && row.source != Source::StoredTotal;
-    const bool given = fromFile && ((row.value && *row.value >= 0.0) ||
-                                    (row.source == Source::Total && row.amount && *row.amount >= 0.0));
+    const bool given =
+        fromFile && ((row.value && *row.value >= 0.0) ||
+                     (row.source == Source::Total && row.amount && *row.amount >= 0.0));
     if (row.source == Source::StoredTotal && row.value && *row.value >= 0.0)
     {
         // The gauge's stored total: the totals after it count from it; the row keeps its rain.

@@ -162,8 +162,8 @@ Summary24Walker::Result Summary24Walker::Next(const Row& row)
         auto start = [n](const std::optional<long>& stored, long current, long none)
         {
             return (n < 24 && stored && *stored != kMissing) ? *stored
-                   : current == kMissing                    ? none
-                                                            : current;
+                   : current == kMissing                     ? none
+                                                             : current;
         };
         m_tmin = start(row.tmpMin, m_T[23], 9999);
         m_tmax = start(row.tmpMax, m_T[23], kMissing);

@@ -658,8 +658,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 }
                 previous = t;
                 if (holding)
-                    process(held, std::fabs(HourEnding(held.row.obsDate) - HourEnding(t)) >
-                                      kHalfSecond);
+                    process(held,
+                            std::fabs(HourEnding(held.row.obsDate) - HourEnding(t)) > kHalfSecond);
                 held = s;
                 holding = true;
                 return true;

@@ -84,7 +84,9 @@ TEST(HourlyRain, TotalsStepByStep)
         {"the limit of a step is per hour: 2.6 in over 19 hours is rain",
          2.0,
          {{0, 0.0}, {60, {}}, {120, {}}, {1140, 2.6}},
-         {{{}, Note::NoEarlierTotal}, {{}, Note::None}, {{}, Note::None},
+         {{{}, Note::NoEarlierTotal},
+          {{}, Note::None},
+          {{}, Note::None},
           {2.6, Note::AfterMissing}}},
         {"a rise beyond the limit of one hour leaves the hour missing, not dry",
          2.0,
@@ -97,7 +99,9 @@ TEST(HourlyRain, TotalsStepByStep)
         {"hours absent from the file: the next hour's rise covers them, and says so",
          0.0,
          {{0, 1.00}, {60, 1.10}, {240, 1.40}, {300, 1.40}},
-         {{{}, Note::NoEarlierTotal}, {0.1, Note::None}, {0.3, Note::OverAbsent},
+         {{{}, Note::NoEarlierTotal},
+          {0.1, Note::None},
+          {0.3, Note::OverAbsent},
           {0.0, Note::None}}},
         {"an own amount after absent hours is its hour's, and says so",
          0.0,
@@ -118,12 +122,12 @@ TEST(HourlyRain, TotalsStepByStep)
 
 TEST(HourlyRain, NotesNameTheHoursOverAbsentOnesAndTheTotalRead)
 {
-    const std::vector<hourlyrain::RowRain> rows =
-        Count({{0, 1.00}, {60, 1.10}, {240, 1.40}}, 0.0);
+    const std::vector<hourlyrain::RowRain> rows = Count({{0, 1.00}, {60, 1.10}, {240, 1.40}}, 0.0);
     EXPECT_EQ(hourlyrain::NoteText(rows[2]),
               "the hours after 07/01/2023 01:00 are absent from the file: its rain (0.300 in) is "
               "the rise of the precipitation total over them and its own hour");
-    const std::vector<hourlyrain::RowRain> jump = Count({{0, 0.0}, {30, 2.5, true}, {60, 2.6}}, 2.0);
+    const std::vector<hourlyrain::RowRain> jump =
+        Count({{0, 0.0}, {30, 2.5, true}, {60, 2.6}}, 2.0);
     EXPECT_NE(hourlyrain::NoteText(jump[1]).find("left missing"), std::string::npos);
 }
 
@@ -150,7 +154,8 @@ TEST(HourlyRain, ImportCountsFromStoredTotals)
     };
     const std::vector<Case> cases = {
         {"the first hour of a later file counts from the stored total",
-         {{0, Source::StoredTotal, 1.50, 0.0}, {60, Source::StoredTotal, 1.65, 0.15},
+         {{0, Source::StoredTotal, 1.50, 0.0},
+          {60, Source::StoredTotal, 1.65, 0.15},
           {120, Source::Total, 1.70, {}}},
          0.05,
          Note::None,
@@ -161,8 +166,10 @@ TEST(HourlyRain, ImportCountsFromStoredTotals)
          Note::NoEarlierTotal,
          "its rain is left missing: there is no earlier precipitation total to count it from"},
         {"a stored hour missing: counted over from the total the gauge read",
-         {{0, Source::StoredTotal, 1.45, 0.0}, {60, Source::Stored, {}, 0.10},
-          {120, Source::Stored, {}, {}}, {180, Source::Total, 1.65, {}}},
+         {{0, Source::StoredTotal, 1.45, 0.0},
+          {60, Source::Stored, {}, 0.10},
+          {120, Source::Stored, {}, {}},
+          {180, Source::Total, 1.65, {}}},
          0.10,
          Note::AfterMissing,
          "the precipitation total before it is missing: its rain (0.100 in) is counted from the "

@@ -802,14 +802,12 @@ void CWxSet::Compute24HourSummaries(bool rainFromTotals, const std::vector<Writt
             };
             // A value equal to the stored one is not written again.
             const std::array<DerivedFieldWriter::Cell, DerivedBatchWriter::kColumns> cells = {
-                extreme(row.tmpMin, result.tmpMin),
-                extreme(row.tmpMax, result.tmpMax),
-                extreme(row.rhMin, result.rhMin),
-                extreme(row.rhMax, result.rhMax),
+                extreme(row.tmpMin, result.tmpMin), extreme(row.tmpMax, result.tmpMax),
+                extreme(row.rhMin, result.rhMin), extreme(row.rhMax, result.rhMax),
                 merged ? DerivedFieldWriter::Cell{}
                        : ChangedSingleCell(row.hourlyPrecip, result.hourlyPrecip),
-                merged ? DerivedFieldWriter::Cell{} : ChangedSingleCell(row.pptAmt, result.pptAmt),
-                merged ? DerivedFieldWriter::Cell{} : ChangedLongCell(row.pptDur, result.pptDur)};
+                // The day's rain of an hourly row is dayrain's (db/DayRain.h): one place.
+                DerivedFieldWriter::Cell{}, DerivedFieldWriter::Cell{}};
             if (std::none_of(cells.begin(), cells.end(),
                              [](const DerivedFieldWriter::Cell& cell) { return cell.present; }))
                 continue;

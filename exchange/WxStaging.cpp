@@ -161,6 +161,15 @@ double HourOf(double days)
     return COleDateTime(c.GetYear(), c.GetMonth(), c.GetDay(), c.GetHour(), 0, 0).m_dt;
 }
 
+double HourEnding(double days)
+{
+    const COleDateTime c(days);
+    const COleDateTime whole(c.GetYear(), c.GetMonth(), c.GetDay(), c.GetHour(), 0, 0);
+    if (c.GetMinute() == 0 && c.GetSecond() == 0)
+        return whole.m_dt;
+    return (whole + COleDateTimeSpan(0, 1, 0, 0)).m_dt;
+}
+
 bool Pump(platform::Working* working)
 {
     if (!working)

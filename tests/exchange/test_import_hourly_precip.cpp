@@ -152,7 +152,7 @@ TEST_F(HourlyRain, EveryReaderCountsTheFilesOwnDifferences)
 // A total that falls at a reading between whole hours is a gauge reset at that reading: the hour
 // keeps the rise before it and takes the rise after it (the WRCC and user-defined readers keep
 // such readings; FW9/FW13 records are set to the nearest hour). A rise beyond the WRCC limit at
-// such a reading is refused alone.
+// such a reading is refused, and the hour it belongs to has no rain that can be known.
 TEST_F(HourlyRain, AFallBetweenWholeHoursIsThatReadingsStep)
 {
     const std::vector<TotalsCase> cases = {
@@ -170,7 +170,7 @@ TEST_F(HourlyRain, AFallBetweenWholeHoursIsThatReadingsStep)
         ExpectRain(c, false);
     EXPECT_NE(
         Log().find("\tRecord Number 2, StationID aaaaaa Date: 07/01/2019 10:30: a line within "
-                   "the hour of record 1: its other values are not stored; its rain (0.200 "
+                   "the hour of record 3: its other values are not stored; its rain (0.200 "
                    "in) is counted in the hour of 07/01/2019 11:00\n"),
         std::string::npos)
         << Log();
@@ -179,7 +179,7 @@ TEST_F(HourlyRain, AFallBetweenWholeHoursIsThatReadingsStep)
     Wrcc(std::string(kWrccHeader) + WrccLine({1, "10:00", "1.00"}) + "\n" +
              WrccLine({1, "10:30", "3.50"}) + "\n" + WrccLine({1, "11:00", "3.60"}) + "\n",
          "123456");
-    EXPECT_EQ(Rows(*db, kStoredRain), "01 10:00|-\n01 11:00|0.1") << Log();
+    EXPECT_EQ(Rows(*db, kStoredRain), "01 10:00|-\n01 11:00|-") << Log();
     EXPECT_NE(Log().find("\tWARNING: Record Number 2, 0701011030 - Current Precip (  2.5000) is "
                          "invalid. Recip counter reset.\n"),
               std::string::npos)
@@ -397,8 +397,9 @@ TEST_F(HourlyRain, NoImportChangesTheRainOfRowsItDidNotWrite)
     }
 }
 
-// WRCC: a reading within an hour is named with the hour its rain went to, or told that no hour
-// of the file took it; a second import of the file stores nothing and tells no merge.
+// WRCC: a reading between whole hours belongs to the hour ending after it: the last reading of
+// that hour makes its row, an earlier one is named with the row its rain went to; a second
+// import of the file stores nothing and tells no merge.
 TEST_F(HourlyRain, WrccReadingsWithinAnHour)
 {
     const std::string listing = std::string(kWrccHeader) +
@@ -409,20 +410,15 @@ TEST_F(HourlyRain, WrccReadingsWithinAnHour)
     EXPECT_EQ(Wrcc(listing), 0);
     EXPECT_EQ(Rows(*db, "SELECT [Hour],[Temp],round([HourlyPrecip],3) FROM [WXObs] ORDER BY "
                         "[ObsDate]"),
-              "22|60|-\n23|62|0.1");
+              "22|60|-\n23|62|0.1\n0|99|0.1");
     const std::string log = Log();
-    EXPECT_NE(log.find("\tRecord Number 2, 0701012230 - a reading within the hour of record 1: "
+    EXPECT_NE(log.find("\tRecord Number 2, 0701012230 - a reading within the hour of record 3: "
                        "its other values are not stored; its rain (0.050 in) is counted in the "
                        "hour of 01/01/2007 23:00\n"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("\tRecord Number 4, 0701012330 - a reading within the hour of record 3: "
-                       "its other values are not stored, nor is its rain (0.100 in): no later "
-                       "hour of the file counts it\n"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("\tAppended 2 records.\n\tUpdated 0 existing records.\n\tRejected 0 "
-                       "records for bad data.\n\tField value warnings: 0\n\tMerged 2 readings "
+    EXPECT_NE(log.find("\tAppended 3 records.\n\tUpdated 0 existing records.\n\tRejected 0 "
+                       "records for bad data.\n\tField value warnings: 0\n\tMerged 1 readings "
                        "within an hour into the record of that hour.\n"),
               std::string::npos)
         << log;
@@ -472,12 +468,10 @@ TEST_F(HourlyRain, GenericAmountsOfTheLinesThemselves)
     EXPECT_EQ(Generic(file, layout), 0);
     EXPECT_EQ(Rows(*db, "SELECT [Hour],[Temp],round([PPTAMT],3),round([HourlyPrecip],3) FROM "
                         "[WXObs] ORDER BY [ObsDate]"),
-              "10|70|0.1|-\n11|71|0.25|0.05");
+              "10|70|-|0.1\n11|71|-|0.05");
     EXPECT_NE(Log().find("\tRecord Number 2, StationID aaaaaa Date: 07/04/2019 10:30: a line "
-                         "within the hour of record 1: its other values are not stored; its "
-                         "rain (0.020 in) is counted in the hour of 07/04/2019 11:00; its "
-                         "precipitation amount (0.050 in) is added to that of 07/04/2019 "
-                         "11:00\n"),
+                         "within the hour of record 3: its other values are not stored; its "
+                         "rain (0.020 in) is counted in the hour of 07/04/2019 11:00\n"),
               std::string::npos)
         << Log();
     EXPECT_NE(Log().find("\tMerged 1 lines within an hour into the record of that hour.\n"),
@@ -487,7 +481,7 @@ TEST_F(HourlyRain, GenericAmountsOfTheLinesThemselves)
     EXPECT_EQ(Generic(file, layout), 0);
     EXPECT_EQ(Log().find("within the hour"), std::string::npos) << Log();
     EXPECT_EQ(Log().find("Merged"), std::string::npos) << Log();
-    EXPECT_EQ(Rows(*db, "SELECT round(sum([PPTAMT]),3) FROM [WXObs]"), "0.35");
+    EXPECT_EQ(Rows(*db, "SELECT round(sum([HourlyPrecip]),3) FROM [WXObs]"), "0.15");
 }
 
 // The daily weather file of the weather-stream export takes each day's rain from the hourly rain
@@ -633,9 +627,9 @@ TEST_F(HourlyRain, AFileAmongStoredHoursCountsNoHourTwice)
         {"readings at five past meet the stored rows of their hours",
          {{1, "10:00", "1.00"}, {1, "11:00", "1.10"}},
          {{1, "10:05", "2.00"}, {1, "11:05", "2.10"}, {1, "12:05", "2.30"}},
-         "10:00|-\n11:00|0.1\n12:00|0.2",
-         "10:00|-\n11:00|0.1\n12:00|0.2",
-         "10:00|-\n11:00|0.1\n12:00|0.2"},
+         "10:00|-\n11:00|0.1\n12:00|0.1\n13:00|0.2",
+         "10:00|-\n11:00|0.1\n12:00|0.1\n13:00|0.2",
+         "10:00|-\n11:00|0.1\n12:00|0.1\n13:00|0.2"},
     };
     const char* hours =
         "SELECT substr(ObsDate, 12, 5), round(HourlyPrecip, 4) FROM WXObs ORDER BY ObsDate";

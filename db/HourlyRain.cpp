@@ -2,6 +2,7 @@
 
 #include "db/OleDateTime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -339,6 +340,7 @@ RowRain ImportRain::Add(const Row& row, std::vector<Result>& ready)
         total.total = row.value;
         counted = m_rain.Row(total);
         keeps = row.stored.has_value();
+        m_storedRef = std::make_pair(row.time, *row.value);
     }
     else if (!given)
     {
@@ -369,6 +371,22 @@ RowRain ImportRain::Add(const Row& row, std::vector<Result>& ready)
             else
                 total.amount = row.amount;
             e.result.counted = m_rain.Row(total);
+            // The count stands on a stored total of another import: not where the file meets a
+            // stored hour that holds another total than the file's (the two read the gauge
+            // otherwise), nor over a rise that no rain of the hours between can make.
+            if (m_storedRef && total.total && e.result.counted.rain)
+            {
+                const double hours =
+                    std::max(1.0, std::round((row.time - m_storedRef->first) * 24.0));
+                if (!row.added ||
+                    *total.total - m_storedRef->second > kStoredRiseLimit * hours)
+                {
+                    e.result.counted.rain.reset();
+                    e.result.counted.note = Note::NoEarlierTotal;
+                }
+            }
+            if (total.total)
+                m_storedRef.reset();
         }
         else
             e.result.counted = m_rain.Daily(row.time, row.value);

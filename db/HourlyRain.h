@@ -43,10 +43,15 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hourlyrain
 {
+
+// The most rain an hour that a file's total may show over a stored total of another import,
+// in inches: a larger rise is taken for another gauge's or scale's total, not for rain.
+inline constexpr double kStoredRiseLimit = 2.0;
 
 // How long the last good total counts, in days.
 inline constexpr double kLookBack = 1.0;
@@ -269,6 +274,10 @@ private:
     RainFromTotals m_rain;
     std::deque<Held> m_pending;
     std::optional<double> m_lastStored;
+    // The count stands on a stored gauge total (StoredTotal) and no total of the file since: its
+    // time and value. A rise from it beyond kStoredRiseLimit an hour is no rain of this gauge
+    // (another reader's scale): that hour is not known.
+    std::optional<std::pair<double, double>> m_storedRef;
 };
 
 // The log's text of a row's note, e.g. "the precipitation total before it is missing: its rain

@@ -725,6 +725,18 @@ long CWxSet::CountImportRain(const std::vector<ImportReading>& given, COleDateTi
             }
             else if (type != 'R' && type != 'O')
                 continue; // no observation whose rain counts
+            else if (c[PrecipTotalColumn] >= 0 && !given.empty() &&
+                     time < given.front().time - wxderive::kHalfSecond)
+            {
+                // A stored reading of the gauge before the file's first: the file's totals count
+                // on from it (a season in several files). Among the file's own totals, theirs
+                // count: a stored total there may be another gauge's or another scale's.
+                if (const auto total = SingleAt(row, c[PrecipTotalColumn]))
+                {
+                    r.source = hourlyrain::ImportRain::Source::StoredTotal;
+                    r.value = total;
+                }
+            }
             rain.Add(r, ready);
             settle();
         }

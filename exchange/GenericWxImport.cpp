@@ -1,6 +1,7 @@
 #include "exchange/GenericWxImport.h"
 
 #include "db/Database.h"
+#include "db/DayRain.h"
 #include "db/HourlyRain.h"
 #include "db/OleDateTime.h"
 #include "db/ValueRules.h"
@@ -601,7 +602,11 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         else if (f == fRainGauge)
                         {
                             if (value >= 0.0)
+                            {
                                 s.gauge.SetReal(value);
+                                // Kept with its hour: a later file counts on from it.
+                                r.v[kPrecipTotal].SetReal(value);
+                            }
                         }
                         else if (f == fHourlyPrecip)
                             s.hourlyPrecip.SetReal(value);
@@ -1145,7 +1150,12 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     // The calculated state of weather and wet flag of the dates received.
                     double first = 0.0, lastStaged = 0.0;
                     if (staging.StagedRange(station, false, first, lastStaged))
+                    {
+                        // The day's rain of every row around the hours the file gave, the 13:00
+                        // daily rows too, before their state of weather.
+                        dayrain::Apply(db, station, HourOf(first), HourEnding(lastStaged) + 1.0);
                         DeriveRange(db, station, first, lastStaged, kDeriveSowWetFlag);
+                    }
                     move.Commit();
                     // A station reached under two ids of the file is one station.
                     if (tally.Add(station))

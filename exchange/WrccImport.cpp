@@ -1,6 +1,7 @@
 #include "exchange/WrccImport.h"
 
 #include "db/Database.h"
+#include "db/DayRain.h"
 #include "db/HourlyRain.h"
 #include "db/OleDateTime.h"
 #include "exchange/DayChecks.h"
@@ -1041,6 +1042,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         }
                         if (total >= 0.0)
                             staged.gauge.SetReal(precipScale == 1.0 ? total : total * precipScale);
+                        // The gauge's total is kept with its hour (a later listing counts on).
                     }
                     if (outside(
                             kFuelMoisture, 0, 100,
@@ -1050,6 +1052,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     WxRow& r = staged.row;
                     for (WxValue& v : r.v)
                         v.Clear();
+                    if (!staged.gauge.IsNull())
+                        r.v[kPrecipTotal] = staged.gauge;
                     r.obsDate = COleDateTime(year, static_cast<int>(month), static_cast<int>(day),
                                              static_cast<int>(hour), static_cast<int>(minute), 0)
                                     .m_dt;
@@ -1195,6 +1199,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         working->Reset();
                         working->SetMessage("Recalculating min/max values...");
                     }
+                    // The day's rain of the hours around the ones the listing wrote.
+                    dayrain::Apply(db, target, first, last + 1.0);
                     DeriveRange(db, target, first, last, kDeriveSummaries,
                                 fresh ? nullptr : &written);
                 }

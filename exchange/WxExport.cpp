@@ -1,5 +1,7 @@
 #include "exchange/WxExport.h"
 
+#include "db/DayRain.h"
+
 #include "db/Database.h"
 #include "db/WxSet.h"
 #include "exchange/FwRecord.h"
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace wxexport
 {
@@ -93,7 +96,7 @@ std::string AmountField(CWxSet& s, const float& field, const char* blank)
         return blank;
     const double amount = static_cast<double>(field);
     std::string text = PrintfReal("%5.2f", amount);
-    if (amount > 0.0 && std::strtod(text.c_str(), nullptr) == 0.0)
+    if (amount > 0.0 && text.find_first_not_of(" 0.") == std::string::npos)
         text = PrintfReal("%5.3f", amount);
     return text;
 }
@@ -152,8 +155,8 @@ class RunningTotals
 public:
     RunningTotals(CDatabase& db, const std::string& filter)
     {
-        std::string sql = "SELECT rowid,[StationID],[ObsType],[HourlyPrecip],[PrecipTotal] FROM "
-                          "[WXObs]";
+        std::string sql = "SELECT rowid,[StationID],[ObsType],[HourlyPrecip],[PrecipTotal],"
+                          "julianday([ObsDate]) FROM [WXObs]";
         if (!filter.empty())
             sql += " WHERE (" + filter + ")";
         sql += " ORDER BY [StationID],[ObsDate]";
@@ -162,25 +165,49 @@ public:
         std::string station;
         Gauge gauge;
         bool first = true;
+        // The last hourly row of the station: its id and time, and whether a row lies less than
+        // half a day before it (a daily archive's "R" reading has none on either side).
+        std::int64_t lastId = 0;
+        double lastTime = 0.0;
+        bool lastNear = false, haveLast = false;
+        const auto settleLast = [&](bool nearAfter)
+        {
+            if (haveLast && !lastNear && !nearAfter)
+                m_daily.insert(lastId);
+        };
         while (rows.Step())
         {
             const char* id = reinterpret_cast<const char*>(sqlite3_column_text(r, 1));
+            const double time = sqlite3_column_double(r, 5);
             if (first || station != (id ? id : ""))
             {
+                settleLast(false);
+                haveLast = false;
                 station = id ? id : "";
                 gauge = Gauge();
                 first = false;
             }
+            const bool near = haveLast && time - lastTime < dayrain::kSeriesGap;
+            settleLast(near);
             const char* type = reinterpret_cast<const char*>(sqlite3_column_text(r, 2));
             const std::optional<long> rain = Thousandths(r, 3);
+            lastId = sqlite3_column_int64(r, 0);
+            lastNear = near;
+            lastTime = time;
+            haveLast = true;
             if (!type || type[0] != 'R')
             {
                 gauge.pending += rain.value_or(0);
                 continue;
             }
-            m_totals[sqlite3_column_int64(r, 0)] = gauge.Next(rain, Thousandths(r, 4));
+            m_totals[lastId] = gauge.Next(rain, Thousandths(r, 4));
         }
+        settleLast(false);
     }
+
+    // A row of a daily station (no row of its station within half a day): an "R" record of such
+    // a row is a daily archive's reading, written with its own amount of 24 hours.
+    bool Daily(std::int64_t rowid) const { return m_daily.count(rowid) > 0; }
 
     // The total of a row, in inches; nothing when the row is written blank.
     std::optional<double> Of(std::int64_t rowid) const
@@ -212,11 +239,20 @@ private:
 
         std::optional<long> Next(std::optional<long> rain, std::optional<long> reading)
         {
+            const bool fits = reading && *reading <= kMost;
             if (!rain)
-                return std::nullopt;
+            {
+                // The gauge's own reading where the hour's rain is not known (the first of a
+                // series): a reader counts the next hour from it, as the gauge did.
+                pending = 0;
+                if (!fits)
+                    return std::nullopt;
+                started = true;
+                written = *reading;
+                return *reading;
+            }
             const long fell = pending + *rain;
             pending = 0;
-            const bool fits = reading && *reading <= kMost;
             long total = 0;
             if (!started)
                 total = fits ? *reading : fell;
@@ -238,6 +274,7 @@ private:
     };
 
     std::unordered_map<std::int64_t, std::optional<long>> m_totals;
+    std::unordered_set<std::int64_t> m_daily;
 };
 
 } // namespace
@@ -280,7 +317,8 @@ long WriteFile(CWxSet& set, const std::filesystem::path& path, Format format,
             std::string line;
             if (format == Format::Delimited)
                 line = DelimitedLine(set, options);
-            else if (!set.IsFieldNull(&set.m_ObsType) && set.m_ObsType.rfind('R', 0) == 0)
+            else if (!set.IsFieldNull(&set.m_ObsType) && set.m_ObsType.rfind('R', 0) == 0 &&
+                     !(totals && totals->Daily(set.GetCurrentRowId())))
                 line = fwrecord::FormatRecord(set, format == Format::Fw13,
                                               totals ? totals->Of(set.GetCurrentRowId())
                                                      : std::nullopt);

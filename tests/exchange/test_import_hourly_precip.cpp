@@ -278,11 +278,9 @@ TEST_F(HourlyRain, TheFirstReadingOfAFileAndTheHoursStoredBefore)
         Fw13Line({1, "00:00", "1.00"}) + "\n" + Fw13Line({1, "01:00", "1.10"}) + "\n";
     Fw13File(first);
     Fw13File(Fw13Line({1, "02:00", "1.25"}) + "\n" + Fw13Line({1, "03:00", "1.30"}) + "\n");
-    EXPECT_EQ(Rows(*db, kStoredRain), "01 00:00|-\n01 01:00|0.1\n01 02:00|-\n01 03:00|0.05");
-    EXPECT_NE(Log().find("\tStationID 123456 Date: 07/01/2023 02:00: its rain is left missing: "
-                         "there is no earlier precipitation total to count it from\n"),
-              std::string::npos)
-        << Log();
+    // A season in two files: the second counts its first hour from the gauge's last stored total.
+    EXPECT_EQ(Rows(*db, kStoredRain), "01 00:00|-\n01 01:00|0.1\n01 02:00|0.15\n01 03:00|0.05");
+    EXPECT_NE(Log().find("0 records left missing"), std::string::npos) << Log();
 
     db->ExecuteDirect("DELETE FROM WXObs");
     Fw13File(first);
@@ -302,19 +300,14 @@ TEST_F(HourlyRain, TheFirstReadingOfAFileAndTheHoursStoredBefore)
          "123456");
     EXPECT_EQ(Rows(*db, kStoredRain), "01 00:00|-\n01 01:00|0.1\n01 02:00|0.15");
     EXPECT_NE(Log().find("\tRecord Number 2, 01/01/2007 02:00 - duplicate record rejected (the "
-                         "station holds this hour with other values: hourly precipitation 0.15, "
-                         "not 0.2)\n"),
+                         "station holds this hour with other values: precipitation total 1.25, "
+                         "not 1.3, hourly precipitation 0.15, not 0.2)\n"),
               std::string::npos)
         << Log();
-    // A line of your own layout over a stored hour whose rain it cannot count keeps that rain,
-    // and the log says so (before, that its rain "is left missing").
+    // A line of your own layout over a stored hour counts it from the gauge's stored total of the
+    // hour before, and keeps the same rain.
     Generic("123456,01/01/2007,01:00,75,1.10\n", GaugeLayout());
     EXPECT_EQ(Rows(*db, kStoredRain), "01 00:00|-\n01 01:00|0.1\n01 02:00|0.15");
-    EXPECT_NE(Log().find("\tRecord Number 1, StationID 123456 Date: 01/01/2007 01:00: its rain is "
-                         "left as the database holds it (0.100 in): there is no earlier "
-                         "precipitation total to count it from\n"),
-              std::string::npos)
-        << Log();
 }
 
 // No import changes the hourly rain of the rows it did not write, and none takes another
@@ -716,13 +709,10 @@ TEST_F(HourlyRain, AFileAmongStoredHoursCountsNoHourTwice)
     EXPECT_NE(Log().find("\tAppended 0 records.\n\tUpdated 0 existing records."), std::string::npos)
         << Log();
 
-    // A stored hour without rain (its total blank) that the listing would fill with its rain
-    // alone, its other values differing, is a duplicate once that rain is held back: it is left
-    // as it was, the 24-hour summaries of the hour the listing adds write nothing into it, and
-    // the log claims no merge. The listing's next total counts on past the stored hour's rain
-    // to no rise, and no reset. (Before, the log said "merged into the stored observation", the
-    // summaries filled the extremes the FW13 hour lacks, and 13:00 was "a gauge reset" from
-    // 1.300 to 1.300 in, the stored single-precision rain added to the total.)
+    // A stored hour without rain (its total blank) takes the listing's gauge total into its empty
+    // total (a merge), and keeps its missing rain, held back; the listing's next total counts on
+    // past the stored hour's rain to no rise, and no reset. (Before, 13:00 was "a gauge reset"
+    // from 1.300 to 1.300 in, the stored single-precision rain added to the total.)
     const auto noExtremes = [](const char* time, const char* total)
     {
         char text[128];
@@ -734,19 +724,17 @@ TEST_F(HourlyRain, AFileAmongStoredHoursCountsNoHourTwice)
     };
     db->ExecuteDirect("DELETE FROM WXObs");
     Fw13File(noExtremes("10:00", "1.00") + noExtremes("11:00", "") + noExtremes("12:00", "1.20"));
-    const std::string rows = Rows(*db, "SELECT * FROM WXObs ORDER BY ObsDate");
     Wrcc(listing + "2307011300,1.30,5,90,60,40,9,80,10,100\n", "123456");
-    EXPECT_EQ(Rows(*db, "SELECT * FROM WXObs WHERE ObsDate < '2023-07-01 13' ORDER BY ObsDate"),
-              rows);
     EXPECT_EQ(Rows(*db, hours), "10:00|-\n11:00|-\n12:00|0.2\n13:00|0.0");
-    EXPECT_NE(Log().find("\tRecord Number 2, 07/01/2023 11:00 - duplicate record rejected (the "
-                         "station holds this hour with other values: temperature 85, not 60"),
+    EXPECT_EQ(Rows(*db, "SELECT Temp, round(PrecipTotal, 4) FROM WXObs WHERE ObsDate = "
+                        "'2023-07-01 11:00:00'"),
+              "85|1.1");
+    EXPECT_NE(Log().find("\tRecord Number 2, 07/01/2023 11:00 - merged into the stored "
+                         "observation of this hour, which keeps its other values: temperature "
+                         "85, not 60"),
               std::string::npos)
         << Log();
-    EXPECT_EQ(Log().find("merged"), std::string::npos) << Log();
     EXPECT_EQ(Log().find("reset"), std::string::npos) << Log();
-    EXPECT_NE(Log().find("\tAppended 1 records.\n\tUpdated 0 existing records."), std::string::npos)
-        << Log();
 }
 
 // The 24-hour extremes and totals a WRCC listing derives are written into the rows it stored
@@ -764,11 +752,13 @@ TEST_F(HourlyRain, WrccSummariesWriteOnlyTheListingsRows)
         generic += "123456,07/02/2023," + std::to_string(h) + ":00,70,50,0.01\n";
     Generic(generic, layout);
     Fw13File(Fw13Line({1, "12:00", "1.00"}) + "\n");
-    // The rows of 2 July whole, and the extremes and amounts of the FW13 hour.
+    // The rows of 2 July whole, and the extremes of the FW13 hour (its amount and duration are
+    // those of its 24 hours once the listing makes it an hour of a series: counted from the
+    // hourly rain, not the listing's sums).
     const char* others =
         "SELECT ObsDate, Temp, RH, TmpMin, TmpMax, RHMin, RHMax, PPTAMT, PPTDUR, "
         "round(HourlyPrecip, 4) FROM WXObs WHERE ObsDate >= '2023-07-02' UNION ALL SELECT "
-        "ObsDate, TmpMin, TmpMax, RHMin, RHMax, PPTAMT, PPTDUR, 0, 0, 0 FROM WXObs WHERE ObsDate "
+        "ObsDate, TmpMin, TmpMax, RHMin, RHMax, 0, 0, 0, 0, 0 FROM WXObs WHERE ObsDate "
         "= '2023-07-01 12:00:00' ORDER BY 1";
     const std::string before = Rows(*db, others);
 
@@ -831,14 +821,11 @@ TEST_F(HourlyRain, Fw13CountedAsWrittenIsThePassOverTheRows)
 
 } // namespace
 
-// The daily analyses read a day's rain from the hourly rain the rows store. An automatic
-// station's hour at the regular observation time with a state of weather is the day's record,
-// and its precipitation amount is what its reader put there: an FW13 gauge's running total, a
-// WRCC hour's 24-hour sum, a layout line's own amount. Each reader here stores two days of
-// hourly readings of one gauge at 10.00 in, which gains 0.25 in between 06:00 and 10:00 of the
-// second day. Before, the daily pass took the FW13 records' running totals as the days' rain
-// (10.00 and 10.25 in: every day wet) and the layout's 14:00 line's own amount (0.00) as the
-// second day's.
+// The daily analyses read a day's rain from the day's record, which holds the rain and wet hours
+// of its 24 hours counted from the hourly rain the rows store, whichever reader stored them. An
+// automatic station's hour at the regular observation time with a state of weather is the day's
+// record. Each reader here stores two days of hourly readings of one gauge at 10.00 in, which
+// gains 0.25 in between 06:00 and 10:00 of the second day.
 TEST_F(HourlyRain, DailyRecordsOfHourlyRowsTakeTheStoredHourlyRain)
 {
     static const char* const kTimes[] = {"00:00", "01:00", "02:00", "03:00", "04:00", "05:00",
@@ -884,21 +871,25 @@ TEST_F(HourlyRain, DailyRecordsOfHourlyRowsTakeTheStoredHourlyRain)
     for (const Hour& h : hours)
         fw13 += Fw13Line({h.day, h.time, h.total.c_str()}) + "\n";
     Fw13File(fw13);
-    EXPECT_EQ(daily("123456", 2023), "01 R|0.00|1\n02 R|0.25|1") << Log();
+    // The first day's record has no full day of hours behind it: its rain is not known (missing,
+    // printed 0.00 with the missing duration -1); the second's is the 0.25 in of five wet hours,
+    // whatever duration the records' own field gives.
+    EXPECT_EQ(daily("123456", 2023), "01 R|0.00|-1\n02 R|0.25|5") << Log();
 
     // A WRCC listing gives no state of weather: one entered at 13:00 makes those hours the days'
-    // records. Its stored 24-hour sums were right and stay so.
+    // records, whose rain is that of their 24 hours alike.
     db->ExecuteDirect("DELETE FROM WXObs");
     std::string wrcc = kWrccHeader;
     for (const Hour& h : hours)
         wrcc += WrccLine({h.day, h.time, h.total.c_str()}) + "\n";
     Wrcc(wrcc, "123456");
     db->ExecuteDirect("UPDATE WXObs SET SOW = 0, DailyObs = 1 WHERE Hour = 13");
-    EXPECT_EQ(daily("123456", 2007), "01 R|0.00|0\n02 R|0.25|5") << Log();
+    EXPECT_EQ(daily("123456", 2007), "01 R|0.00|-1\n02 R|0.25|5") << Log();
 
     // A layout whose lines give a state of weather and each hour's own rain and amount, of a
     // station observing at 14:00: its 14:00 hours are the days' records beside the 13:00 lines,
-    // which the layout stores as daily observations keeping the amounts their lines give.
+    // which the layout stores as daily observations; every one of them holds the rain of its 24
+    // hours, the lines' amounts being their hours' rain.
     db->ExecuteDirect("DELETE FROM WXObs");
     db->ExecuteDirect("INSERT INTO WxStation (StationID, RegSchedObs) VALUES ('aaaaaa', 14)");
     genericwx::Layout layout;
@@ -910,7 +901,7 @@ TEST_F(HourlyRain, DailyRecordsOfHourlyRowsTakeTheStoredHourlyRain)
         generic += "aaaaaa,07/0" + std::to_string(h.day) + "/2019," + h.time + ",70,0," +
                    h.amount + "," + h.amount + "\n";
     Generic(generic, layout);
-    EXPECT_EQ(daily("aaaaaa", 2019), "01 O|0.00|-1\n01 R|0.00|0\n02 O|0.00|-1\n02 R|0.25|5")
+    EXPECT_EQ(daily("aaaaaa", 2019), "01 O|0.00|-1\n01 R|0.00|-1\n02 O|0.25|5\n02 R|0.25|5")
         << Log();
 }
 

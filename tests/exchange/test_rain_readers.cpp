@@ -135,3 +135,62 @@ TEST_F(WxReaders, GenericPrecipAmountOfHourlyAndDailyFiles)
 }
 
 } // namespace exchange_test
+
+namespace exchange_test
+{
+// A station's hourly series through a layout: the 13:00 daily row holds the rain and the wet
+// hours of the 24 hours ending at it, made from the hours; a day with an hour whose rain is not
+// known has no day's rain (missing, never 0.00).
+TEST_F(WxReaders, GenericHourlyStationsDailyRain)
+{
+    using namespace genericwx;
+    Layout layout;
+    layout.fields = {fStationId, fObsDate, fObsTime, fTemp, fHourlyPrecip};
+    std::string file;
+    // 07/04 12:00 to 07/06 13:00, every hour; 0.10 in at 15:00 and 20:00 of 07/04 and at 02:00
+    // of 07/05; the rain of 07/05 18:00 is not known.
+    for (int h = 12; h <= 24 + 24 + 13; ++h)
+    {
+        const int day = 4 + h / 24, hour = h % 24;
+        const bool wet = h == 15 || h == 20 || h == 26;
+        char line[80];
+        std::snprintf(line, sizeof line, "bbbbbb,07/%02d/2019,%02d:00,70,%s\n", day, hour,
+                      h == 42 ? "" : wet ? "0.10" : "0.00");
+        file += line;
+    }
+    EXPECT_EQ(Generic(file, layout), 0) << Log();
+    EXPECT_EQ(Rows(*db, "SELECT substr([ObsDate],1,10),[ObsType],ifnull(round([PPTAMT],2),'N'),"
+                        "ifnull([PPTDUR],'N') FROM [WXObs] WHERE [Hour] = 13 ORDER BY [ObsDate]"),
+              "2019-07-04|O|N|N\n2019-07-05|O|0.3|3\n2019-07-06|O|N|N");
+}
+
+// A 13:00 line of a layout (Overwrite Duplicates) over stored hours of a gauge: the stored
+// hour's rain and its gauge total stay, the other hours are not rewritten, and the day's rain of
+// the 13:00 row is the 24 hours' sum, not the gauge's running total.
+TEST_F(WxReaders, GenericLineOverStoredGaugeHours)
+{
+    for (int h = 0; h <= 37; ++h)
+    {
+        const COleDateTime t = COleDateTime(2019, 7, 4, 0, 0, 0) + COleDateTimeSpan(0, h, 0, 0);
+        const double total = 1.00 + (h >= 20 ? 0.60 : 0.0);
+        db->ExecuteDirect("INSERT INTO [WXObs] ([StationID],[ObsDate],[Hour],[ObsType],[DailyObs],"
+                          "[PrecipTotal],[HourlyPrecip]) VALUES ('bbbbbb','" +
+                          t.Format("%Y-%m-%d %H:%M:%S") + "'," + std::to_string(t.GetHour()) +
+                          ",'R',0," + std::to_string(total) + "," + (h == 20 ? "0.6" : "0.0") +
+                          ")");
+    }
+    const std::string hours = Rows(*db, "SELECT [ObsDate],round([HourlyPrecip],2),[PrecipTotal] "
+                                        "FROM [WXObs] WHERE [Hour] <> 13 ORDER BY [ObsDate]");
+    using namespace genericwx;
+    Layout layout;
+    layout.fields = {fStationId, fObsDate, fObsTime, fTemp};
+    EXPECT_EQ(Generic("bbbbbb,07/05/2019,13:00,80\n", layout), 0) << Log();
+    EXPECT_EQ(Rows(*db, "SELECT [Temp],round([HourlyPrecip],2),round([PrecipTotal],2),"
+                        "round([PPTAMT],2),[PPTDUR] FROM [WXObs] WHERE [ObsDate] = "
+                        "'2019-07-05 13:00:00'"),
+              "80|0.0|1.6|0.6|1");
+    EXPECT_EQ(Rows(*db, "SELECT [ObsDate],round([HourlyPrecip],2),[PrecipTotal] FROM [WXObs] "
+                        "WHERE [Hour] <> 13 ORDER BY [ObsDate]"),
+              hours);
+}
+} // namespace exchange_test

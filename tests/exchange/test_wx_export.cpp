@@ -190,7 +190,8 @@ TEST_F(WxExport, HourlyRainComesBackFromAnExportedFw13File)
                 "'2023-07-01', '+' || k || ' hours'), 'R', k % 24, 70, 40, ") +
             c.amount + ", " + c.total + ", " + c.rain + " FROM n");
         db->ExecuteDirect(
-            "UPDATE WXObs SET HourlyPrecip = NULL WHERE ObsDate = '2023-07-01 20:00:00'");
+            "UPDATE WXObs SET HourlyPrecip = NULL, PrecipTotal = NULL WHERE ObsDate = "
+            "'2023-07-01 20:00:00'");
         const std::string expected =
             Rows(*db, "SELECT ObsDate, printf('%.3f', HourlyPrecip) FROM WXObs WHERE ObsDate > "
                       "'2023-07-01 00:00:00' ORDER BY ObsDate");
@@ -245,8 +246,21 @@ TEST_F(WxExport, RoundTripThroughAnEmptyDatabase)
     const std::string a = Rows(*db, all);
     EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 8375);
     EXPECT_TRUE(a == Rows(*empty, all));
-    // and the file itself comes back line for line
-    EXPECT_EQ(exported, ReadText(source));
+    // and the file itself comes back line for line, but for the duration field of its hourly
+    // records, which is no value of the hour: the day's wet hours are counted from the hourly
+    // rain, and an hourly record's own duration is not kept.
+    const auto withoutHourlyDurations = [](std::string text)
+    {
+        for (std::size_t at = 0; at < text.size();)
+        {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            if (end - at > 50 && text[at + 21] == 'R')
+                text.replace(at + 49, 2, "  ");
+            at = end + 1;
+        }
+        return text;
+    };
+    EXPECT_EQ(withoutHourlyDurations(exported), withoutHourlyDurations(ReadText(source)));
 }
 
 } // namespace

@@ -93,6 +93,30 @@ std::vector<DayRain> Derive(const std::vector<Row>& rows, double first, double l
     return out;
 }
 
+bool InHourlySeries(CDatabase& db, std::int64_t rowid)
+{
+    CStatement row = db.Prepare("SELECT [StationID],[ObsDate] FROM [WXObs] WHERE rowid = ?1");
+    row.Bind(1, rowid);
+    if (!row.Step() || sqlite3_column_type(row.get(), 0) == SQLITE_NULL)
+        return false;
+    const std::string station(reinterpret_cast<const char*>(sqlite3_column_text(row.get(), 0)),
+                              static_cast<std::size_t>(sqlite3_column_bytes(row.get(), 0)));
+    const unsigned char* iso = sqlite3_column_text(row.get(), 1);
+    const COleDateTime when = iso ? COleDateTime::FromIsoText(
+                                        reinterpret_cast<const char*>(iso),
+                                        static_cast<std::size_t>(sqlite3_column_bytes(row.get(), 1)))
+                                  : COleDateTime();
+    if (!when.IsValid())
+        return false;
+    CStatement near = db.Prepare("SELECT 1 FROM [WXObs] WHERE [StationID] = ?1 AND [ObsDate] > ?2 "
+                                 "AND [ObsDate] < ?3 AND rowid <> ?4 LIMIT 1");
+    near.Bind(1, station);
+    near.Bind(2, COleDateTime(when.m_dt - kSeriesGap).ToIsoText());
+    near.Bind(3, COleDateTime(when.m_dt + kSeriesGap).ToIsoText());
+    near.Bind(4, rowid);
+    return near.Step();
+}
+
 long Apply(CDatabase& db, const std::string& station, double first, double last)
 {
     CStatement read = db.Prepare(

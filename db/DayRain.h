@@ -61,6 +61,10 @@ std::vector<DayRain> Derive(const std::vector<Row>& rows, double first, double l
 // Whether a row at `time`, given the rows before and after it, is of an hourly series.
 bool InSeries(const std::vector<Row>& rows, std::size_t index);
 
+// Whether the stored row `rowid` of WXObs is of an hourly series (another row of its station
+// lies less than kSeriesGap from it). Throws CDBException.
+bool InHourlySeries(CDatabase& db, std::int64_t rowid);
+
 // Derives and stores PPTAMT and PPTDUR of the station's rows of an hourly series whose time lies
 // in [first, last] (days); rows whose values do not change are not written. A caller that wrote
 // the hourly rain of [a, b] passes (a, b + 1). Returns the number of rows written. Throws

@@ -92,9 +92,6 @@ private:
 // The daily-record mark of an observation: 1 for type "O", or for type "R" at the station's
 // regular hour with a state of the weather; both types in any case.
 int DailyObsOf(const std::string& obsType, long hour, bool sowIsNull, long regularHour);
-// True when the row is one of an hourly series: another row of its station lies less than a day
-// before or after it (its 24 hours' rain is then derived from the hours' rain).
-bool IsHourlySeriesRow(CDatabase& db, std::int64_t rowid);
 // The regular observation hour of a station; 13 when the station has no row.
 long RegularHour(CDatabase& db, const std::string& stationId);
 // Reads an edited number: blanks only give true with empty=true; a text that is all one finite

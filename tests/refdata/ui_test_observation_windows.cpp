@@ -178,6 +178,52 @@ TEST_F(ObservationWindows, TypedDayRainOfAnHourlyRowIsRefused)
     wxtest::Flush();
 }
 
+// An hour's rain typed into its cell's editor is in the rain of the 24 hours ending at each row
+// after it: the day's amount and duration follow at once, counted from the hours.
+TEST_F(ObservationWindows, TypedHourlyRainIsCountedIntoTheDaysAfterIt)
+{
+    // 25 dry hours from 07/01 00:00.
+    Exec("WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < 24) INSERT "
+         "INTO WXObs (StationID, ObsDate, ObsType, Hour, HourlyPrecip, DailyObs) SELECT '100001', "
+         "strftime('%Y-%m-%d %H:00:00', '1999-07-01', '+' || k || ' hours'), 'R', k % 24, 0.0, 0 "
+         "FROM n");
+    wxDocManager manager;
+    wxDocMDIParentFrame* parent = nullptr;
+    CWeatherView* view = OpenStationWindow(manager, parent);
+    ASSERT_NE(nullptr, view);
+    WxCUG* grid = view->Grid();
+    ASSERT_EQ(55, grid->GetNumberRows());
+    int hourly = -1;
+    for (int c = 0; c < grid->GetNumberCols(); ++c)
+        if (grid->GetColLabelValue(c) == "Hourly Precip")
+            hourly = c;
+    ASSERT_GE(hourly, 0);
+    ASSERT_EQ("07/01/99 05:00", grid->GetCellValue(35, 1));
+    platform::ScopedHeadless headless;
+    grid->SetGridCursor(35, hourly);
+    grid->EnableCellEditControl();
+    wxGridCellEditor* cellEditor = grid->GetCellEditor(35, hourly);
+    auto* editor = dynamic_cast<wxTextCtrl*>(cellEditor->GetControl());
+    cellEditor->DecRef();
+    ASSERT_NE(nullptr, editor);
+    editor->SetValue("0.25");
+    grid->DisableCellEditControl();
+    EXPECT_TRUE(headless.services.Messages().empty());
+    const auto day = [this](const char* when)
+    {
+        return Text("SELECT coalesce(round(PPTAMT, 4), '-') || '/' || coalesce(PPTDUR, '-') FROM "
+                    "WXObs WHERE ObsDate = '" +
+                    std::string(when) + "'");
+    };
+    // 07/02 00:00 holds 07/01 01:00 to 07/02 00:00; the hours before it have no full day behind.
+    EXPECT_EQ(day("1999-07-02 00:00:00"), "0.25/1");
+    EXPECT_EQ(day("1999-07-01 23:00:00"), "-/-");
+
+    manager.CloseDocuments(true);
+    parent->Destroy();
+    wxtest::Flush();
+}
+
 TEST_F(ObservationWindows, PrintDialogOrdersFieldsAndPrintsAPage)
 {
     CWxSet set(&db);

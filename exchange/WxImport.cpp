@@ -280,10 +280,17 @@ namespace
 struct StagedNotes
 {
     long cutShort = 0, dropped = 0, inconsistent = 0;
+    // An "R" reading between whole hours (`withinHour`), staged at the hour ending after it; one
+    // of minutes 1 to 30 (`endingHour`) goes back to the hour it was taken in when its file is a
+    // daily archive (the day's observation of 13:17 is that of 13:00, as an "O" record's is).
+    bool endingHour = false;
+    bool withinHour = false;
     std::int64_t Pack() const
     {
         return static_cast<std::int64_t>(cutShort) | (static_cast<std::int64_t>(dropped) << 16) |
-               (static_cast<std::int64_t>(inconsistent) << 32);
+               (static_cast<std::int64_t>(inconsistent) << 32) |
+               (static_cast<std::int64_t>(endingHour ? 1 : 0) << 48) |
+               (static_cast<std::int64_t>(withinHour ? 1 : 0) << 49);
     }
     static StagedNotes Unpack(std::int64_t packed)
     {
@@ -291,6 +298,8 @@ struct StagedNotes
         n.cutShort = static_cast<long>(packed & 0xFFFF);
         n.dropped = static_cast<long>((packed >> 16) & 0xFFFF);
         n.inconsistent = static_cast<long>((packed >> 32) & 0xFFFF);
+        n.endingHour = ((packed >> 48) & 1) != 0;
+        n.withinHour = ((packed >> 49) & 1) != 0;
         return n;
     }
 };
@@ -976,9 +985,16 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         counts.cutShort = 1;
     }
 
-    // Minutes 31 and more round up to the next hour (which may be the next day).
+    // Minutes 31 and more round up to the next hour (which may be the next day); an hourly
+    // reading's minutes past the hour go to the hour ending after it, as every reader counts a
+    // reading between whole hours. The whole hour's own reading then makes that hour's row: the
+    // move reads the rows of an hour whole hour first.
     int y = y0, mo = mo0, d = d0, h = hour;
-    if (minute >= 31)
+    counts.withinHour = type == 'R' && minute != 0;
+    counts.endingHour = counts.withinHour && minute < 31;
+    if (counts.withinHour)
+        m_linesInOrder = false;
+    if (minute >= 31 || counts.endingHour)
     {
         if (++h == 24)
         {
@@ -1127,7 +1143,9 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     // moves forward, so that a station with many rows costs no more memory than a few.
     std::vector<ExistingRow> stored;
     stored.reserve(kStoredChunk);
-    std::string chunkEndDate = IsoOf(first - 1.0 / 86400.0);
+    // An hour before the staged dates: a daily archive's reading staged at the hour ending after
+    // it is set back into its own.
+    std::string chunkEndDate = IsoOf(first - 1.0 / 24.0 - 1.0 / 86400.0);
     std::int64_t chunkEndRowid = std::numeric_limits<std::int64_t>::min();
     const std::string rangeEnd = IsoOf(last + 1.0 / 86400.0);
     bool storedExhausted = false;
@@ -1229,7 +1247,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         m_db.ExecuteDirect("CREATE INDEX [" + m_stage +
                            "].[cvrTempWxStationHour] ON [cvrTempWx] ([Station],[Hours])");
         s.stagedSorted = m_db.Prepare("SELECT [ObsDate],[Packed],[Line],[Notes],[Counts] FROM " +
-                                      s.table + " WHERE [Station] = ?1 ORDER BY [Hours],[Line]");
+                                      s.table + " WHERE [Station] = ?1 ORDER BY [Hours],([Counts] >> 49) & 1,[Line]");
     }
     CStatement& rows = m_linesInOrder ? s.stagedLines : s.stagedSorted;
     rows.Reset();
@@ -1267,6 +1285,14 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             throw CDBException("a staged row of the file is damaged");
         const bool stagedTypeNull = staged.obsType.empty();
         const long lineNo = static_cast<long>(sqlite3_column_int64(st, 2));
+        const StagedNotes staging = StagedNotes::Unpack(sqlite3_column_int64(st, 4));
+        if (dailyArchive && staging.endingHour)
+        {
+            staged.obsDate = staged.obsDate - 1.0 / 24.0;
+            staged.hour = (staged.hour + 23) % 24;
+            const std::string back = IsoOf(staged.obsDate);
+            std::memcpy(isoBuffer, back.c_str(), std::min<std::size_t>(back.size() + 1, 32));
+        }
 
         ++m_nRecords;
         ++m_nRunRecords;
@@ -1274,6 +1300,16 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             m_working->SetCount(m_nRecords);
 
         const double t = staged.obsDate;
+        if (staging.withinHour && std::fabs(t - previous) <= kHalfSecond)
+        {
+            // A reading within the hour whose own reading the file gives: its rain is in that
+            // reading's total.
+            stationLog += "\tLine Number " + std::to_string(lineNo) + ", StationID " +
+                          staged.stationId + " Date: " + wxstage::LogTime(t) +
+                          " a reading within the hour ending then: its rain is in the total of "
+                          "the hour's own record\n";
+            continue;
+        }
         if (t < previous || t - previous <= kHalfSecond)
         {
             ++c.duplicates;

@@ -60,6 +60,12 @@ const std::vector<TotalsCase>& TotalsCases()
         {"a total carries over midnight; a fall is a reset",
          {{1, "23:00", "5.00"}, {2, "00:00", "5.20"}, {2, "01:00", "0.00"}, {2, "02:00", "0.10"}},
          "01 23:00|-\n02 00:00|0.2\n02 01:00|0.0\n02 02:00|0.1"},
+        {"readings a quarter past go to the hours ending after them",
+         {{1, "10:00", "1.00"}, {1, "10:15", "1.02"}, {1, "11:15", "1.10"}},
+         "01 10:00|-\n01 11:00|0.02\n01 12:00|0.08"},
+        {"a running total above 99.99 in is the gauge's reading, not a day's rain",
+         {{1, "10:00", "150.0"}, {1, "11:00", "150.5"}, {1, "12:00", "150.5"}},
+         "01 10:00|-\n01 11:00|0.5\n01 12:00|0.0"},
         {"a total more than 24 hours old counts nothing",
          {{1, "00:00", "1.00"}, {1, "01:00", "1.00"}, {2, "00:00", "1.20"}, {3, "01:00", "1.50"}},
          "01 00:00|-\n01 01:00|0.0\n02 00:00|0.2\n03 01:00|-"},
@@ -948,4 +954,39 @@ TEST_F(HourlyRain, Fw13SeriesHoldTotalsApartAndTheRainOfTwentyFourHours)
     EXPECT_EQ(Rows(*db, "SELECT * FROM WXObs ORDER BY ObsDate"), before);
     EXPECT_EQ(Log().find("Appended"), std::string::npos) << Log();
     EXPECT_EQ(Log().find("merged"), std::string::npos) << Log();
+}
+
+// An FW13 file over the hours a layout stored with their own rain: the hours the file gives keep
+// the layout's rain where its totals count the same, the others are not written, and the day's
+// rain is the rain that fell, not a running total.
+TEST_F(HourlyRain, Fw13OverALayoutsHoursKeepsTheirRain)
+{
+    genericwx::Layout layout;
+    layout.fields = {genericwx::fStationId, genericwx::fObsDate, genericwx::fObsTime,
+                     genericwx::fTemp, genericwx::fHourlyPrecip};
+    std::string generic, fw13;
+    double total = 5.00;
+    for (int h = 0; h <= 25; ++h)
+    {
+        const double rain = h == 3 ? 0.1 : h == 5 ? 0.2 : 0.0;
+        total += rain;
+        char line[96], time[8], amount[8];
+        std::snprintf(line, sizeof line, "123456,07/%02d/2023,%02d:00,70,%.2f\n", 1 + h / 24,
+                      h % 24, rain);
+        generic += line;
+        std::snprintf(time, sizeof time, "%02d:00", h % 24);
+        std::snprintf(amount, sizeof amount, "%5.2f", total);
+        if (h >= 4)
+            fw13 += Fw13Line({1 + h / 24, time, amount}) + "\n";
+    }
+    Generic(generic, layout);
+    const std::string early = Rows(*db, "SELECT * FROM WXObs WHERE ObsDate < '2023-07-01 04'");
+    Fw13File(fw13);
+    EXPECT_EQ(Rows(*db, "SELECT * FROM WXObs WHERE ObsDate < '2023-07-01 04'"), early);
+    EXPECT_EQ(Rows(*db, "SELECT substr(ObsDate, 9, 8), round(HourlyPrecip, 4) FROM WXObs WHERE "
+                        "HourlyPrecip > 0 ORDER BY ObsDate"),
+              "01 03:00|0.1\n01 05:00|0.2");
+    EXPECT_EQ(Rows(*db, "SELECT substr(ObsDate, 9, 8), round(PPTAMT, 4), PPTDUR FROM WXObs WHERE "
+                        "ObsDate >= '2023-07-02' ORDER BY ObsDate"),
+              "02 00:00|0.3|2\n02 01:00|0.3|2");
 }

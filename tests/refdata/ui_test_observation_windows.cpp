@@ -121,6 +121,22 @@ TEST_F(ObservationWindows, EditorEditsSortsAndDeletesThroughItsGrid)
     wxtest::Flush();
 }
 
+namespace
+{
+// Types a text into a cell as the user does: its editor shown, the text typed, the editor closed.
+void TypeInCell(WxCUG* grid, int row, int col, const char* typed)
+{
+    grid->SetGridCursor(row, col);
+    grid->EnableCellEditControl();
+    wxGridCellEditor* cellEditor = grid->GetCellEditor(row, col);
+    auto* editor = dynamic_cast<wxTextCtrl*>(cellEditor->GetControl());
+    cellEditor->DecRef();
+    ASSERT_NE(nullptr, editor);
+    editor->SetValue(typed);
+    grid->DisableCellEditControl();
+}
+} // namespace
+
 // The 24 hours' rain of a row of an hourly series is made from the hours' rain: typed into its
 // cell's editor, a 24-hour amount or duration is refused by name and nothing is stored; a daily
 // station's row takes one.
@@ -138,16 +154,7 @@ TEST_F(ObservationWindows, TypedDayRainOfAnHourlyRowIsRefused)
     ASSERT_EQ("24hr Precip", grid->GetColLabelValue(6));
     ASSERT_EQ("Duration", grid->GetColLabelValue(7));
     const auto type = [grid](int row, int col, const char* typed)
-    {
-        grid->SetGridCursor(row, col);
-        grid->EnableCellEditControl();
-        wxGridCellEditor* cellEditor = grid->GetCellEditor(row, col);
-        auto* editor = dynamic_cast<wxTextCtrl*>(cellEditor->GetControl());
-        cellEditor->DecRef();
-        ASSERT_NE(nullptr, editor);
-        editor->SetValue(typed);
-        grid->DisableCellEditControl();
-    };
+    { TypeInCell(grid, row, col, typed); };
     platform::ScopedHeadless headless;
     const struct
     {
@@ -200,14 +207,7 @@ TEST_F(ObservationWindows, TypedHourlyRainIsCountedIntoTheDaysAfterIt)
     ASSERT_GE(hourly, 0);
     ASSERT_EQ("07/01/99 05:00", grid->GetCellValue(35, 1));
     platform::ScopedHeadless headless;
-    grid->SetGridCursor(35, hourly);
-    grid->EnableCellEditControl();
-    wxGridCellEditor* cellEditor = grid->GetCellEditor(35, hourly);
-    auto* editor = dynamic_cast<wxTextCtrl*>(cellEditor->GetControl());
-    cellEditor->DecRef();
-    ASSERT_NE(nullptr, editor);
-    editor->SetValue("0.25");
-    grid->DisableCellEditControl();
+    TypeInCell(grid, 35, hourly, "0.25");
     EXPECT_TRUE(headless.services.Messages().empty());
     const auto day = [this](const char* when)
     {

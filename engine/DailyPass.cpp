@@ -394,12 +394,32 @@ const DayModelOutputs& DayModels::Step(const ClimDayRecord& rec, bool firstDay)
     DayModelOutputs& o = m_out;
     StepLibrary(rec, firstDay);
 
-    // The Canadian model takes a day whose rain is not known as a dry one.
+    // A day whose rain is not known holds the Canadian codes, as it holds KBDI: neither dried
+    // as if no rain fell nor wetted, it keeps the values of the day before.
     if (m_models.canadian)
-        m_canadian.CalcDay(rec.day366, rec.month, rec.year, rec.Get(F::Temp), rec.Get(F::RH),
-                           (rec.Has(F::WS) ? rec.Get(F::WS) : 0.0) * 1.15,
-                           rec.Has(F::PPTAMT) ? rec.Get(F::PPTAMT) : 0.0, o.ffmc, o.dmc, o.dc,
-                           o.bui, o.isi, o.fwi, o.dsr);
+    {
+        if (rec.Has(F::PPTAMT))
+        {
+            m_canadian.CalcDay(rec.day366, rec.month, rec.year, rec.Get(F::Temp), rec.Get(F::RH),
+                               (rec.Has(F::WS) ? rec.Get(F::WS) : 0.0) * 1.15,
+                               rec.Get(F::PPTAMT), o.ffmc, o.dmc, o.dc, o.bui, o.isi, o.fwi,
+                               o.dsr);
+            o.canadianKnown = true;
+            m_heldCanadian = o;
+        }
+        else if (m_heldCanadian)
+        {
+            const DayModelOutputs& held = *m_heldCanadian;
+            o.ffmc = held.ffmc;
+            o.dmc = held.dmc;
+            o.dc = held.dc;
+            o.bui = held.bui;
+            o.isi = held.isi;
+            o.fwi = held.fwi;
+            o.dsr = held.dsr;
+            o.canadianKnown = true;
+        }
+    }
 
     if (m_models.liveFuel)
     {
@@ -530,25 +550,25 @@ bool DayValues::Get(int id, double& v)
         return true;
     case 25:
         v = d.ffmc;
-        return true;
+        return d.canadianKnown;
     case 26:
         v = d.dmc;
-        return true;
+        return d.canadianKnown;
     case 27:
         v = d.dc;
-        return true;
+        return d.canadianKnown;
     case 28:
         v = d.isi;
-        return true;
+        return d.canadianKnown;
     case 29:
         v = d.bui;
-        return true;
+        return d.canadianKnown;
     case 30:
         v = d.fwi;
-        return true;
+        return d.canadianKnown;
     case 31:
         v = d.dsr;
-        return true;
+        return d.canadianKnown;
     case 32:
         return field(F::GustDir);
     case 33:

@@ -164,6 +164,9 @@ struct DayModelOutputs
     int kbdi = 0, sc = 0, bi = 0, ic = 0;
     // Canadian fire weather index system.
     double ffmc = 0, dmc = 0, dc = 0, bui = 0, isi = 0, fwi = 0, dsr = 0;
+    // The Canadian values are known: stepped on this day, or held from the day before on a day
+    // whose rain is not known (the next day steps on from them); not before a first step.
+    bool canadianKnown = false;
     // The growing season index each live-fuel engine took for the day; -1 when an input was
     // missing and the engine did not step.
     std::array<int, 3> gsi{-1, -1, -1};
@@ -203,6 +206,8 @@ private:
     Vornex& m_library;
     std::array<CLFIengine, 3> m_engines;
     Canadian m_canadian;
+    // The Canadian values of the last day the codes stepped, which a day of unknown rain holds.
+    std::optional<DayModelOutputs> m_heldCanadian;
     int m_sowUsage = 0;
     int m_wetUsage = 0;
     short m_startKBDI = 0;

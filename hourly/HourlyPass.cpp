@@ -291,7 +291,7 @@ int ReadHourly(CDatabase& db, Vornex& library, const HourlyPassRequest& request,
                 library.iCalcIndexes(in.wind, in.slope, &ros, &sc, &erc, &flame, &intensity, &bi);
                 library.iCalcIC(in.temp, in.sow, fm1, static_cast<double>(sc), &ic);
             }
-            if (flags.canadian && haveDay)
+            if (flags.canadian && haveDay && day.canadianKnown)
             {
                 // The day's codes with the hour's wind (km/h as the model takes it).
                 const double wind = (rec.Has(F::WS) ? rec.Get(F::WS) : 0.0) * 1.15;
@@ -372,7 +372,7 @@ int ReadHourly(CDatabase& db, Vornex& library, const HourlyPassRequest& request,
                 else
                     out.Set(24, in.sow);
             }
-            if (flags.canadian && haveDay)
+            if (flags.canadian && haveDay && day.canadianKnown)
             {
                 const double canadianValues[7] = {day.ffmc, day.dmc, day.dc, isi,
                                                   day.bui,  fwi,     dsr};

@@ -440,7 +440,8 @@ TEST_F(ClimRun, ClimatologyRunsTheChosenOutputs)
 // A day's rain is the day record's own amount and duration: a daily archive's lone "R" record
 // at the regular hour keeps its 24-hour reading, and the hourly rain of rows around a record is
 // never summed in its place. A day whose rain is not known (amount null) is missing in the rain
-// bins, and KBDI is held on it, neither dried as if no rain fell nor wetted.
+// bins, and KBDI and the Canadian codes are held on it, neither dried as if no rain fell nor
+// wetted.
 TEST_F(ClimRun, DayRainIsTheDayRecordsOwn)
 {
     db.ExecuteSQL("DELETE FROM [WXObs]");
@@ -462,7 +463,7 @@ TEST_F(ClimRun, DayRainIsTheDayRecordsOwn)
     ws.startYear = ws.endYear = 2000;
     ws.periodLength = "1";
     CClimAnalysis a(&db);
-    ASSERT_EQ(a.Run({8, 9, 14}, ws), kClimDone);
+    ASSERT_EQ(a.Run({8, 9, 14, 27}, ws), kClimDone);
     const auto count = [&a](int id)
     {
         long n = 0;
@@ -481,6 +482,13 @@ TEST_F(ClimRun, DayRainIsTheDayRecordsOwn)
     EXPECT_GT(kbdi[1], kbdi[0]);
     EXPECT_EQ(kbdi[2], kbdi[1]);
     EXPECT_GT(kbdi[3], kbdi[2]);
+    // The Canadian drought code holds on 3 July too: a dry day of the same temperature in the
+    // same month adds the same 0.5 (0.36 (T + 2.8) + Lf) to the code, so 4 July adds one such
+    // step to 2 July's code, as 2 July added one to 1 July's (not two, as a dry 3 July would).
+    const double dc[4] = {a.Bins(27)[0].GetMean(), a.Bins(27)[1].GetMean(),
+                          a.Bins(27)[2].GetMean(), a.Bins(27)[3].GetMean()};
+    EXPECT_NEAR(dc[3] - dc[1], dc[1] - dc[0], 1e-6);
+    EXPECT_EQ(dc[2], dc[1]);
 }
 
 // What the fire-danger library receives for a record with missing fields.
@@ -620,10 +628,11 @@ TEST_F(ClimRun, CanadianCodesFromTheModel)
     ws.periodLength = "1";
     CClimAnalysis a(&db);
     ASSERT_EQ(a.Run({25, 27}, ws), kClimDone);
+    // The record of 30 June gives no rain: it holds the codes, and 1 July steps on from the
+    // start values.
     Canadian model;
     model.SetCurrentCodes(85, 6, 15);
     double ffmc, dmc, dc, bui, isi, fwi, dsr;
-    model.CalcDay(182, 6, 2000, 100, 10, 0.0, 0.0, ffmc, dmc, dc, bui, isi, fwi, dsr);
     model.CalcDay(183, 7, 2000, 80, 30, 5 * 1.15, 0.10, ffmc, dmc, dc, bui, isi, fwi, dsr);
     EXPECT_DOUBLE_EQ(a.Bins(25)[0].GetMean(), ffmc);
     EXPECT_DOUBLE_EQ(a.Bins(27)[0].GetMean(), dc);

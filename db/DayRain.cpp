@@ -35,6 +35,30 @@ std::optional<double> RealOf(sqlite3_stmt* st, int i)
 
 } // namespace
 
+Window::Counted Window::Add(const Row& row)
+{
+    Counted counted;
+    // The rows that a day's window and the row before it can reach.
+    const double keepFrom = row.time - 1.0 - kSeriesGap - kSameTime;
+    std::size_t drop = 0;
+    while (drop < m_rows.size() && m_rows[drop].time < keepFrom)
+        ++drop;
+    m_rows.erase(m_rows.begin(), m_rows.begin() + static_cast<long>(drop));
+    const bool series = !m_rows.empty() && row.time - m_rows.back().time < kSeriesGap;
+    m_rows.push_back(row);
+    if (!series)
+        return counted;
+    counted.decided = true;
+    const std::vector<DayRain> day = Derive(m_rows, row.time, row.time);
+    for (const DayRain& d : day)
+        if (d.index + 1 == m_rows.size())
+        {
+            counted.amount = d.amount;
+            counted.duration = d.duration;
+        }
+    return counted;
+}
+
 bool InSeries(const std::vector<Row>& rows, std::size_t index)
 {
     const double t = rows[index].time;
@@ -102,10 +126,11 @@ bool InHourlySeries(CDatabase& db, std::int64_t rowid)
     const std::string station(reinterpret_cast<const char*>(sqlite3_column_text(row.get(), 0)),
                               static_cast<std::size_t>(sqlite3_column_bytes(row.get(), 0)));
     const unsigned char* iso = sqlite3_column_text(row.get(), 1);
-    const COleDateTime when = iso ? COleDateTime::FromIsoText(
-                                        reinterpret_cast<const char*>(iso),
-                                        static_cast<std::size_t>(sqlite3_column_bytes(row.get(), 1)))
-                                  : COleDateTime();
+    const COleDateTime when =
+        iso ? COleDateTime::FromIsoText(
+                  reinterpret_cast<const char*>(iso),
+                  static_cast<std::size_t>(sqlite3_column_bytes(row.get(), 1)))
+            : COleDateTime();
     if (!when.IsValid())
         return false;
     CStatement near = db.Prepare("SELECT 1 FROM [WXObs] WHERE [StationID] = ?1 AND [ObsDate] > ?2 "

@@ -61,6 +61,26 @@ std::vector<DayRain> Derive(const std::vector<Row>& rows, double first, double l
 // Whether a row at `time`, given the rows before and after it, is of an hourly series.
 bool InSeries(const std::vector<Row>& rows, std::size_t index);
 
+// Derive over rows given one at a time in time order, each counted from the rows before it, for
+// a writer that stores rows as it reads them (an import into a station without stored rows
+// near its file's). A row whose row before lies less than kSeriesGap from it is of an hourly
+// series and is counted as Derive counts it; for another, whether it is one depends on the row
+// after it, and it is not decided (the caller leaves it to Apply).
+class Window
+{
+public:
+    struct Counted
+    {
+        bool decided = false;
+        std::optional<double> amount;
+        std::optional<long> duration;
+    };
+    Counted Add(const Row& row);
+
+private:
+    std::vector<Row> m_rows; // the rows of the last day and kSeriesGap, in time order
+};
+
 // Whether the stored row `rowid` of WXObs is of an hourly series (another row of its station
 // lies less than kSeriesGap from it). Throws CDBException.
 bool InHourlySeries(CDatabase& db, std::int64_t rowid);

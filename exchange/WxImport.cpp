@@ -1227,6 +1227,12 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     }
 
     hourlyrain::RainFromTotals hourlyRain;
+    // The rain of 24 hours of the rows as they are written (while `derive` holds), and the rows
+    // the row after them made rows of an hourly series after they were written.
+    dayrain::Window dayWindow;
+    std::vector<double> undecided;
+    double lastCounted = 0.0;
+    bool lastUndecided = false;
     RainNotes notes;
     // The times of the rows this file stored (added, or merged into), in time order: the notes
     // of the pass name these.
@@ -1485,6 +1491,32 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
                 if (rain.rain)
                     hourly = static_cast<double>(static_cast<float>(*rain.rain));
                 notes.Add(target, t, rain, true);
+
+                dayrain::Row day;
+                day.time = t;
+                day.daily = type == "O";
+                day.hourly = hourly;
+                const WxValue& amount = row->v[kPPTAMT];
+                if (!amount.IsNull() && amount.kind != WxValue::Text &&
+                    !std::isnan(amount.AsDouble()))
+                    day.amount = amount.AsDouble();
+                const WxValue& duration = row->v[kPPTDUR];
+                if (duration.kind == WxValue::Integer)
+                    day.duration = static_cast<long>(duration.i);
+                if (lastUndecided && t - lastCounted < dayrain::kSeriesGap)
+                    undecided.push_back(lastCounted);
+                const dayrain::Window::Counted counted = dayWindow.Add(day);
+                lastUndecided = !counted.decided;
+                lastCounted = t;
+                if (counted.decided)
+                {
+                    row->v[kPPTAMT].kind = WxValue::Null;
+                    row->v[kPPTDUR].kind = WxValue::Null;
+                    if (counted.amount)
+                        row->v[kPPTAMT].SetReal(*counted.amount);
+                    if (counted.duration)
+                        row->v[kPPTDUR].SetInt(*counted.duration);
+                }
             }
         }
 
@@ -1541,7 +1573,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         {
             if (derive)
                 notes.Write(target, log);
-            Derive(target, first, last, derive, storedTimes, given, log);
+            Derive(target, first, last, derive, undecided, storedTimes, given, log);
         }
     }
     catch (const CDBException& e)
@@ -1572,7 +1604,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
 }
 
 void CWxImport::Derive(const std::string& target, double first, double last, bool derived,
-                       const std::vector<double>& storedTimes,
+                       const std::vector<double>& undecided, const std::vector<double>& storedTimes,
                        const std::vector<CWxSet::ImportReading>& given, std::FILE* log)
 {
     // The hourly precipitation of the file's hourly records, from the running totals the file
@@ -1600,7 +1632,11 @@ void CWxImport::Derive(const std::string& target, double first, double last, boo
         notes.Write(target, log);
     }
     // The rain of 24 hours of the rows whose hourly rain the file gave, and of the day after.
-    dayrain::Apply(m_db, target, first, last + 1.0);
+    if (!derived)
+        dayrain::Apply(m_db, target, first, last + 1.0);
+    else
+        for (double t : undecided)
+            dayrain::Apply(m_db, target, t, t);
     // The state-of-weather pass writes daily rows only, from the hourly precipitation of the
     // three rows before each: it starts two days before the first daily row of the range (at the
     // last staged row when the range has none, which still gives the station its thresholds row).

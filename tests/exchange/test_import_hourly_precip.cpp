@@ -4,6 +4,7 @@
 // second import of the same file says, and the amounts a line gives of its own.
 #include "WxReadersFixture.h"
 
+#include "db/DayRain.h"
 #include "db/OleDateTime.h"
 #include "db/WorkingSet.h"
 #include "db/WxSet.h"
@@ -802,6 +803,9 @@ TEST_F(HourlyRain, Fw13CountedAsWrittenIsThePassOverTheRows)
     const std::string imported = Rows(*db, kStoredRain);
     EXPECT_EQ(imported, "01 00:00|-\n01 01:00|0.03\n01 02:00|0.0\n01 03:00|0.07\n01 04:00|-\n"
                         "01 06:00|0.16\n02 05:00|0.27\n02 13:00|-\n03 05:00|0.11");
+    // The rain of 24 hours counted as the rows were written is the one counted over the stored
+    // rows (rows a day apart among them, whose series only the row after them tells).
+    EXPECT_EQ(dayrain::ApplyAll(*db), 0);
 
     db->ExecuteDirect("UPDATE WXObs SET HourlyPrecip = NULL");
     CWxSet set(db.get());

@@ -148,58 +148,67 @@ long Apply(CDatabase& db, const std::string& station, double first, double last)
         "SELECT rowid,[ObsDate],upper(substr([ObsType],1,1)),[HourlyPrecip],[PPTAMT],[PPTDUR] "
         "FROM [WXObs] WHERE [StationID] = ?1 AND [ObsDate] >= ?2 AND [ObsDate] <= ?3 "
         "ORDER BY [ObsDate]");
-    read.Bind(1, station);
-    read.Bind(2, COleDateTime(first - 1.0 - kSeriesGap - kSameTime).ToIsoText());
-    read.Bind(3, COleDateTime(last + kSeriesGap + kSameTime).ToIsoText());
-    std::vector<Row> rows;
-    std::vector<std::int64_t> ids;
-    sqlite3_stmt* st = read.get();
-    while (read.Step())
-    {
-        const unsigned char* iso = sqlite3_column_text(st, 1);
-        if (!iso)
-            continue;
-        const COleDateTime when =
-            COleDateTime::FromIsoText(reinterpret_cast<const char*>(iso),
-                                      static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
-        if (!when.IsValid())
-            continue;
-        Row r;
-        r.time = when.m_dt;
-        const unsigned char* type = sqlite3_column_text(st, 2);
-        r.daily = type && type[0] == 'O';
-        r.hourly = RealOf(st, 3);
-        r.amount = RealOf(st, 4);
-        if (sqlite3_column_type(st, 5) != SQLITE_NULL)
-            r.duration = static_cast<long>(sqlite3_column_int64(st, 5));
-        rows.push_back(r);
-        ids.push_back(sqlite3_column_int64(st, 0));
-    }
-    read.reset();
-
     CStatement write =
         db.Prepare("UPDATE [WXObs] SET [PPTAMT] = ?1, [PPTDUR] = ?2 WHERE rowid = ?3");
+    sqlite3_stmt* st = read.get();
+    std::vector<Row> rows;
+    std::vector<std::int64_t> ids;
     long written = 0;
-    for (const DayRain& day : Derive(rows, first, last))
+    // A block of days at a time, with the day and a half before it and the half day after it
+    // that its rows' 24 hours and series reach: the memory stays that of a block.
+    constexpr double kBlock = 30.0;
+    for (double from = first; from <= last; from += kBlock)
     {
-        const Row& r = rows[day.index];
-        const bool sameAmount =
-            day.amount.has_value() == r.amount.has_value() &&
-            (!day.amount || static_cast<float>(*day.amount) == static_cast<float>(*r.amount));
-        if (sameAmount && day.duration == r.duration)
-            continue;
-        write.Reset();
-        if (day.amount)
-            write.Bind(1, *day.amount);
-        else
-            write.BindNull(1);
-        if (day.duration)
-            write.Bind(2, static_cast<std::int64_t>(*day.duration));
-        else
-            write.BindNull(2);
-        write.Bind(3, ids[day.index]);
-        write.Step();
-        ++written;
+        const double to = std::min(last, from + kBlock);
+        read.Reset();
+        read.Bind(1, station);
+        read.Bind(2, COleDateTime(from - 1.0 - kSeriesGap - kSameTime).ToIsoText());
+        read.Bind(3, COleDateTime(to + kSeriesGap + kSameTime).ToIsoText());
+        rows.clear();
+        ids.clear();
+        while (read.Step())
+        {
+            const unsigned char* iso = sqlite3_column_text(st, 1);
+            if (!iso)
+                continue;
+            const COleDateTime when =
+                COleDateTime::FromIsoText(reinterpret_cast<const char*>(iso),
+                                          static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
+            if (!when.IsValid())
+                continue;
+            Row r;
+            r.time = when.m_dt;
+            const unsigned char* type = sqlite3_column_text(st, 2);
+            r.daily = type && type[0] == 'O';
+            r.hourly = RealOf(st, 3);
+            r.amount = RealOf(st, 4);
+            if (sqlite3_column_type(st, 5) != SQLITE_NULL)
+                r.duration = static_cast<long>(sqlite3_column_int64(st, 5));
+            rows.push_back(r);
+            ids.push_back(sqlite3_column_int64(st, 0));
+        }
+        read.Reset();
+        for (const DayRain& day : Derive(rows, from, to))
+        {
+            const Row& r = rows[day.index];
+            const bool sameAmount =
+                day.amount.has_value() == r.amount.has_value() &&
+                (!day.amount || static_cast<float>(*day.amount) == static_cast<float>(*r.amount));
+            if (sameAmount && day.duration == r.duration)
+                continue;
+            write.Reset();
+            if (day.amount)
+                write.Bind(1, *day.amount);
+            else
+                write.BindNull(1);
+            if (day.duration)
+                write.Bind(2, static_cast<std::int64_t>(*day.duration));
+            else
+                write.BindNull(2);
+            write.Bind(3, ids[day.index]);
+            write.Step();
+            ++written;
+        }
     }
     return written;
 }

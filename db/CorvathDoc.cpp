@@ -869,7 +869,10 @@ bool CCorvathDoc::OpenSteps(platform::Working*& working, std::unique_ptr<platfor
     // Derived observation columns that the upgrade added empty: the hourly precipitation first,
     // which the state of weather reads.
     if (m_flags.hourlyPrecipAdded)
-        OnTable("WXObs", [&] { upgrade::FillHourlyPrecip(db, working); });
+        OnTable("WXObs", [&] { upgrade::FillHourlyPrecip(db, working, m_flags.dayRainRecounted); });
+    // The rain of 24 hours of the stations that read hourly, from their hourly precipitation.
+    if (m_flags.dayRainRecounted || m_flags.hourlyPrecipAdded)
+        OnTable("WXObs", [&] { upgrade::RecountDayRain(db, working); });
     // The state of weather is derived from the hourly precipitation, the station's latitude and
     // its climate class: anew when any of them came in at this open.
     if ((m_flags.stateOfWeatherAdded || m_flags.hourlyPrecipAdded) && m_deriveStateOfWeather)
@@ -921,6 +924,7 @@ void CCorvathDoc::NoteUpgradeChanges(const std::function<bool(const char*)>& isM
 {
     CDatabase& db = *m_pDatabase;
     upgrade::NoteFireNumbers(db, changes);
+    upgrade::NoteDayRain(db, changes);
     // An agency 6 of the database's own is moved at the open that brings in the unit codes or the
     // template's level, and the unit codes make room for the template's hierarchy. Both are
     // planned here, once: the question names the numbers of this plan, and the steps store them.

@@ -2,6 +2,7 @@
 
 #include "db/OleDateTime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -41,6 +42,34 @@ void RainFromTotals::Remember(double time, double from, std::optional<double> ra
     m_havePrev = true;
 }
 
+RainFromTotals::Step RainFromTotals::Judge(double total, double time) const
+{
+    Step out;
+    out.accepted = total;
+    double step = NoNoise(total - m_lastTotal);
+    if (step < 0.0 && Clean(-step) <= kResolution + 1e-9)
+    {
+        // A dip within the gauge's resolution: the count goes on from the higher total.
+        out.accepted = m_lastTotal;
+        step = 0.0;
+    }
+    else if (step < 0.0)
+    {
+        out.note = Note::Reset;
+        step = 0.0;
+    }
+    else if (m_jumpLimit > 0.0)
+    {
+        // The limit is of a step of one hour: k hours since the last total allow k times it.
+        const double hours = std::ceil((time - m_lastTime) * 24.0 - 1.0 / 60.0);
+        const double limit = m_jumpLimit * std::max(1.0, hours);
+        if (Clean(step) > limit + 1e-9)
+            out.note = Note::Jump;
+    }
+    out.rain = out.note == Note::None ? step : 0.0;
+    return out;
+}
+
 RowRain RainFromTotals::Row(const Reading& reading)
 {
     RowRain out;
@@ -50,11 +79,19 @@ RowRain RainFromTotals::Row(const Reading& reading)
     m_pending.clear();
     const double carried = m_carried;
     m_carried = 0.0;
+    const bool jumpBefore = m_jumpSince;
+    m_jumpSince = false;
     const bool hasTotal = reading.total && *reading.total >= 0.0;
+    // Hours absent from the file since the row before it (within the day that counts).
+    const bool absent = m_haveRow && reading.time - m_lastRowTime > 1.0 / 24.0 + 1.0 / 1440.0;
+    const double rowBefore = m_lastRowTime;
+    m_haveRow = true;
+    m_lastRowTime = reading.time;
 
     if (hasTotal)
     {
         const double total = *reading.total;
+        double accepted = total;
         out.total = total;
         if (!m_haveRef)
             out.note = Note::NoEarlierTotal;
@@ -68,35 +105,43 @@ RowRain RainFromTotals::Row(const Reading& reading)
             // The rises of the readings between whole hours since the last good total, then the
             // step of this reading from the one before it.
             const double between = m_lastTotal - m_refTotal;
-            double step = NoNoise(total - m_lastTotal);
-            if (step < 0.0)
-            {
-                out.note = Note::Reset;
+            const Step step = Judge(total, reading.time);
+            accepted = step.accepted;
+            out.note = step.note;
+            if (step.note == Note::Reset)
                 out.fromTotal = m_lastTotal;
-                step = 0.0;
-            }
-            else if (m_jumpLimit > 0.0 && Clean(step) > m_jumpLimit)
-            {
-                out.note = Note::Jump;
-                out.rise = Clean(step);
-                step = 0.0;
-            }
+            else if (step.note == Note::Jump)
+                out.rise = Clean(total - m_lastTotal);
+            if (out.note == Note::None && jumpBefore)
+                out.note = Note::JumpBefore;
             if (m_missingSince && out.note == Note::None)
             {
                 out.note = Note::AfterMissing;
-                out.fromTime = m_refTime;
-                out.fromTotal = m_refTotal - m_shift - carried;
+                out.fromTime = m_readTime;
+                out.fromTotal = m_readTotal;
+                out.since = Clean(m_countedSince);
             }
-            out.rain = Clean(between + step + carried);
+            // A refused rise leaves the hour missing: none of its rain can be known.
+            if (out.note != Note::Jump && out.note != Note::JumpBefore)
+                out.rain = Clean(between + step.rain + carried);
+            if (out.note == Note::None && absent && out.rain)
+            {
+                out.note = Note::OverAbsent;
+                out.fromTime = rowBefore;
+            }
         }
         Remember(reading.time, out.rain && m_haveRef ? m_refTime : unknownFrom, out.rain);
         m_haveRef = true;
-        m_refTotal = total;
+        m_refTotal = accepted;
         m_refTime = reading.time;
         m_shift = 0.0;
         m_missingSince = false;
         m_haveLast = true;
-        m_lastTotal = total;
+        m_lastTotal = accepted;
+        m_lastTime = reading.time;
+        m_readTotal = total;
+        m_readTime = reading.time;
+        m_countedSince = 0.0;
         return out;
     }
 
@@ -114,7 +159,15 @@ RowRain RainFromTotals::Row(const Reading& reading)
                 it = out.parts.erase(it);
             }
         m_pending = std::move(rises);
+        m_jumpSince = jumpBefore;
         out.rain = carried == 0.0 ? *reading.amount : Clean(*reading.amount + carried);
+        if (absent)
+        {
+            // The amount is the hour's own: the rain of the hours before it is not known.
+            out.note = Note::OverAbsent;
+            out.own = true;
+            out.fromTime = rowBefore;
+        }
         if (m_haveRef)
         {
             // The gauge's next total counts from here: the amount is not counted again.
@@ -123,6 +176,7 @@ RowRain RainFromTotals::Row(const Reading& reading)
         }
         if (m_haveLast)
             m_lastTotal += *reading.amount;
+        m_countedSince += *reading.amount;
         Remember(reading.time, carried == 0.0 ? previous : unknownFrom, out.rain);
         return out;
     }
@@ -130,6 +184,7 @@ RowRain RainFromTotals::Row(const Reading& reading)
     // Nothing known of the hour: its rain is missing, and the rain of the readings before it
     // waits for the next hour that is known.
     m_missingSince = true;
+    m_jumpSince = jumpBefore;
     m_pending = std::move(out.parts);
     out.parts.clear();
     m_carried = carried;
@@ -177,12 +232,17 @@ RowRain RainFromTotals::Daily(double time, std::optional<double> dayAmount)
         }
         if (m_haveLast)
             m_lastTotal += rain;
+        m_countedSince += rain;
+        m_haveRow = true;
+        m_lastRowTime = time;
         Remember(time, from, rain);
         return out;
     }
     m_missingSince = true;
     m_pending = std::move(out.parts);
     out.parts.clear();
+    m_haveRow = true;
+    m_lastRowTime = time;
     Remember(time, std::nan(""), std::nullopt);
     return out;
 }
@@ -194,32 +254,37 @@ double RainFromTotals::Between(const Reading& reading)
     if (reading.total && *reading.total >= 0.0)
     {
         const double total = *reading.total;
+        double accepted = total;
         if (m_haveLast)
         {
-            const double step = NoNoise(total - m_lastTotal);
-            if (step < 0.0)
+            const Step step = Judge(total, reading.time);
+            accepted = step.accepted;
+            part.note = step.note;
+            if (step.note == Note::Reset)
             {
-                part.note = Note::Reset;
                 part.fromTotal = m_lastTotal;
                 part.total = total;
             }
-            else if (m_jumpLimit > 0.0 && Clean(step) > m_jumpLimit)
+            else if (step.note == Note::Jump)
             {
-                part.note = Note::Jump;
-                part.rise = Clean(step);
+                part.rise = Clean(total - m_lastTotal);
+                // The row that would hold it has no rain that can be known.
+                m_jumpSince = true;
             }
             else
-                part.rain = Clean(step);
+                part.rain = Clean(step.rain);
             // A step that gives no rain moves the reference with it: the row counts the rises
             // before it and after it, not across it.
             if (part.note != Note::None && m_haveRef)
             {
-                m_refTotal += step;
-                m_shift += step;
+                const double moved = accepted - m_lastTotal;
+                m_refTotal += moved;
+                m_shift += moved;
             }
         }
         m_haveLast = true;
-        m_lastTotal = total;
+        m_lastTotal = accepted;
+        m_lastTime = reading.time;
     }
     else if (reading.amount && *reading.amount >= 0.0)
     {
@@ -263,10 +328,21 @@ RowRain ImportRain::Add(const Row& row, std::vector<Result>& ready)
     e.storedBefore = m_lastStored;
     bool keeps = false; // keeps a known stored rain, not counted again
     RowRain counted;
-    const bool given = row.source != Source::Stored &&
-                       ((row.value && *row.value >= 0.0) ||
-                        (row.source == Source::Total && row.amount && *row.amount >= 0.0));
-    if (!given)
+    const bool fromFile = row.source != Source::Stored && row.source != Source::StoredTotal;
+    const bool given =
+        fromFile && ((row.value && *row.value >= 0.0) ||
+                     (row.source == Source::Total && row.amount && *row.amount >= 0.0));
+    if (row.source == Source::StoredTotal && row.value && *row.value >= 0.0)
+    {
+        // The gauge's stored total: the totals after it count from it; the row keeps its rain.
+        Reading total;
+        total.time = row.time;
+        total.total = row.value;
+        counted = m_rain.Row(total);
+        keeps = row.stored.has_value();
+        m_storedRef = std::make_pair(row.time, *row.value);
+    }
+    else if (!given)
     {
         // An hour without a total of the file: its stored rain is its own amount, a missing one
         // a missing hour.
@@ -277,7 +353,7 @@ RowRain ImportRain::Add(const Row& row, std::vector<Result>& ready)
         keeps = row.stored.has_value();
         // A row of the file gives no rain of its own: the readings before it that its stored
         // rain took are told with it.
-        if (row.source != Source::Stored)
+        if (fromFile)
         {
             e.result.counted.parts = std::move(counted.parts);
             counted = e.result.counted;
@@ -295,6 +371,22 @@ RowRain ImportRain::Add(const Row& row, std::vector<Result>& ready)
             else
                 total.amount = row.amount;
             e.result.counted = m_rain.Row(total);
+            // The count stands on a stored total of another import: not where the file meets a
+            // stored hour that holds another total than the file's (the two read the gauge
+            // otherwise), nor over a rise that no rain of the hours between can make.
+            if (m_storedRef && total.total && e.result.counted.rain)
+            {
+                const double hours =
+                    std::max(1.0, std::round((row.time - m_storedRef->first) * 24.0));
+                if (!row.added ||
+                    *total.total - m_storedRef->second > kStoredRiseLimit * hours)
+                {
+                    e.result.counted.rain.reset();
+                    e.result.counted.note = Note::NoEarlierTotal;
+                }
+            }
+            if (total.total)
+                m_storedRef.reset();
         }
         else
             e.result.counted = m_rain.Daily(row.time, row.value);
@@ -311,7 +403,7 @@ RowRain ImportRain::Add(const Row& row, std::vector<Result>& ready)
         HoldBefore(row.time);
     if (!row.added)
         m_lastStored = row.time;
-    if (row.source != Source::Stored)
+    if (fromFile)
         m_pending.push_back(std::move(e));
     return counted;
 }
@@ -357,10 +449,33 @@ std::string NoteText(const RowRain& row)
     switch (row.note)
     {
     case Note::AfterMissing:
-        std::snprintf(text, sizeof text,
-                      "the precipitation total before it is missing: its rain (%.3f in) is "
-                      "counted from the last good total (%.3f in at %s)",
-                      row.rain.value_or(0.0), row.fromTotal, Time(row.fromTime).c_str());
+        if (row.since > 0.0)
+            std::snprintf(text, sizeof text,
+                          "the precipitation total before it is missing: its rain (%.3f in) is "
+                          "counted from the last total read (%.3f in at %s), after the %.3f in "
+                          "counted for the hours since",
+                          row.rain.value_or(0.0), row.fromTotal, Time(row.fromTime).c_str(),
+                          row.since);
+        else
+            std::snprintf(text, sizeof text,
+                          "the precipitation total before it is missing: its rain (%.3f in) is "
+                          "counted from the last good total (%.3f in at %s)",
+                          row.rain.value_or(0.0), row.fromTotal, Time(row.fromTime).c_str());
+        return text;
+    case Note::JumpBefore:
+        return "its rain is left missing: a precipitation total read within the hour before it "
+               "rose beyond the limit";
+    case Note::OverAbsent:
+        if (row.own)
+            std::snprintf(text, sizeof text,
+                          "the hours after %s are absent from the file: its rain (%.3f in) is "
+                          "its own hour's, theirs is not known",
+                          Time(row.fromTime).c_str(), row.rain.value_or(0.0));
+        else
+            std::snprintf(text, sizeof text,
+                          "the hours after %s are absent from the file: its rain (%.3f in) is "
+                          "the rise of the precipitation total over them and its own hour",
+                          Time(row.fromTime).c_str(), row.rain.value_or(0.0));
         return text;
     case Note::NoEarlierTotal:
     case Note::TooOld:

@@ -17,6 +17,15 @@
 //   and the totals count on from the lower one (Reset); the rain of the steps before it within
 //   the hour is kept. A reading between whole hours may be that reading, and so may a refused
 //   rise (Jump): each step is judged on its own.
+// - A total at most the gauge's resolution (kResolution) below the one before it is no reset
+//   but a dip of the sensor: that step gives no rain, and the totals count on from the higher
+//   one, so that the rain of the dip is not made up when the total comes back.
+// - A rise above the caller's limit is refused per hour of elapsed time: over k hours since the
+//   last good total the limit is k times the limit of a step. The row of a refused rise (or the
+//   row after a refused reading between whole hours) has no rain that can be known: missing,
+//   never dry.
+// - Hours absent from the file (no reading at all) within the 24 hours: the next row's rise
+//   covers them, and the row says so (OverAbsent), so that the log names it.
 // - Rain between whole hours goes to the hour that ends after it, as the whole-hour rows are
 //   hour-ending: with totals it is inside the next row's rise; an amount of its own is added to
 //   the next row whose rain is known. Each such reading is handed to that row (parts), for the
@@ -34,13 +43,21 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hourlyrain
 {
 
+// The most rain an hour that a file's total may show over a stored total of another import,
+// in inches: a larger rise is taken for another gauge's or scale's total, not for rain.
+inline constexpr double kStoredRiseLimit = 2.0;
+
 // How long the last good total counts, in days.
 inline constexpr double kLookBack = 1.0;
+// The resolution of a gauge, in inches: a total that falls by no more than this is a dip of the
+// sensor, no reset.
+inline constexpr double kResolution = 0.01;
 
 // What a reading gives of the rain. A negative total is no total.
 struct Reading
@@ -58,8 +75,11 @@ enum class Note
     NoEarlierTotal, // missing: no total before it to count from
     TooOld,         // missing: the last good total is more than kLookBack before it
     Reset,          // the total fell: taken as a gauge reset
-    Jump,           // the rise is above the caller's limit: refused, counted as 0
+    Jump,           // the rise is above the caller's limit: refused, the row's rain missing
+    JumpBefore,     // missing: a reading between whole hours before it rose beyond the limit
     HeldLater,      // left as stored: a stored hour after it may hold its rain (ImportRain)
+    OverAbsent,     // the hours since the row before it (fromTime) are absent: its rain covers
+                    // them (a total's rise), or is its own hour's and theirs is not known
 };
 
 // A reading between whole hours whose rain a row holds (or that no row takes). A reading whose
@@ -81,8 +101,11 @@ struct RowRain
 {
     std::optional<double> rain; // empty: missing
     Note note = Note::None;
-    double fromTime = 0.0;  // AfterMissing, TooOld: the time of the last good total
-    double fromTotal = 0.0; // AfterMissing: that total; Reset: the total it fell from
+    double fromTime = 0.0;  // AfterMissing: the time of the last total read; TooOld: of the
+                            // last good total; OverAbsent: of the row before it
+    double fromTotal = 0.0; // AfterMissing: the last total read; Reset: the total it fell from
+    double since = 0.0;     // AfterMissing: the rain counted after that total, before the row
+    bool own = false;       // OverAbsent: the rain is the row's own amount, no rise of totals
     double total = 0.0;     // the row's own total, when it gives one
     double rise = 0.0;      // Jump: the rise refused (the rain of the row is what came before);
                             // HeldLater: the rain counted and not stored
@@ -99,8 +122,9 @@ struct RowRain
 class RainFromTotals
 {
 public:
-    // `jumpLimit` above 0: a rise of one reading above it is refused (that step gives no rain,
-    // noted Jump), and the totals count on from the reading.
+    // `jumpLimit` above 0: a rise above it per hour of elapsed time since the last total is
+    // refused (the row's rain is missing, noted Jump), and the totals count on from the
+    // reading.
     explicit RainFromTotals(double jumpLimit = 0.0) : m_jumpLimit(jumpLimit) {}
 
     // The first reading of a whole hour, the hour's row.
@@ -128,6 +152,21 @@ private:
     bool m_missingSince = false; // a row since the last good total had neither total nor amount
     bool m_haveLast = false;
     double m_lastTotal = 0.0; // the last good total of any reading, for the rain of a part
+    double m_lastTime = 0.0;  // the time of the last reading with a total
+    // The last total a row read (not raised by amounts), its time, and the rain of the rows
+    // counted since it: what a row counted over a missing one names.
+    double m_readTotal = 0.0, m_readTime = 0.0, m_countedSince = 0.0;
+    bool m_jumpSince = false; // a reading between whole hours rose beyond the limit
+    bool m_haveRow = false;
+    double m_lastRowTime = 0.0; // the time of the row before, for the hours absent
+    // The step of a total from the last one, as the gauge's resolution and the limit judge it.
+    struct Step
+    {
+        double rain = 0.0;
+        Note note = Note::None;
+        double accepted = 0.0; // the total the count goes on from
+    };
+    Step Judge(double total, double time) const;
     double m_carried = 0.0;   // the own amounts of the pending readings
     std::vector<Part> m_pending;
     double m_prevTime = 0.0; // the time of the reading before
@@ -180,16 +219,19 @@ public:
 
     enum class Source
     {
-        Stored, // a row the file did not give
-        Total,  // an hourly record of the file: its running total
-        Daily,  // a daily observation of the file: the amount of its 24 hours
+        Stored,      // a row the file did not give
+        Total,       // an hourly record of the file: its running total
+        Daily,       // a daily observation of the file: the amount of its 24 hours
+        StoredTotal, // a row the file did not give whose gauge total is stored (value): the
+                     // totals after it count from it; its stored rain stays as it is
     };
     struct Row
     {
         std::int64_t id = 0; // the caller's name for it
         double time = 0.0;
         Source source = Source::Stored;
-        std::optional<double> value;  // what the file gave (Total, Daily); empty: missing
+        std::optional<double> value;  // what the file gave (Total, Daily), the stored total
+                                      // (StoredTotal); empty: missing
         std::optional<double> amount; // Total without a value: the file's own amount of the hour
         bool holds = false;           // the stored row holds the value and type the file gave
         bool added = false;           // the import added the row
@@ -232,6 +274,10 @@ private:
     RainFromTotals m_rain;
     std::deque<Held> m_pending;
     std::optional<double> m_lastStored;
+    // The count stands on a stored gauge total (StoredTotal) and no total of the file since: its
+    // time and value. A rise from it beyond kStoredRiseLimit an hour is no rain of this gauge
+    // (another reader's scale): that hour is not known.
+    std::optional<std::pair<double, double>> m_storedRef;
 };
 
 // The log's text of a row's note, e.g. "the precipitation total before it is missing: its rain

@@ -353,7 +353,7 @@ const TableSpec kTempWx{
     "[MC1000] REAL,[X1000] REAL,[MCHerb] REAL,[MCWood] REAL,[GREN] INTEGER,[HStage] INTEGER,"
     "[ROS] REAL,[ERC] REAL,[BI] INTEGER,[FIL] INTEGER,[CORCT2] INTEGER,[SolarRadiation] INTEGER,"
     "[WetFlag] INTEGER,[GustDir] INTEGER,[GustSpd] INTEGER,[HourlyPrecip] REAL,[SR_SOW] INTEGER,"
-    "[SR_WetFlag] INTEGER,[SnowFlag] INTEGER,[Hour] INTEGER,[DailyObs] INTEGER)",
+    "[SR_WetFlag] INTEGER,[SnowFlag] INTEGER,[Hour] INTEGER,[DailyObs] INTEGER,[PrecipTotal] REAL)",
     {}};
 
 // The 43 fire columns, shared by the work table and the fire table.
@@ -384,7 +384,7 @@ const TableSpec kWxObs{
     "[MC1000] REAL,[X1000] REAL,[MCHerb] REAL,[MCWood] REAL,[GREN] INTEGER,[HStage] INTEGER,"
     "[ROS] REAL,[ERC] REAL,[BI] INTEGER,[FIL] INTEGER,[CORCT2] INTEGER,[SolarRadiation] INTEGER,"
     "[WetFlag] INTEGER,[GustDir] INTEGER,[GustSpd] INTEGER,[HourlyPrecip] REAL,[SR_SOW] INTEGER,"
-    "[SR_WetFlag] INTEGER,[SnowFlag] INTEGER,[Hour] INTEGER,[DailyObs] SHORT)",
+    "[SR_WetFlag] INTEGER,[SnowFlag] INTEGER,[Hour] INTEGER,[DailyObs] SHORT,[PrecipTotal] REAL)",
     {"CREATE INDEX [DailyObs] ON [WXObs] ([DailyObs])",
      "CREATE INDEX [iStationObsDate] ON [WXObs] ([StationID],[ObsDate])"}};
 

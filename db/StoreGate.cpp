@@ -93,6 +93,7 @@ std::string ColumnLabel(std::string_view column)
         {"GustDir", "gust direction"},
         {"GustSpd", "gust speed"},
         {"HourlyPrecip", "hourly precipitation"},
+        {"PrecipTotal", "precipitation total"},
         {"OMC10", "10-hour fuel moisture"},
         {"Season", "season code"},
         {"GreenHerb", "herbaceous greenness"},

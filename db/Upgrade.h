@@ -35,6 +35,9 @@ struct UpgradeFlags
     // every station.
     bool hourlyPrecipAdded = false;
     bool stateOfWeatherAdded = false;
+    // WXObs got PrecipTotal at this open: the rain of 24 hours of every row of an hourly series
+    // is counted anew from the hourly rain (dayrain::ApplyAll).
+    bool dayRainRecounted = false;
     // Stations that the upgrade added from the template while observations of theirs were
     // stored: their calculated state of weather, derived without their latitude and climate
     // class, is derived again.
@@ -141,7 +144,15 @@ void ForEveryStation(CDatabase& db, platform::Working* working, const std::strin
 // the column holds no hourly rain of a reader's own (the WRCC and user-defined readers keep it in
 // that column), and its hourly records' amounts are read as the gauge totals that FW9/FW13 hourly
 // records store. Only empty values are written. Unguarded.
-void FillHourlyPrecip(CDatabase& db, platform::Working* working);
+// totalsInAmounts: the table got PrecipTotal at this open too, and its hourly readings hold the
+// gauge's running totals as their amounts: those are kept as totals first.
+void FillHourlyPrecip(CDatabase& db, platform::Working* working, bool totalsInAmounts);
+
+// The rain and wet hours of 24 hours of every row of an hourly series, counted from the hourly
+// rain (dayrain::ApplyAll), in one transaction; Cancel is refused.
+void RecountDayRain(CDatabase& db, platform::Working* working);
+// The question's sentence for RecountDayRain, when WXObs lacks PrecipTotal and holds hourly rain.
+void NoteDayRain(CDatabase& db, ValueChanges& changes);
 
 // ---- saved runs and pocket cards ----
 void UpgradeRunsTable(CDatabase& db);

@@ -125,7 +125,7 @@ bool ColumnUpgradePending(CDatabase& db)
     if (TableHasColumns(db, "WXObs") &&
         AnyMissing(db, "WXObs",
                    {"SolarRadiation", "WetFlag", "GustDir", "GustSpd", "HourlyPrecip", "SR_SOW",
-                    "SR_WetFlag", "SnowFlag", "Hour", "DailyObs"}))
+                    "SR_WetFlag", "SnowFlag", "Hour", "DailyObs", "PrecipTotal"}))
         return true;
     const auto stations = ReadCatalog(db, "WxStation");
     if (!stations.empty())

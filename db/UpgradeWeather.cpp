@@ -1,5 +1,6 @@
 // Upgrade of the weather-observation and station tables, and the recomputation of the
 // observation hour and the daily-record mark over every observation.
+#include "db/DayRain.h"
 #include "db/Upgrade.h"
 
 #include <algorithm>
@@ -153,7 +154,7 @@ void UpgradeWxObsTable(CDatabase& db, UpgradeFlags& flags)
         {"SolarRadiation", "INTEGER", 1}, {"WetFlag", "INTEGER", 1},   {"GustDir", "INTEGER", 1},
         {"GustSpd", "INTEGER", 1},        {"HourlyPrecip", "REAL", 1}, {"SR_SOW", "INTEGER", 0},
         {"SR_WetFlag", "INTEGER", 0},     {"SnowFlag", "INTEGER", 0},  {"Hour", "INTEGER", 2},
-        {"DailyObs", "SHORT", 2},
+        {"DailyObs", "SHORT", 2},         {"PrecipTotal", "REAL", 1},
     };
     std::vector<std::string> names;
     for (const Def& d : defs)
@@ -170,7 +171,9 @@ void UpgradeWxObsTable(CDatabase& db, UpgradeFlags& flags)
             flags.hourlyPrecipAdded = true;
         if (added && (names[i] == "SR_SOW" || names[i] == "SR_WetFlag"))
             flags.stateOfWeatherAdded = true;
-        if (i + 1 == names.size())
+        if (added && names[i] == "PrecipTotal")
+            flags.dayRainRecounted = true;
+        if (names[i] == "DailyObs")
             TryExecute(db, "CREATE INDEX [DailyObs] ON WxObs([DailyObs] ASC)");
         if (defs[i].flag == 1)
             flags.needsUpgrade = true;
@@ -428,8 +431,51 @@ void ForEveryStation(CDatabase& db, platform::Working* working, const std::strin
     tx.Commit();
 }
 
-void FillHourlyPrecip(CDatabase& db, platform::Working* working)
+void RecountDayRain(CDatabase& db, platform::Working* working)
 {
+    if (working)
+    {
+        working->Reset();
+        working->SetMessage("Counting the rain of 24 hours from the hourly rain...");
+    }
+    platform::BusyCursor busy;
+    schema_sql::Transaction tx(db);
+    PumpRefusingCancel(working);
+    dayrain::ApplyAll(db);
+    PumpRefusingCancel(working);
+    tx.Commit();
+}
+
+void NoteDayRain(CDatabase& db, ValueChanges& changes)
+{
+    if (ReadCatalog(db, "WXObs").empty() || DetectColumns(db, "WXObs", {"PrecipTotal"})[0] ||
+        !DetectColumns(db, "WXObs", {"HourlyPrecip"})[0])
+        return;
+    const auto hourly =
+        schema_sql::QueryValue(db, "SELECT count(*) FROM [WXObs] WHERE [HourlyPrecip] IS NOT NULL");
+    if (!hourly || schema_sql::AsInt(*hourly) == 0)
+        return;
+    changes.push_back(
+        "The precipitation amount and duration of the observations of stations that read hourly "
+        "(" +
+        std::to_string(schema_sql::AsInt(*hourly)) +
+        " rows with an hourly precipitation) become the rain and wet hours of the 24 hours "
+        "ending at each, counted from the hourly precipitation; a gauge's running totals stored "
+        "as amounts are not kept.");
+}
+
+void FillHourlyPrecip(CDatabase& db, platform::Working* working, bool totalsInAmounts)
+{
+    // A table of the release that kept the gauge's running totals as the hourly readings'
+    // amounts: those readings' totals are kept as such first (a reading with another row of its
+    // station within half a day; a daily archive's "R" reading holds the rain of its day).
+    if (totalsInAmounts)
+        db.ExecuteDirect(
+            "UPDATE [WXObs] SET [PrecipTotal] = [PPTAMT] WHERE [PPTAMT] IS NOT NULL AND "
+            "upper(substr([ObsType], 1, 1)) = 'R' AND EXISTS (SELECT 1 FROM [WXObs] AS [n] WHERE "
+            "[n].[StationID] = [WXObs].[StationID] AND [n].[ObsDate] > strftime('%Y-%m-%d "
+            "%H:%M:%S', [WXObs].[ObsDate], '-12 hours') AND [n].[ObsDate] < strftime('%Y-%m-%d "
+            "%H:%M:%S', [WXObs].[ObsDate], '+12 hours') AND [n].rowid <> [WXObs].rowid)");
     ForEveryStation(db, working, "Calculating hourly precipitation...",
                     [&db](const std::string& station)
                     {

@@ -31,6 +31,7 @@ const Range* ObservationRange(std::string_view column)
         {"GustDir", &kAzimuth},
         {"GustSpd", &kWindSpeed},
         {"HourlyPrecip", &kPrecipAmount},
+        {"PrecipTotal", &kPrecipTotal},
         {"OMC10", &kFuelMoisture},
         {"Season", &kSeason},
         {"GreenHerb", &kGreenness},

@@ -37,6 +37,8 @@ inline constexpr Range kStateOfWeather{0, 9, "0 to 9"};
 // A precipitation amount, daily or hourly: what an FW13 record carries (thousandths of an inch
 // in five columns), and above any rainfall measured in a day.
 inline constexpr Range kPrecipAmount{0, 99.99, "0 to 99.99 inches"};
+// The running total of a rain gauge, which may hold many seasons of rain before its reset.
+inline constexpr Range kPrecipTotal{0, 999.99, "0 to 999.99 inches"};
 inline constexpr Range kPrecipDuration{0, 24, "0 to 24 hours"};
 // Wind and gust speeds in mph: what the three columns of an FW13 record carry.
 inline constexpr Range kWindSpeed{0, 999, "0 to 999 mph"};

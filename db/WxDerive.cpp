@@ -158,12 +158,17 @@ Summary24Walker::Result Summary24Walker::Next(const Row& row)
     // 5. Starting extremes (the first row keeps those taken above).
     if (!first)
     {
-        auto start = [n](const std::optional<long>& stored, long current)
-        { return (n < 24 && stored && *stored != kMissing) ? *stored : current; };
-        m_tmin = start(row.tmpMin, m_T[23]);
-        m_tmax = start(row.tmpMax, m_T[23]);
-        m_hmin = start(row.rhMin, m_H[23]);
-        m_hmax = start(row.rhMax, m_H[23]);
+        // A missing value of the hour starts neither extreme: the known hours give both.
+        auto start = [n](const std::optional<long>& stored, long current, long none)
+        {
+            return (n < 24 && stored && *stored != kMissing) ? *stored
+                   : current == kMissing                     ? none
+                                                             : current;
+        };
+        m_tmin = start(row.tmpMin, m_T[23], 9999);
+        m_tmax = start(row.tmpMax, m_T[23], kMissing);
+        m_hmin = start(row.rhMin, m_H[23], 9999);
+        m_hmax = start(row.rhMax, m_H[23], kMissing);
     }
 
     // 6. Extremes over the window.

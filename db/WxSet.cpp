@@ -446,8 +446,9 @@ CStatement CWxSet::PrepareDerivationQuery(std::array<int, kDerivationColumns>& i
 {
     // The members the passes read, in the order of DerivationColumn.
     const void* const members[kDerivationColumns] = {
-        nullptr,  &m_ObsDate, &m_ObsType, &m_Temp,         &m_RH,   &m_TmpMin, &m_TmpMax,  &m_RHMin,
-        &m_RHMax, &m_PPTDUR,  &m_PPTAMT,  &m_HourlyPrecip, &m_Hour, &m_SOW,    &m_DailyObs};
+        nullptr,   &m_ObsDate, &m_ObsType,  &m_Temp,   &m_RH,     &m_TmpMin,
+        &m_TmpMax, &m_RHMin,   &m_RHMax,    &m_PPTDUR, &m_PPTAMT, &m_HourlyPrecip,
+        &m_Hour,   &m_SOW,     &m_DailyObs, nullptr};
     if (!m_bHasRowId || GetTableName().empty())
         throw CDBException("The observations of this query cannot be updated.");
 
@@ -457,21 +458,35 @@ CStatement CWxSet::PrepareDerivationQuery(std::array<int, kDerivationColumns>& i
                            sqlite3_strnicmp(open.c_str() + first, "SELECT", 6) != 0;
     if (tableName)
     {
-        // Opened on a table: the same rows and order with only the columns needed.
+        // Opened on a table: the same rows and order with only the columns needed, and the
+        // gauge's own totals where the table keeps them.
+        bool totals = false;
+        {
+            CStatement info = m_pDatabase->Prepare("SELECT 1 FROM pragma_table_info(?1) WHERE "
+                                                   "lower(name) = 'preciptotal'");
+            std::string table = GetTableName();
+            if (table.size() > 1 && table.front() == '[' && table.back() == ']')
+                table = table.substr(1, table.size() - 2);
+            info.Bind(1, table);
+            totals = info.Step();
+        }
         const auto q = accesssql::ComposeRecordsetQuery(
             open,
-            "[ObsDate], [ObsType], [Temp], [RH], [TmpMin], [TmpMax], [RHMin], [RHMax], [PPTDUR], "
-            "[PPTAMT], [HourlyPrecip], [Hour], [SOW], [DailyObs]",
+            std::string("[ObsDate], [ObsType], [Temp], [RH], [TmpMin], [TmpMax], [RHMin], "
+                        "[RHMax], [PPTDUR], [PPTAMT], [HourlyPrecip], [Hour], [SOW], [DailyObs]") +
+                (totals ? ", [PrecipTotal]" : ""),
             m_strFilter, m_strSort);
         for (int k = 0; k < kDerivationColumns; ++k)
             index[k] = k; // the row id first, then the list above
+        if (!totals)
+            index[PrecipTotalColumn] = -1;
         return m_pDatabase->Prepare(q.sql);
     }
 
     // Opened with a statement of its own: run it again and read the bound columns by position.
     index[0] = 0;
     const auto& fields = Fields();
-    for (int k = 1; k < kDerivationColumns; ++k)
+    for (int k = 1; k < PrecipTotalColumn; ++k)
     {
         index[k] = -1;
         for (std::size_t i = 0; i < fields.size(); ++i)
@@ -480,7 +495,8 @@ CStatement CWxSet::PrepareDerivationQuery(std::array<int, kDerivationColumns>& i
     }
     CStatement statement = m_pDatabase->Prepare(GetSQL());
     const int columns = sqlite3_column_count(statement.get());
-    for (int k = 1; k < kDerivationColumns; ++k)
+    index[PrecipTotalColumn] = -1;
+    for (int k = 1; k < PrecipTotalColumn; ++k)
         if (index[k] < 0 || index[k] >= columns)
             throw CDBException("The observation query lacks a column the derivation needs.");
     return statement;
@@ -628,7 +644,11 @@ long CWxSet::ComputeHourlyPrecip(COleDateTime& start, const HourlyRainVisitor& o
                 continue;
             hourlyrain::Reading reading;
             reading.time = DateAt(row, c[ObsDateColumn]);
-            reading.total = SingleAt(row, c[PPTAMTColumn]);
+            // The totals are the gauge's own, where the table keeps them apart (an older table
+            // kept them as the hourly rows' amounts).
+            reading.total =
+                SingleAt(row, c[PrecipTotalColumn] >= 0 && type == 'R' ? c[PrecipTotalColumn]
+                                                                       : c[PPTAMTColumn]);
             const hourlyrain::RowRain counted =
                 type == 'R' ? rain.Row(reading) : rain.Daily(reading.time, reading.total);
             if (onRow)
@@ -705,6 +725,18 @@ long CWxSet::CountImportRain(const std::vector<ImportReading>& given, COleDateTi
             }
             else if (type != 'R' && type != 'O')
                 continue; // no observation whose rain counts
+            else if (c[PrecipTotalColumn] >= 0 && !given.empty() &&
+                     time < given.front().time - wxderive::kHalfSecond)
+            {
+                // A stored reading of the gauge before the file's first: the file's totals count
+                // on from it (a season in several files). Among the file's own totals, theirs
+                // count: a stored total there may be another gauge's or another scale's.
+                if (const auto total = SingleAt(row, c[PrecipTotalColumn]))
+                {
+                    r.source = hourlyrain::ImportRain::Source::StoredTotal;
+                    r.value = total;
+                }
+            }
             rain.Add(r, ready);
             settle();
         }
@@ -782,14 +814,12 @@ void CWxSet::Compute24HourSummaries(bool rainFromTotals, const std::vector<Writt
             };
             // A value equal to the stored one is not written again.
             const std::array<DerivedFieldWriter::Cell, DerivedBatchWriter::kColumns> cells = {
-                extreme(row.tmpMin, result.tmpMin),
-                extreme(row.tmpMax, result.tmpMax),
-                extreme(row.rhMin, result.rhMin),
-                extreme(row.rhMax, result.rhMax),
+                extreme(row.tmpMin, result.tmpMin), extreme(row.tmpMax, result.tmpMax),
+                extreme(row.rhMin, result.rhMin), extreme(row.rhMax, result.rhMax),
                 merged ? DerivedFieldWriter::Cell{}
                        : ChangedSingleCell(row.hourlyPrecip, result.hourlyPrecip),
-                merged ? DerivedFieldWriter::Cell{} : ChangedSingleCell(row.pptAmt, result.pptAmt),
-                merged ? DerivedFieldWriter::Cell{} : ChangedLongCell(row.pptDur, result.pptDur)};
+                // The day's rain of an hourly row is dayrain's (db/DayRain.h): one place.
+                DerivedFieldWriter::Cell{}, DerivedFieldWriter::Cell{}};
             if (std::none_of(cells.begin(), cells.end(),
                              [](const DerivedFieldWriter::Cell& cell) { return cell.present; }))
                 continue;

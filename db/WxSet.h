@@ -135,9 +135,10 @@ public:
         double time = 0.0;
         bool added = false;
     };
-    // Derives the extremes of the preceding 24 hours and either HourlyPrecip from 24-hour totals
-    // or the 24-hour totals from HourlyPrecip, for one station's rows sorted by ObsDate. A row
-    // with neither keeps its hour's rain missing, and no 24-hour total is written over it.
+    // Derives the extremes of the preceding 24 hours (of the hours whose value is known) and
+    // HourlyPrecip from 24-hour totals, for one station's rows sorted by ObsDate. A row with
+    // neither keeps its hour's rain missing. The 24-hour totals of a row that holds its hour's
+    // rain are not written here: dayrain (db/DayRain.h) derives them.
     // rainFromTotals false: no HourlyPrecip is derived (an import whose rows hold their own
     // hourly rain changes no other row's). `written` (in time order), when given: only these rows
     // are written, the others are read for the hours they give: a row the import added takes
@@ -169,6 +170,7 @@ private:
         HourColumn,
         SOWColumn,
         DailyObsColumn,
+        PrecipTotalColumn, // -1 where the rows are read without it (see PrepareDerivationQuery)
         kDerivationColumns
     };
     // A statement over the same rows, in the same order, as the set: only the columns above

@@ -48,30 +48,13 @@ std::string Trim(const std::string& text)
 
 } // namespace
 
-std::string ClimFieldColumns(const std::string& daily)
-{
-    // The station's rows of the 24 hours ending at the record (the stored dates are ISO texts,
-    // which sort as they run); the index on (StationID, ObsDate) finds them.
-    const std::string hours =
-        " FROM [WXObs] AS [h] WHERE [h].[StationID] = [WXObs].[StationID] AND [h].[ObsDate] > "
-        "strftime('%Y-%m-%d %H:%M:%S', [WXObs].[ObsDate], '-1 day') AND [h].[ObsDate] <= "
-        "[WXObs].[ObsDate]";
-    // The type is read as the day's mark reads it: "r" is an hourly record as "R" is.
-    const std::string hourly =
-        "upper(substr([WXObs].[ObsType], 1, 1)) = 'R' AND (" + daily + ")";
-    const std::string duration = "CASE WHEN [WXObs].[PPTDUR] IS NULL AND " + hourly +
-                                 " THEN (SELECT count(*)" + hours +
-                                 " AND [h].[HourlyPrecip] > 0) ELSE [WXObs].[PPTDUR] END";
-    const std::string amount = "CASE WHEN " + hourly + " THEN (SELECT total([h].[HourlyPrecip])" +
-                               hours + ") ELSE [WXObs].[PPTAMT] END";
-    return "[SOW],[Temp],[RH],[WDir],[WS],[TmpMax],[TmpMin],[RHMax],[RHMin]," + duration +
-           ",[Season],[GreenHerb],[GreenShrub],[SolarRadiation],[WetFlag],[GustDir],[GustSpd],"
-           "[SR_SOW],[SR_WetFlag],[SnowFlag],[CORCT2],[OMC10]," +
-           amount + ",[HourlyPrecip]";
-}
+const char kClimFieldColumns[] =
+    "[SOW],[Temp],[RH],[WDir],[WS],[TmpMax],[TmpMin],[RHMax],[RHMin],[PPTDUR],[Season],"
+    "[GreenHerb],[GreenShrub],[SolarRadiation],[WetFlag],[GustDir],[GustSpd],[SR_SOW],"
+    "[SR_WetFlag],[SnowFlag],[CORCT2],[OMC10],[PPTAMT],[HourlyPrecip]";
 
 const std::string kClimRecordColumns =
-    "[StationID],[ObsDate],[ObsType]," + ClimFieldColumns("[WXObs].[DailyObs] = 1");
+    std::string("[StationID],[ObsDate],[ObsType],") + kClimFieldColumns;
 
 void ReadClimRecord(sqlite3_stmt* r, ClimDayRecord& rec)
 {
@@ -293,7 +276,8 @@ LibraryDayInputs MakeLibraryInputs(const ClimDayRecord& rec, const ClimStation& 
     in.rhMax = whole(F::RHMax, kMissingWeather);
     in.rhMin = whole(F::RHMin, kMissingWeather);
     in.pptDur = whole(F::PPTDUR, 0);
-    in.pptAmt = rec.Has(F::PPTAMT) ? rec.Get(F::PPTAMT) : 0.0;
+    // A day whose rain is not known goes to the library as missing: it holds KBDI that day.
+    in.pptAmt = rec.Has(F::PPTAMT) ? rec.Get(F::PPTAMT) : kMissingWeather;
     in.sow = static_cast<short>(SelectByUsage(sowUsage, opt(F::SOW), opt(F::SR_SOW)));
     in.wetFlag = SelectByUsage(wetFlagUsage, opt(F::WetFlag), opt(F::SR_WetFlag));
     in.snowFlag = static_cast<int>(rec.Int(F::SnowFlag));
@@ -409,12 +393,33 @@ const DayModelOutputs& DayModels::Step(const ClimDayRecord& rec, bool firstDay)
     using F = ClimDayRecord;
     DayModelOutputs& o = m_out;
     StepLibrary(rec, firstDay);
-    const LibraryDayInputs& in = o.in;
 
+    // A day whose rain is not known holds the Canadian codes, as it holds KBDI: neither dried
+    // as if no rain fell nor wetted, it keeps the values of the day before.
     if (m_models.canadian)
-        m_canadian.CalcDay(rec.day366, rec.month, rec.year, rec.Get(F::Temp), rec.Get(F::RH),
-                           (rec.Has(F::WS) ? rec.Get(F::WS) : 0.0) * 1.15, in.pptAmt, o.ffmc, o.dmc,
-                           o.dc, o.bui, o.isi, o.fwi, o.dsr);
+    {
+        if (rec.Has(F::PPTAMT))
+        {
+            m_canadian.CalcDay(rec.day366, rec.month, rec.year, rec.Get(F::Temp), rec.Get(F::RH),
+                               (rec.Has(F::WS) ? rec.Get(F::WS) : 0.0) * 1.15,
+                               rec.Get(F::PPTAMT), o.ffmc, o.dmc, o.dc, o.bui, o.isi, o.fwi,
+                               o.dsr);
+            o.canadianKnown = true;
+            m_heldCanadian = o;
+        }
+        else if (m_heldCanadian)
+        {
+            const DayModelOutputs& held = *m_heldCanadian;
+            o.ffmc = held.ffmc;
+            o.dmc = held.dmc;
+            o.dc = held.dc;
+            o.bui = held.bui;
+            o.isi = held.isi;
+            o.fwi = held.fwi;
+            o.dsr = held.dsr;
+            o.canadianKnown = true;
+        }
+    }
 
     if (m_models.liveFuel)
     {
@@ -545,25 +550,25 @@ bool DayValues::Get(int id, double& v)
         return true;
     case 25:
         v = d.ffmc;
-        return true;
+        return d.canadianKnown;
     case 26:
         v = d.dmc;
-        return true;
+        return d.canadianKnown;
     case 27:
         v = d.dc;
-        return true;
+        return d.canadianKnown;
     case 28:
         v = d.isi;
-        return true;
+        return d.canadianKnown;
     case 29:
         v = d.bui;
-        return true;
+        return d.canadianKnown;
     case 30:
         v = d.fwi;
-        return true;
+        return d.canadianKnown;
     case 31:
         v = d.dsr;
-        return true;
+        return d.canadianKnown;
     case 32:
         return field(F::GustDir);
     case 33:

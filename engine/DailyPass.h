@@ -94,18 +94,13 @@ struct ClimDayRecord
     void SetDate(const std::optional<COleDateTime>& date);
 };
 
-// The SELECT list of a record's fields in Field order, from a query on [WXObs]. A day's record
-// that is an hourly observation ("R": an automatic station's hour at its regular observation
-// time), where `daily` (an SQL condition on the row) holds, reads as its rain what the station's
-// rows store as hourly rain: its amount is the sum of the "Hourly Precip" of the station's rows
-// in the 24 hours ending at it (a row whose hourly rain is missing adds nothing: 0 when none is
-// known), its duration the stored one, or else the count of those rows with rain. What such a
-// row holds as its precipitation amount is what its reader put there (an FW9/FW13 gauge's running
-// total, a WRCC hour's 24-hour sum, a layout line's own amount) and is no day's rain. Every other
-// record reads the amount and duration it stores.
-std::string ClimFieldColumns(const std::string& daily);
-// The SELECT list of a record: StationID, ObsDate, ObsType, then the fields in Field order, the
-// rain of a daily record ([DailyObs] = 1) as ClimFieldColumns gives it.
+// The SELECT list of a record's fields in Field order, from a query on [WXObs]. Every record's
+// rain is what it stores: PPTAMT and PPTDUR are the rain and wet hours of the 24 hours ending at
+// the record (a daily record's own reading; on a row of an hourly series, derived from the
+// stored hourly rain), null when not known; HourlyPrecip is the rain of the row's hour.
+// (A constant text, so that the statements of other files may be built from it at start-up.)
+extern const char kClimFieldColumns[];
+// The SELECT list of a record: StationID, ObsDate, ObsType, then the fields in Field order.
 extern const std::string kClimRecordColumns;
 // Reads a row selected with kClimRecordColumns.
 void ReadClimRecord(struct sqlite3_stmt* row, ClimDayRecord& rec);
@@ -140,8 +135,9 @@ private:
 
 // ---- the models of a day -------------------------------------------------------------------
 
-// What the fire-danger library's daily step receives for one record: a missing extreme goes as
-// -10000, a missing or unused 10-hour stick reading as -1000, other missing inputs as 0; the
+// What the fire-danger library's daily step receives for one record: a missing extreme or rain
+// amount goes as -10000, a missing or unused 10-hour stick reading as -1000, other missing inputs
+// as 0; the
 // state of weather and wet flag are the ones the station's usage codes select.
 struct LibraryDayInputs
 {
@@ -168,6 +164,9 @@ struct DayModelOutputs
     int kbdi = 0, sc = 0, bi = 0, ic = 0;
     // Canadian fire weather index system.
     double ffmc = 0, dmc = 0, dc = 0, bui = 0, isi = 0, fwi = 0, dsr = 0;
+    // The Canadian values are known: stepped on this day, or held from the day before on a day
+    // whose rain is not known (the next day steps on from them); not before a first step.
+    bool canadianKnown = false;
     // The growing season index each live-fuel engine took for the day; -1 when an input was
     // missing and the engine did not step.
     std::array<int, 3> gsi{-1, -1, -1};
@@ -207,6 +206,8 @@ private:
     Vornex& m_library;
     std::array<CLFIengine, 3> m_engines;
     Canadian m_canadian;
+    // The Canadian values of the last day the codes stepped, which a day of unknown rain holds.
+    std::optional<DayModelOutputs> m_heldCanadian;
     int m_sowUsage = 0;
     int m_wetUsage = 0;
     short m_startKBDI = 0;

@@ -13,11 +13,13 @@
 #include <optional>
 
 const std::array<const char*, kMergeColumns> kMergeColumnNames = {
-    "UserWX",         "SOW",        "Temp",    "RH",      "WDir",    "WS",     "OMC10",  "OMCWood",
-    "OMCWoodDate",    "TmpMax",     "TmpMin",  "RHMax",   "RHMin",   "PPTDUR", "PPTAMT", "Season",
-    "GreenHerb",      "GreenShrub", "MC1",     "MC10",    "MC100",   "MC1000", "X1000",  "MCHerb",
-    "MCWood",         "GREN",       "HStage",  "ROS",     "ERC",     "BI",     "FIL",    "CORCT2",
-    "SolarRadiation", "WetFlag",    "GustDir", "GustSpd", "SnowFlag"};
+    "UserWX",   "SOW",        "Temp",           "RH",      "WDir",      "WS",
+    "OMC10",    "OMCWood",    "OMCWoodDate",    "TmpMax",  "TmpMin",    "RHMax",
+    "RHMin",    "PPTDUR",     "PPTAMT",         "Season",  "GreenHerb", "GreenShrub",
+    "MC1",      "MC10",       "MC100",          "MC1000",  "X1000",     "MCHerb",
+    "MCWood",   "GREN",       "HStage",         "ROS",     "ERC",       "BI",
+    "FIL",      "CORCT2",     "SolarRadiation", "WetFlag", "GustDir",   "GustSpd",
+    "SnowFlag", "PrecipTotal"};
 
 namespace fwrecord
 {
@@ -282,7 +284,10 @@ ReadResult ReadDataFields(const std::string& rec, WxRow& row)
     if (f.Present(52, 56))
     {
         const std::string amt = f.Text(52, 56);
-        const bool hourly = f.Text(22, 22) == "R";
+        // An hourly record's amount is the running total of its gauge (a daily archive's "R"
+        // reading at its regular hour is moved back to the day's amount when the file is
+        // stored, as its station then reads no other hour).
+        const bool hourly = f.Text(22, 22) == "R" || f.Text(22, 22) == "r";
         double amount = 0.0;
         if (IsBlank(amt))
         {
@@ -293,10 +298,12 @@ ReadResult ReadDataFields(const std::string& rec, WxRow& row)
         {
             if (amt.find('.') == std::string::npos)
                 amount /= 1000.0;
-            if (!rules::kPrecipAmount.Contains(amount))
-                f.Drop("precipitation amount", Decimal1(amount), rules::kPrecipAmount.text);
+            const rules::Range& bound = hourly ? rules::kPrecipTotal : rules::kPrecipAmount;
+            if (!bound.Contains(amount))
+                f.Drop(hourly ? "precipitation total" : "precipitation amount", Decimal1(amount),
+                       bound.text);
             else
-                v[kPPTAMT].SetReal(amount);
+                v[hourly ? kPrecipTotal : kPPTAMT].SetReal(amount);
         }
     }
 
@@ -381,6 +388,14 @@ void AppendInt(std::string& out, CWxSet& set, const long& field, const char* for
 
 std::string FormatRecord(CWxSet& s, bool fw13)
 {
+    return FormatRecord(s, fw13,
+                        s.IsFieldNull(&s.m_PPTAMT)
+                            ? std::nullopt
+                            : std::optional<double>(static_cast<double>(s.m_PPTAMT)));
+}
+
+std::string FormatRecord(CWxSet& s, bool fw13, const std::optional<double>& amount)
+{
     std::string out = fw13 ? "W13" : "W98";
     out.reserve(128);
     char buf[64];
@@ -425,11 +440,11 @@ std::string FormatRecord(CWxSet& s, bool fw13)
     // A missing duration or amount is written blank, as the reader reads it back: a 0 would
     // come back as a day or an hour without rain.
     AppendInt(out, s, s.m_PPTDUR, "%2ld", "  ");
-    if (s.IsFieldNull(&s.m_PPTAMT))
+    if (!amount)
         out += "     ";
     else
     {
-        std::snprintf(buf, sizeof buf, "%5.0f", s.m_PPTAMT * 1000.0);
+        std::snprintf(buf, sizeof buf, "%5.0f", *amount * 1000.0);
         out += buf;
     }
     if (s.IsFieldNull(&s.m_WetFlag))

@@ -4,6 +4,7 @@
 
 #include "exchange/WxRow.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ ReadResult ReadDataFields(const std::string& record, WxRow& row);
 // The record of the current row of a weather set: "W13" and 75 columns (fw13) or "W98" and 68
 // columns, without the line feed. A station id shorter than six characters is right-aligned in
 // its six columns, a longer one cut to six.
+// The amount field holds the row's PPTAMT, or `amount` (inches; nothing: blank) when given.
 std::string FormatRecord(CWxSet& set, bool fw13);
+std::string FormatRecord(CWxSet& set, bool fw13, const std::optional<double>& amount);
 
 } // namespace fwrecord

@@ -1,5 +1,7 @@
 #include "exchange/FwxImport.h"
 
+#include "db/DayRain.h"
+
 #include "db/Database.h"
 #include "db/OleDateTime.h"
 #include "db/StoreGate.h"
@@ -578,6 +580,7 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     if (counts.appended > 0)
                     {
                         DeriveImportRain(db, target, first, last, given, log);
+                        dayrain::Apply(db, target, first, last + 1.0);
                         DeriveRange(db, target, first, last, kDeriveSowWetFlag);
                     }
                     move.Commit();

@@ -1,6 +1,7 @@
 #include "exchange/GenericWxImport.h"
 
 #include "db/Database.h"
+#include "db/DayRain.h"
 #include "db/HourlyRain.h"
 #include "db/OleDateTime.h"
 #include "db/ValueRules.h"
@@ -202,6 +203,30 @@ bool Part(const std::string& s, std::size_t from, std::size_t n, long& value)
     return fieldtext::Whole(std::string_view(s).substr(from, n), value) == fieldtext::Read::Number;
 }
 
+// The key of a station id as the station table compares ids: ASCII letters without case.
+std::string StationKey(std::string id)
+{
+    for (char& c : id)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return id;
+}
+
+// Whether the times of a station's lines (days, any order) are an hourly series: a line less
+// than a day from another, one of the two with a third line less than 12 hours away. The
+// precipitation amount of such a line is its hour's rain; of a daily file, the day's.
+bool HourlySeries(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    const double day = 1.0 - kHalfSecond, half = 0.5 - kHalfSecond;
+    for (std::size_t i = 1; i < times.size(); ++i)
+        if (times[i] - times[i - 1] < day &&
+            ((i >= 2 && times[i - 1] - times[i - 2] < half) ||
+             (i + 1 < times.size() && times[i + 1] - times[i] < half)))
+            return true;
+    return false;
+}
+
 // A date of the layout's format: its digits and separators where the format puts them, and
 // nothing else. The parts are not range-checked here.
 bool LayoutDate(const std::string& date, int format, long& year, long& month, long& day)
@@ -254,6 +279,9 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
     bool cancelled = false;
     std::size_t stations = 0;
     wxstage::StationTally tally;
+    // The times of each station's lines, by StationKey: which stations the file gives as an
+    // hourly series.
+    std::map<std::string, std::vector<double>> stationTimes;
     try
     {
         CWxStaging staging(db);
@@ -574,7 +602,11 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         else if (f == fRainGauge)
                         {
                             if (value >= 0.0)
+                            {
                                 s.gauge.SetReal(value);
+                                // Kept with its hour: a later file counts on from it.
+                                r.v[kPrecipTotal].SetReal(value);
+                            }
                         }
                         else if (f == fHourlyPrecip)
                             s.hourlyPrecip.SetReal(value);
@@ -603,6 +635,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         ++rejected;
                         continue;
                     }
+                    stationTimes[StationKey(station)].push_back(r.obsDate);
                     // A direction above 8 of an accepted record marks the file as degrees.
                     if (!r.v[kCORCT2].IsNull() && r.v[kCORCT2].AsDouble() > 8.0)
                         degrees = true;
@@ -671,6 +704,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     break;
                 long regularHour = 13;
                 staging.RegularHour(station, regularHour);
+                const bool hourlySeries = HourlySeries(stationTimes[StationKey(station)]);
                 long stationAppended = 0, stationUpdated = 0, stationDirections = 0,
                      stationDuplicates = 0, stationMerged = 0, stationInconsistent = 0;
                 // Lines at a time the file gave already, and lines of a stored time refused by
@@ -721,7 +755,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 };
                 std::vector<Between> between;
                 std::unordered_map<long, std::size_t> betweenAt;
-                double previous = -1e300, hourTime = -1e300;
+                double previous = -1e300;
                 long hourRecord = 0;
                 bool hourStored = false;
                 // Where the parts of a row went: `taken` when the row holds them, else why not.
@@ -809,6 +843,221 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 CTransactionScope move(db);
                 try
                 {
+                    // The readings of one hour ending (12:01 to 13:00 make the hour of
+                    // 13:00): the last makes the hour's row, those before it are readings
+                    // between whole hours, whose rain the row counts. A reading waits for the
+                    // next one to tell which it is.
+                    StagedRow held;
+                    bool holding = false;
+                    std::vector<std::size_t> openBetween; // of `between`, before their row
+                    auto process = [&](StagedRow& s, bool asRow)
+                    {
+                        const double t = s.row.obsDate;
+                        hourlyrain::Reading forRain, forAmount;
+                        forRain.time = forAmount.time = t;
+                        forRain.id = forAmount.id = s.recordNo;
+                        if (!s.gauge.IsNull())
+                            forRain.total = s.gauge.AsDouble();
+                        // In an hourly series the precipitation amount of a line is its hour's
+                        // rain (where the line gives no other); the day's rain of each row is
+                        // then derived from the hours (dayrain).
+                        const WxValue& ownAmount = s.row.v[kPPTAMT];
+                        if (!s.hourlyPrecip.IsNull())
+                            forRain.amount = s.hourlyPrecip.AsDouble();
+                        else if (hourlySeries && !ownAmount.IsNull())
+                            forRain.amount = ownAmount.AsDouble();
+                        if (!ownAmount.IsNull() && !hourlySeries)
+                            forAmount.amount = ownAmount.AsDouble();
+                        const double h = HourEnding(t);
+                        // The stored rows before the line count first (the row of its hour
+                        // is its own).
+                        around.Before(asRow ? h : t, rain, ready, storedTook);
+                        settleHours();
+                        if (!asRow)
+                        {
+                            Between b;
+                            b.record = s.recordNo;
+                            b.time = t;
+                            b.rainGiven = forRain.total || forRain.amount;
+                            b.amountGiven = forAmount.amount.has_value();
+                            b.rain = rain.Between(forRain);
+                            b.rainNote = hourlyrain::NoteText(rain.Pending().back());
+                            b.amount = amounts.Between(forAmount);
+                            betweenAt[s.recordNo] = between.size();
+                            openBetween.push_back(between.size());
+                            between.push_back(std::move(b));
+                            around.Reached(t);
+                            return;
+                        }
+                        hourRecord = s.recordNo;
+                        hourStored = false;
+                        // The row is of the hour it ends: its type and hour are that hour's.
+                        s.row.hour = COleDateTime(h).GetHour();
+                        s.row.obsType = s.row.hour == 13 ? "O" : "R";
+                        const bool exists = staging.FindAt(station, h, row);
+                        const bool refused = exists && layout.dupHandling == 1;
+                        // The line's hourly rain replaces the stored one, unless the line is
+                        // refused.
+                        hourlyrain::ImportRain::Row given;
+                        given.id = s.recordNo;
+                        given.time = h;
+                        given.source = hourlyrain::ImportRain::Source::Total;
+                        given.value = forRain.total;
+                        given.amount = forRain.amount;
+                        given.added = !exists;
+                        given.holds = !refused;
+                        if (exists && !row.hourlyPrecip.IsNull())
+                            given.stored = static_cast<double>(
+                                static_cast<float>(row.hourlyPrecip.AsDouble()));
+                        hourlyrain::RowRain counted = rain.Add(given, ready);
+                        around.Reached(h);
+                        Hour& hour = hours.emplace_back();
+                        hour.record = s.recordNo;
+                        const hourlyrain::RowRain counted2 = amounts.Row(forAmount);
+                        // A rise beyond the bounds of an hour's rain is no rain the gauge
+                        // can have measured.
+                        if (counted.rain && !rules::kPrecipAmount.Contains(*counted.rain))
+                        {
+                            Log(log,
+                                "\tRecord Number %ld, StationID %s Date: %s: the rise of the "
+                                "rain gauge (%g in) is outside %s: its rain is left missing\n",
+                                s.recordNo, station.c_str(), LogTime(h).c_str(), *counted.rain,
+                                rules::kPrecipAmount.text);
+                            counted.rain.reset();
+                            rain.Refuse();
+                        }
+                        s.hourlyPrecip.Clear();
+                        if (counted.rain)
+                            s.hourlyPrecip.SetReal(*counted.rain);
+                        s.row.v[kPPTAMT].Clear();
+                        if (counted2.rain)
+                            s.row.v[kPPTAMT].SetReal(*counted2.rain);
+                        const std::string when = LogTime(h);
+
+                        if (refused)
+                        {
+                            Log(log,
+                                "\tRecord Number %ld, StationID %s Date: %s duplicate record "
+                                "rejected\n",
+                                s.recordNo, station.c_str(), when.c_str());
+                            ++stationRefused;
+                            hour.outcome = Outcome::Refused;
+                            place(counted2.parts, false, false, false,
+                                  "the hour of " + when + " is stored already and rejected");
+                            return;
+                        }
+                        const StoredRow before = row;
+                        bool directionRead = false;
+                        if (!exists)
+                        {
+                            row.rowid = 0;
+                            for (WxValue& v : row.v)
+                                v.Clear();
+                            row.hourlyPrecip.Clear();
+                            row.srSow.Clear();
+                            row.srWetFlag.Clear();
+                        }
+                        const WxValue storedDir = row.v[kWDir];
+                        const WxValue storedAzimuth = row.v[kCORCT2];
+                        row.obsType = s.row.obsType;
+                        row.typeNull = false;
+                        for (int i = 0; i < kMergeColumns; ++i)
+                        {
+                            const WxValue& from = s.row.v[static_cast<std::size_t>(i)];
+                            if (!from.IsNull())
+                                row.v[static_cast<std::size_t>(i)] = from;
+                        }
+                        if (!s.hourlyPrecip.IsNull())
+                            row.hourlyPrecip = s.hourlyPrecip;
+                        // The wind direction as read, as points or degrees, checked before
+                        // its decimals are dropped.
+                        const WxValue& dir = s.row.v[kCORCT2];
+                        if (!dir.IsNull())
+                        {
+                            const double read = dir.AsDouble();
+                            const long d = static_cast<long>(read);
+                            if (degrees && rules::kAzimuth.Contains(read))
+                            {
+                                row.v[kCORCT2].SetInt(d);
+                                row.v[kWDir].SetInt(DirectionCode(d));
+                                directionRead = true;
+                            }
+                            else if (!degrees && rules::kDirectionCode.Contains(read))
+                            {
+                                long azimuth = 45 * d;
+                                if (azimuth > 359)
+                                    azimuth = 0;
+                                row.v[kWDir].SetInt(d);
+                                row.v[kCORCT2].SetInt(azimuth);
+                                directionRead = true;
+                            }
+                            else
+                            {
+                                char text[160];
+                                std::snprintf(
+                                    text, sizeof text,
+                                    degrees ? "\tStationID %s Date: %s wind direction %g is "
+                                              "outside 0-360 degrees; direction left empty\n"
+                                            : "\tStationID %s Date: %s wind direction %g is "
+                                              "not a point code (0-8); direction left empty\n",
+                                    station.c_str(), when.c_str(), read);
+                                s.notes += text;
+                                row.v[kWDir] = storedDir;
+                                row.v[kCORCT2] = storedAzimuth;
+                            }
+                        }
+                        StoredRow sameRain = row;
+                        sameRain.hourlyPrecip = before.hourlyPrecip;
+                        hour.rainOnly = exists && SameStoredRow(sameRain, before);
+                        if (exists && SameStoredRow(row, before))
+                        {
+                            // The stored observation holds every value of the record.
+                            ++stationDuplicates;
+                            hour.outcome = Outcome::Unchanged;
+                            place(counted2.parts, false, counted2.rain.has_value(), false, when);
+                            return;
+                        }
+                        hourStored = true;
+                        ++(exists ? stationUpdated : stationAppended);
+                        if (directionRead)
+                            ++stationDirections;
+                        const std::string& type = row.obsType;
+                        const char first = type.empty() ? '\0'
+                                                        : static_cast<char>(std::toupper(
+                                                              static_cast<unsigned char>(type[0])));
+                        const int daily =
+                            first == 'O' || (first == 'R' && s.row.hour == regularHour &&
+                                             !row.v[kSOW].IsNull())
+                                ? 1
+                                : 0;
+                        hour.rowid = staging.Write(station, h, s.row.hour, row, daily, true);
+                        Log(log, "%s", s.notes.c_str());
+                        stationInconsistent += s.inconsistent;
+                        place(counted2.parts, false, counted2.rain.has_value(), true,
+                              counted2.rain ? when
+                                            : "the hour of " + when +
+                                                  " has no value that it can be added to");
+                        const WxValue& amount = s.row.v[kPPTAMT];
+                        if (!amount.IsNull() && amount.AsDouble() > 2.0)
+                            Log(log,
+                                "Warning: StationID %s Date: %s Precip Amount = %.2f inches "
+                                "(> 2.00 inches)\n",
+                                station.c_str(), COleDateTime(h).Format("%m/%d/%Y").c_str(),
+                                amount.AsDouble());
+                    };
+                    // A row tells the lines before it of its hour where it went.
+                    const auto take = [&](StagedRow& s, bool asRow)
+                    {
+                        process(s, asRow);
+                        if (!asRow)
+                            return;
+                        for (const std::size_t at : openBetween)
+                        {
+                            between[at].hourRecord = hourRecord;
+                            between[at].hourStored = hourStored;
+                        }
+                        openBetween.clear();
+                    };
                     staging.ForEachStaged(
                         station, false,
                         [&](StagedRow& s)
@@ -833,196 +1082,15 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                 return true;
                             }
                             previous = t;
-                            hourlyrain::Reading forRain, forAmount;
-                            forRain.time = forAmount.time = t;
-                            forRain.id = forAmount.id = s.recordNo;
-                            if (!s.gauge.IsNull())
-                                forRain.total = s.gauge.AsDouble();
-                            if (!s.hourlyPrecip.IsNull())
-                                forRain.amount = s.hourlyPrecip.AsDouble();
-                            const WxValue& ownAmount = s.row.v[kPPTAMT];
-                            if (!ownAmount.IsNull())
-                                forAmount.amount = ownAmount.AsDouble();
-                            const double h = HourOf(t);
-                            const bool within = std::fabs(h - hourTime) <= kHalfSecond;
-                            // The stored rows before the line count first (the row of its hour
-                            // is its own).
-                            around.Before(within ? t : h, rain, ready, storedTook);
-                            settleHours();
-                            if (within)
-                            {
-                                Between b;
-                                b.record = s.recordNo;
-                                b.hourRecord = hourRecord;
-                                b.hourStored = hourStored;
-                                b.time = t;
-                                b.rainGiven = forRain.total || forRain.amount;
-                                b.amountGiven = forAmount.amount.has_value();
-                                b.rain = rain.Between(forRain);
-                                b.rainNote = hourlyrain::NoteText(rain.Pending().back());
-                                b.amount = amounts.Between(forAmount);
-                                betweenAt[s.recordNo] = between.size();
-                                between.push_back(std::move(b));
-                                around.Reached(t);
-                                return true;
-                            }
-                            hourTime = h;
-                            hourRecord = s.recordNo;
-                            hourStored = false;
-                            const bool exists = staging.FindAt(station, h, row);
-                            const bool refused = exists && layout.dupHandling == 1;
-                            // The line's hourly rain replaces the stored one, unless the line is
-                            // refused.
-                            hourlyrain::ImportRain::Row given;
-                            given.id = s.recordNo;
-                            given.time = t;
-                            given.source = hourlyrain::ImportRain::Source::Total;
-                            given.value = forRain.total;
-                            given.amount = forRain.amount;
-                            given.added = !exists;
-                            given.holds = !refused;
-                            if (exists && !row.hourlyPrecip.IsNull())
-                                given.stored = static_cast<double>(
-                                    static_cast<float>(row.hourlyPrecip.AsDouble()));
-                            hourlyrain::RowRain counted = rain.Add(given, ready);
-                            around.Reached(t);
-                            Hour& hour = hours.emplace_back();
-                            hour.record = s.recordNo;
-                            const hourlyrain::RowRain counted2 = amounts.Row(forAmount);
-                            // A rise beyond the bounds of an hour's rain is no rain the gauge
-                            // can have measured.
-                            if (counted.rain && !rules::kPrecipAmount.Contains(*counted.rain))
-                            {
-                                Log(log,
-                                    "\tRecord Number %ld, StationID %s Date: %s: the rise of the "
-                                    "rain gauge (%g in) is outside %s: its rain is left missing\n",
-                                    s.recordNo, station.c_str(), LogTime(h).c_str(), *counted.rain,
-                                    rules::kPrecipAmount.text);
-                                counted.rain.reset();
-                                rain.Refuse();
-                            }
-                            s.hourlyPrecip.Clear();
-                            if (counted.rain)
-                                s.hourlyPrecip.SetReal(*counted.rain);
-                            s.row.v[kPPTAMT].Clear();
-                            if (counted2.rain)
-                                s.row.v[kPPTAMT].SetReal(*counted2.rain);
-                            const std::string when = LogTime(h);
-
-                            if (refused)
-                            {
-                                Log(log,
-                                    "\tRecord Number %ld, StationID %s Date: %s duplicate record "
-                                    "rejected\n",
-                                    s.recordNo, station.c_str(), when.c_str());
-                                ++stationRefused;
-                                hour.outcome = Outcome::Refused;
-                                place(counted2.parts, false, false, false,
-                                      "the hour of " + when + " is stored already and rejected");
-                                return true;
-                            }
-                            const StoredRow before = row;
-                            bool directionRead = false;
-                            if (!exists)
-                            {
-                                row.rowid = 0;
-                                for (WxValue& v : row.v)
-                                    v.Clear();
-                                row.hourlyPrecip.Clear();
-                                row.srSow.Clear();
-                                row.srWetFlag.Clear();
-                            }
-                            const WxValue storedDir = row.v[kWDir];
-                            const WxValue storedAzimuth = row.v[kCORCT2];
-                            row.obsType = s.row.obsType;
-                            row.typeNull = false;
-                            for (int i = 0; i < kMergeColumns; ++i)
-                            {
-                                const WxValue& from = s.row.v[static_cast<std::size_t>(i)];
-                                if (!from.IsNull())
-                                    row.v[static_cast<std::size_t>(i)] = from;
-                            }
-                            if (!s.hourlyPrecip.IsNull())
-                                row.hourlyPrecip = s.hourlyPrecip;
-                            // The wind direction as read, as points or degrees, checked before
-                            // its decimals are dropped.
-                            const WxValue& dir = s.row.v[kCORCT2];
-                            if (!dir.IsNull())
-                            {
-                                const double read = dir.AsDouble();
-                                const long d = static_cast<long>(read);
-                                if (degrees && rules::kAzimuth.Contains(read))
-                                {
-                                    row.v[kCORCT2].SetInt(d);
-                                    row.v[kWDir].SetInt(DirectionCode(d));
-                                    directionRead = true;
-                                }
-                                else if (!degrees && rules::kDirectionCode.Contains(read))
-                                {
-                                    long azimuth = 45 * d;
-                                    if (azimuth > 359)
-                                        azimuth = 0;
-                                    row.v[kWDir].SetInt(d);
-                                    row.v[kCORCT2].SetInt(azimuth);
-                                    directionRead = true;
-                                }
-                                else
-                                {
-                                    char text[160];
-                                    std::snprintf(
-                                        text, sizeof text,
-                                        degrees ? "\tStationID %s Date: %s wind direction %g is "
-                                                  "outside 0-360 degrees; direction left empty\n"
-                                                : "\tStationID %s Date: %s wind direction %g is "
-                                                  "not a point code (0-8); direction left empty\n",
-                                        station.c_str(), when.c_str(), read);
-                                    s.notes += text;
-                                    row.v[kWDir] = storedDir;
-                                    row.v[kCORCT2] = storedAzimuth;
-                                }
-                            }
-                            StoredRow sameRain = row;
-                            sameRain.hourlyPrecip = before.hourlyPrecip;
-                            hour.rainOnly = exists && SameStoredRow(sameRain, before);
-                            if (exists && SameStoredRow(row, before))
-                            {
-                                // The stored observation holds every value of the record.
-                                ++stationDuplicates;
-                                hour.outcome = Outcome::Unchanged;
-                                place(counted2.parts, false, counted2.rain.has_value(), false,
-                                      when);
-                                return true;
-                            }
-                            hourStored = true;
-                            ++(exists ? stationUpdated : stationAppended);
-                            if (directionRead)
-                                ++stationDirections;
-                            const std::string& type = row.obsType;
-                            const char first = type.empty()
-                                                   ? '\0'
-                                                   : static_cast<char>(std::toupper(
-                                                         static_cast<unsigned char>(type[0])));
-                            const int daily =
-                                first == 'O' || (first == 'R' && s.row.hour == regularHour &&
-                                                 !row.v[kSOW].IsNull())
-                                    ? 1
-                                    : 0;
-                            hour.rowid = staging.Write(station, h, s.row.hour, row, daily, true);
-                            Log(log, "%s", s.notes.c_str());
-                            stationInconsistent += s.inconsistent;
-                            place(counted2.parts, false, counted2.rain.has_value(), true,
-                                  counted2.rain ? when
-                                                : "the hour of " + when +
-                                                      " has no value that it can be added to");
-                            const WxValue& amount = s.row.v[kPPTAMT];
-                            if (!amount.IsNull() && amount.AsDouble() > 2.0)
-                                Log(log,
-                                    "Warning: StationID %s Date: %s Precip Amount = %.2f inches "
-                                    "(> 2.00 inches)\n",
-                                    station.c_str(), COleDateTime(h).Format("%m/%d/%Y").c_str(),
-                                    amount.AsDouble());
+                            if (holding)
+                                take(held, std::fabs(HourEnding(held.row.obsDate) - HourEnding(t)) >
+                                               kHalfSecond);
+                            held = s;
+                            holding = true;
                             return true;
                         });
+                    if (!cancelled && holding)
+                        take(held, true);
                     if (cancelled)
                         break; // the scope rolls the station back
                     around.Finish(rain, ready, storedTook);
@@ -1082,7 +1150,12 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     // The calculated state of weather and wet flag of the dates received.
                     double first = 0.0, lastStaged = 0.0;
                     if (staging.StagedRange(station, false, first, lastStaged))
+                    {
+                        // The day's rain of every row around the hours the file gave, the 13:00
+                        // daily rows too, before their state of weather.
+                        dayrain::Apply(db, station, HourOf(first), HourEnding(lastStaged) + 1.0);
                         DeriveRange(db, station, first, lastStaged, kDeriveSowWetFlag);
+                    }
                     move.Commit();
                     // A station reached under two ids of the file is one station.
                     if (tally.Add(station))

@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <memory>
 #include <system_error>
@@ -81,8 +80,7 @@ double Potential(const COleDateTime& t, const StationPlace& place)
 long Hundredths(double inches);
 
 // The cloud cover of a row whose line carries `lineRain` (nothing when the row has no hourly
-// amount): it rains on the line when the rain written there ("%.2f") is above 0.00, whatever the
-// row stores (a daily observation stores its 24-hour amount, which its line may not carry).
+// amount): it rains on the line when the rain written there ("%.2f") is above 0.00.
 int RowCloudCover(CWxSet& s, const StationPlace& place, std::optional<double> lineRain)
 {
     const auto solarRadiation = Value(s, s.m_SolarRadiation);
@@ -216,11 +214,8 @@ bool IsObservation(CWxSet& s)
     return !s.IsFieldNull(&s.m_ObsType) && s.m_ObsType.rfind('O', 0) == 0;
 }
 
-// The rain a row brings to the daily weather file, never a difference of precipitation amounts:
-// what a row's amount (PPTAMT) holds depends on the reader that stored it (an FW9/FW13 hour's
-// running total, a WRCC hour's 24-hour sum, a layout line's own amount, a daily observation's
-// 24 hours' amount), and nothing stored tells which. An import makes each hour's rain from its
-// own file's readings and stores it as the row's hourly rain (HourlyPrecip), so:
+// The rain a row brings to the daily weather file. A row's amount (PPTAMT) is the rain of the 24
+// hours ending at it, and a row of an hourly series holds its hour's rain (HourlyPrecip), so:
 // - a row that holds an hourly rain brings it, whatever its type;
 // - a daily observation without one brings its 24 hours' amount where it is a station's daily
 //   report: no hourly row of the station lies within those 24 hours (their own rain is stored
@@ -278,38 +273,6 @@ long Hundredths(double inches)
     std::snprintf(text, sizeof text, "%.2f", inches);
     return std::lround(fieldtext::DecimalOr(text, inches) * 100.0);
 }
-
-// The hourly precipitation the stream writes for the rows of one station. At a station with both
-// kinds of record, a daily observation's stored hourly value holds its 24-hour amount, which the
-// hourly lines of those 24 hours already carry in part: its line carries the rest (the 24-hour
-// amount less the hourly lines written since 24 hours before it, never below 0), so that the
-// lines of each observation's 24 hours add up to its amount. A daily observation without hourly
-// lines before it keeps its stored value.
-class HourlyLines
-{
-public:
-    double Line(double time, bool observation, double hourly, std::optional<double> pptAmt)
-    {
-        while (!m_recent.empty() && m_recent.front().first <= time - 1.0 + kHalfSecond)
-            m_recent.pop_front();
-        if (!observation)
-        {
-            m_recent.emplace_back(time, hourly);
-            return hourly;
-        }
-        if (m_recent.empty() || !pptAmt)
-            return hourly;
-        // In hundredths, as the lines show them, so that the lines add up as shown.
-        long written = 0;
-        for (const auto& [when, value] : m_recent)
-            if (when < time && value > 0.0)
-                written += Hundredths(value);
-        return static_cast<double>(std::max(0L, Hundredths(*pptAmt) - written)) / 100.0;
-    }
-
-private:
-    std::deque<std::pair<double, double>> m_recent; // hourly lines of the last 24 hours
-};
 
 // The wind file's direction: the azimuth, else the centre of the 8-point code's band, else 0.
 long WindFileDirection(CWxSet& s)
@@ -498,7 +461,6 @@ StreamResult ExportStreams(CDatabase& db, const CCorvathSet& workingSet, const S
         days.emplace(weather.Stream(), place.elevation);
         rainOf.emplace(db, station);
     }
-    HourlyLines hourlyLines;
     for (; !set.IsEOF(); set.MoveNext())
     {
         const Walk step = walk();
@@ -507,14 +469,9 @@ StreamResult ExportStreams(CDatabase& db, const CCorvathSet& workingSet, const S
         if (step != Walk::Counted)
             continue;
         const COleDateTime t = set.m_ObsDate;
-        const bool observation = IsObservation(set);
         // The rain the stream's line carries; the cloud cover of the stream and of the wind file
         // follows it.
-        const auto precip = Real(set, set.m_HourlyPrecip);
-        const std::optional<double> lineRain =
-            precip ? std::optional<double>(hourlyLines.Line(static_cast<double>(t), observation,
-                                                            *precip, Real(set, set.m_PPTAMT)))
-                   : std::nullopt;
+        const std::optional<double> lineRain = Real(set, set.m_HourlyPrecip);
         const int cloud = RowCloudCover(set, place, lineRain);
 
         if (stream.IsOpen())
@@ -591,7 +548,6 @@ long WriteWxsFile(CWxSet& set, const std::filesystem::path& path, bool gusts, in
 
     set.MoveFirst();
     const std::string headStation = onRow ? firstStation : set.m_StationID;
-    std::map<std::string, HourlyLines> hourlyLines; // by station
     std::fputs(StreamHeading(placeOf(headStation).elevation, gusts).c_str(), out.Stream());
     std::fputs("Year  Mth  Day   Time    Temp     RH  HrlyPcp   WindSpd  WindDir CloudCov\n",
                out.Stream());
@@ -612,9 +568,7 @@ long WriteWxsFile(CWxSet& set, const std::filesystem::path& path, bool gusts, in
             direction = usable ? set.m_GustDir : -9999;
         }
         const COleDateTime t = set.m_ObsDate;
-        const double hourly = hourlyLines[set.m_StationID].Line(
-            static_cast<double>(t), IsObservation(set), static_cast<double>(set.m_HourlyPrecip),
-            Real(set, set.m_PPTAMT));
+        const double hourly = static_cast<double>(set.m_HourlyPrecip);
         std::fprintf(out.Stream(),
                      "%4d   %2d   %2d   %04d    %4ld   %4ld   %6.2f   %6ld  %6ld  %4d\n",
                      t.GetYear(), t.GetMonth(), t.GetDay(), ClockTime(t), set.m_Temp, set.m_RH,

@@ -1,6 +1,7 @@
 #include "exchange/WrccImport.h"
 
 #include "db/Database.h"
+#include "db/DayRain.h"
 #include "db/HourlyRain.h"
 #include "db/OleDateTime.h"
 #include "exchange/DayChecks.h"
@@ -121,6 +122,7 @@ bool StartsWithNoDigitOrZeros(std::string_view line)
 struct HeaderState
 {
     std::array<int, kMaxColumns> type{};
+    std::array<std::string, kMaxColumns> unit; // the first header line's token of each column
     bool langleys = false;
     char separator = 0; // 0 until the first header line of the file decides it
     int columns = 0;    // the columns the widest line of the header block names
@@ -132,6 +134,8 @@ void ReadHeaderLine(std::string line, int which, HeaderState& h,
     if (which == 1)
     {
         h.type.fill(kNone);
+        for (std::string& u : h.unit)
+            u.clear();
         h.columns = 0;
         if (h.separator == 0)
         {
@@ -164,9 +168,10 @@ void ReadHeaderLine(std::string line, int which, HeaderState& h,
         int target = column;
         if (which == 1)
         {
+            h.unit[static_cast<std::size_t>(column)] = std::string(t);
             if (Contains(t, "LST"))
                 type = kDateTime;
-            else if (Contains(t, "in") && !Contains(t, "in.Hg"))
+            else if ((Contains(t, "in") && !Contains(t, "in.Hg")) || t == "mm")
                 type = kPrecip;
             else if (Contains(t, "volts"))
                 type = kVolts;
@@ -228,6 +233,24 @@ void ReadHeaderLine(std::string line, int which, HeaderState& h,
         h.columns = std::max(h.columns, std::min(std::max(column, target + 1), kMaxColumns));
     }
     h.columns = std::max(h.columns, std::min(column, kMaxColumns));
+}
+
+// The inches of one unit of the precipitation column the header names: "in" 1, "mm" 1/25.4;
+// 0 when the header names no unit it knows (`unit` is then the unit named, or empty).
+double PrecipScale(const HeaderState& h, std::string& unit)
+{
+    unit.clear();
+    for (int c = 0; c < kMaxColumns; ++c)
+        if (h.type[static_cast<std::size_t>(c)] == kPrecip)
+        {
+            unit = h.unit[static_cast<std::size_t>(c)];
+            if (Contains(unit, "in") && !Contains(unit, "in.Hg"))
+                return 1.0;
+            if (unit == "mm")
+                return 1.0 / 25.4;
+            return 0.0;
+        }
+    return 1.0; // no precipitation column
 }
 
 // The date-time of a reading as the listing writes it: "YYMMDDhhmm".
@@ -463,54 +486,43 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 ready.clear();
             };
 
-            auto take = [&](StagedRow& s) -> bool
+            // The readings of one hour ending (10:01 to 11:00 make the hour of 11:00): the last
+            // makes the hour's row, those before it are readings between whole hours, whose
+            // rain the row counts. A reading waits for the next one to tell which it is.
+            StagedRow held;
+            bool holding = false;
+            std::vector<long> openBetween; // the readings before the row of their hour
+            auto process = [&](StagedRow& s, bool asRow)
             {
-                if (!Pump(working.get()))
-                {
-                    cancelled = true;
-                    return false;
-                }
-                if (working && ++moved % 100 == 0)
-                    working->SetCount(moved);
                 const double t = s.row.obsDate;
                 // The date-time as the listing writes it, for the log lines that name it.
                 const auto text = [&t] { return WrccTime(t); };
-                if (std::fabs(t - previous) <= kHalfSecond)
-                {
-                    // A time the file gave already, on an earlier line: it adds nothing.
-                    Log(log,
-                        "\tRecord Number %ld, %s - duplicate record rejected (time "
-                        "duplicate)\n",
-                        s.recordNo, text().c_str());
-                    ++timeDuplicates;
-                    return true;
-                }
-                previous = t;
                 hourlyrain::Reading reading;
                 reading.time = t;
                 reading.id = s.recordNo;
                 if (!s.gauge.IsNull())
                     reading.total = s.gauge.AsDouble();
-                const double h = HourOf(t);
-                const bool within = std::fabs(h - hour) <= kHalfSecond;
+                const double h = HourEnding(t);
                 // The stored rows before the reading count first (the row of its hour is its own).
-                around.Before(within ? t : h, rain, ready);
+                around.Before(asRow ? h : t, rain, ready);
                 settleHours();
-                if (within)
+                if (!asRow)
                 {
                     rain.Between(reading);
                     around.Reached(t);
-                    between[s.recordNo] = {hourRecord, hourStored, t};
-                    return true;
+                    between[s.recordNo] = {0, false, t};
+                    openBetween.push_back(s.recordNo);
+                    return;
                 }
                 hour = h;
                 hourRecord = s.recordNo;
+                s.row.hour = COleDateTime(h).GetHour();
                 const bool meets = !fresh && staging.FindAt(target, h, row);
                 // The listing's hourly rain fills the stored row of its hour only where it has
                 // none.
                 hourlyrain::ImportRain::Row given;
                 given.id = s.recordNo;
-                given.time = t;
+                given.time = h;
                 given.source = hourlyrain::ImportRain::Source::Total;
                 given.value = reading.total;
                 given.added = !meets;
@@ -519,7 +531,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     given.stored =
                         static_cast<double>(static_cast<float>(row.hourlyPrecip.AsDouble()));
                 const hourlyrain::RowRain counted = rain.Add(given, ready);
-                around.Reached(t);
+                around.Reached(h);
                 s.hourlyPrecip.Clear();
                 if (counted.rain)
                     s.hourlyPrecip.SetReal(*counted.rain);
@@ -570,6 +582,13 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     !rainDiffers.empty())
                     differing += (differing.empty() ? "" : ", ") + rainDiffers;
                 hourStored = !meets || filled;
+                for (const long id : openBetween)
+                    if (const auto it = between.find(id); it != between.end())
+                    {
+                        it->second.hourRecord = s.recordNo;
+                        it->second.hourStored = hourStored;
+                    }
+                openBetween.clear();
                 Hour& stored = hours.emplace_back();
                 stored.record = s.recordNo;
                 stored.stored = hourStored;
@@ -617,6 +636,33 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         ++warnings;
                     }
                 }
+            };
+            auto take = [&](StagedRow& s) -> bool
+            {
+                if (!Pump(working.get()))
+                {
+                    cancelled = true;
+                    return false;
+                }
+                if (working && ++moved % 100 == 0)
+                    working->SetCount(moved);
+                const double t = s.row.obsDate;
+                if (std::fabs(t - previous) <= kHalfSecond)
+                {
+                    // A time the file gave already, on an earlier line: it adds nothing.
+                    Log(log,
+                        "\tRecord Number %ld, %s - duplicate record rejected (time "
+                        "duplicate)\n",
+                        s.recordNo, WrccTime(t).c_str());
+                    ++timeDuplicates;
+                    return true;
+                }
+                previous = t;
+                if (holding)
+                    process(held,
+                            std::fabs(HourEnding(held.row.obsDate) - HourEnding(t)) > kHalfSecond);
+                held = s;
+                holding = true;
                 return true;
             };
 
@@ -651,6 +697,10 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 // and the log names the line and, at the next header or the end, how many were
                 // passed over.
                 long damagedHeaderLine = 0, damagedUnread = 0;
+                // The inches of the header's precipitation unit (-1 until the first data line
+                // under the header; 0: a unit not known, whose totals are not read).
+                double precipScale = -1.0;
+                long headerLine = 0;
                 auto tellDamagedHeader = [&]
                 {
                     if (damagedHeaderLine > 0 && damagedUnread > 0)
@@ -752,6 +802,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                             damagedHeaderLine = lineNo;
                         }
                         ReadHeaderLine(text, state, header, tokens);
+                        precipScale = -1.0;
+                        headerLine = state == 1 ? lineNo : headerLine;
                         continue;
                     }
                     if (state != 4)
@@ -960,9 +1012,24 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                                 "\tERROR: Record Number %ld, %s -  WindSpeed (%s) is invalid\n"))
                         continue;
                     // The running total of the gauge; a missing or negative one is no total (the
-                    // move counts the next hour from the last good one).
+                    // move counts the next hour from the last good one). Millimetres are
+                    // converted; a unit the reader does not know is not read.
+                    if (precipScale < 0.0)
+                    {
+                        std::string unit;
+                        precipScale = PrecipScale(header, unit);
+                        if (precipScale == 0.0)
+                        {
+                            Log(log,
+                                "\tError: the header of line %ld names the precipitation unit "
+                                "\"%s\", which is not known (\"in\" or \"mm\"): the "
+                                "precipitation under it is not read\n",
+                                headerLine, daycheck::Printable(unit).c_str());
+                            ++fileErrors;
+                        }
+                    }
                     staged.gauge.Clear();
-                    if (!missing(kPrecip))
+                    if (!missing(kPrecip) && precipScale > 0.0)
                     {
                         double total = 0.0;
                         if (fieldtext::Decimal(field[kPrecip], total) != fieldtext::Read::Number)
@@ -974,7 +1041,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                             continue;
                         }
                         if (total >= 0.0)
-                            staged.gauge.SetReal(total);
+                            staged.gauge.SetReal(precipScale == 1.0 ? total : total * precipScale);
+                        // The gauge's total is kept with its hour (a later listing counts on).
                     }
                     if (outside(
                             kFuelMoisture, 0, 100,
@@ -984,6 +1052,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     WxRow& r = staged.row;
                     for (WxValue& v : r.v)
                         v.Clear();
+                    if (!staged.gauge.IsNull())
+                        r.v[kPrecipTotal] = staged.gauge;
                     r.obsDate = COleDateTime(year, static_cast<int>(month), static_cast<int>(day),
                                              static_cast<int>(hour), static_cast<int>(minute), 0)
                                     .m_dt;
@@ -1115,6 +1185,9 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
             // stored with the rows they come from.
             auto finish = [&]
             {
+                if (holding)
+                    process(held, true);
+                holding = false;
                 around.Finish(rain, ready);
                 settleHours();
                 for (const hourlyrain::Part& part : rain.Pending())
@@ -1126,6 +1199,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         working->Reset();
                         working->SetMessage("Recalculating min/max values...");
                     }
+                    // The day's rain of the hours around the ones the listing wrote.
+                    dayrain::Apply(db, target, first, last + 1.0);
                     DeriveRange(db, target, first, last, kDeriveSummaries,
                                 fresh ? nullptr : &written);
                 }

@@ -1,10 +1,12 @@
 #include "exchange/WxImport.h"
 
 #include "db/Database.h"
+#include "db/DayRain.h"
 #include "db/Filters.h"
 #include "db/HourlyRain.h"
 #include "db/OleDateTime.h"
 #include "db/Schema.h"
+#include "db/ValueRules.h"
 #include "db/WxDerive.h"
 #include "db/WxSet.h"
 #include "engine/SowSets.h"
@@ -67,11 +69,11 @@ double ColumnDate(sqlite3_stmt* st, int i)
 
 // The columns that a fire-weather record can set; the others stay null in the staging table.
 constexpr WxMergeColumn kFwColumns[] = {
-    kSOW,     kTemp,           kRH,      kWDir,      kWS,
-    kOMC10,   kTmpMax,         kTmpMin,  kRHMax,     kRHMin,
-    kPPTDUR,  kPPTAMT,         kSeason,  kGreenHerb, kGreenShrub,
-    kCORCT2,  kSolarRadiation, kWetFlag, kGustDir,   kGustSpd,
-    kSnowFlag};
+    kSOW,      kTemp,           kRH,      kWDir,      kWS,
+    kOMC10,    kTmpMax,         kTmpMin,  kRHMax,     kRHMin,
+    kPPTDUR,   kPPTAMT,         kSeason,  kGreenHerb, kGreenShrub,
+    kCORCT2,   kSolarRadiation, kWetFlag, kGustDir,   kGustSpd,
+    kSnowFlag, kPrecipTotal};
 constexpr int kFwColumnCount = static_cast<int>(std::size(kFwColumns));
 
 // The staging table of one file. A row is keyed by its line, so that staging a record adds it at
@@ -278,10 +280,17 @@ namespace
 struct StagedNotes
 {
     long cutShort = 0, dropped = 0, inconsistent = 0;
+    // An "R" reading between whole hours (`withinHour`), staged at the hour ending after it; one
+    // of minutes 1 to 30 (`endingHour`) goes back to the hour it was taken in when its file is a
+    // daily archive (the day's observation of 13:17 is that of 13:00, as an "O" record's is).
+    bool endingHour = false;
+    bool withinHour = false;
     std::int64_t Pack() const
     {
         return static_cast<std::int64_t>(cutShort) | (static_cast<std::int64_t>(dropped) << 16) |
-               (static_cast<std::int64_t>(inconsistent) << 32);
+               (static_cast<std::int64_t>(inconsistent) << 32) |
+               (static_cast<std::int64_t>(endingHour ? 1 : 0) << 48) |
+               (static_cast<std::int64_t>(withinHour ? 1 : 0) << 49);
     }
     static StagedNotes Unpack(std::int64_t packed)
     {
@@ -289,6 +298,8 @@ struct StagedNotes
         n.cutShort = static_cast<long>(packed & 0xFFFF);
         n.dropped = static_cast<long>((packed >> 16) & 0xFFFF);
         n.inconsistent = static_cast<long>((packed >> 32) & 0xFFFF);
+        n.endingHour = ((packed >> 48) & 1) != 0;
+        n.withinHour = ((packed >> 49) & 1) != 0;
         return n;
     }
 };
@@ -974,9 +985,16 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         counts.cutShort = 1;
     }
 
-    // Minutes 31 and more round up to the next hour (which may be the next day).
+    // Minutes 31 and more round up to the next hour (which may be the next day); an hourly
+    // reading's minutes past the hour go to the hour ending after it, as every reader counts a
+    // reading between whole hours. The whole hour's own reading then makes that hour's row: the
+    // move reads the rows of an hour whole hour first.
     int y = y0, mo = mo0, d = d0, h = hour;
-    if (minute >= 31)
+    counts.withinHour = type == 'R' && minute != 0;
+    counts.endingHour = counts.withinHour && minute < 31;
+    if (counts.withinHour)
+        m_linesInOrder = false;
+    if (minute >= 31 || counts.endingHour)
     {
         if (++h == 24)
         {
@@ -1125,7 +1143,9 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     // moves forward, so that a station with many rows costs no more memory than a few.
     std::vector<ExistingRow> stored;
     stored.reserve(kStoredChunk);
-    std::string chunkEndDate = IsoOf(first - 1.0 / 86400.0);
+    // An hour before the staged dates: a daily archive's reading staged at the hour ending after
+    // it is set back into its own.
+    std::string chunkEndDate = IsoOf(first - 1.0 / 24.0 - 1.0 / 86400.0);
     std::int64_t chunkEndRowid = std::numeric_limits<std::int64_t>::min();
     const std::string rangeEnd = IsoOf(last + 1.0 / 86400.0);
     bool storedExhausted = false;
@@ -1180,7 +1200,39 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         derive = !s.nearby.Step();
         s.nearby.Reset();
     }
+    // Whether the file gives the station as a daily archive: none of its records lies less than
+    // half a day from another. An "R" record of such a file is the reading of its day at the
+    // regular hour, whose amount is the rain of its 24 hours; in a file of hourly readings it is
+    // an hour, whose amount is the running total of the gauge (stored as such, PrecipTotal).
+    bool dailyArchive = true;
+    {
+        std::vector<double> times;
+        CStatement staged =
+            m_db.Prepare("SELECT [ObsDate] FROM " + s.table +
+                         (m_linesInOrder ? " WHERE [Line] BETWEEN ?2 AND ?3 AND [Station] = ?1"
+                                         : " WHERE [Station] = ?1"));
+        staged.Bind(1, station);
+        if (m_linesInOrder)
+        {
+            staged.Bind(2, static_cast<std::int64_t>(span.firstLine));
+            staged.Bind(3, static_cast<std::int64_t>(span.lastLine));
+        }
+        while (staged.Step())
+            times.push_back(ColumnDate(staged.get(), 0));
+        std::sort(times.begin(), times.end());
+        for (std::size_t i = 1; i < times.size() && dailyArchive; ++i)
+            if (times[i] - times[i - 1] > kHalfSecond &&
+                times[i] - times[i - 1] < dayrain::kSeriesGap)
+                dailyArchive = false;
+    }
+
     hourlyrain::RainFromTotals hourlyRain;
+    // The rain of 24 hours of the rows as they are written (while `derive` holds), and the rows
+    // the row after them made rows of an hourly series after they were written.
+    dayrain::Window dayWindow;
+    std::vector<double> undecided;
+    double lastCounted = 0.0;
+    bool lastUndecided = false;
     RainNotes notes;
     // The times of the rows this file stored (added, or merged into), in time order: the notes
     // of the pass name these.
@@ -1201,7 +1253,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         m_db.ExecuteDirect("CREATE INDEX [" + m_stage +
                            "].[cvrTempWxStationHour] ON [cvrTempWx] ([Station],[Hours])");
         s.stagedSorted = m_db.Prepare("SELECT [ObsDate],[Packed],[Line],[Notes],[Counts] FROM " +
-                                      s.table + " WHERE [Station] = ?1 ORDER BY [Hours],[Line]");
+                                      s.table + " WHERE [Station] = ?1 ORDER BY [Hours],([Counts] >> 49) & 1,[Line]");
     }
     CStatement& rows = m_linesInOrder ? s.stagedLines : s.stagedSorted;
     rows.Reset();
@@ -1239,6 +1291,14 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             throw CDBException("a staged row of the file is damaged");
         const bool stagedTypeNull = staged.obsType.empty();
         const long lineNo = static_cast<long>(sqlite3_column_int64(st, 2));
+        const StagedNotes staging = StagedNotes::Unpack(sqlite3_column_int64(st, 4));
+        if (dailyArchive && staging.endingHour)
+        {
+            staged.obsDate = staged.obsDate - 1.0 / 24.0;
+            staged.hour = (staged.hour + 23) % 24;
+            const std::string back = IsoOf(staged.obsDate);
+            std::memcpy(isoBuffer, back.c_str(), std::min<std::size_t>(back.size() + 1, 32));
+        }
 
         ++m_nRecords;
         ++m_nRunRecords;
@@ -1246,6 +1306,16 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             m_working->SetCount(m_nRecords);
 
         const double t = staged.obsDate;
+        if (staging.withinHour && std::fabs(t - previous) <= kHalfSecond)
+        {
+            // A reading within the hour whose own reading the file gives: its rain is in that
+            // reading's total.
+            stationLog += "\tLine Number " + std::to_string(lineNo) + ", StationID " +
+                          staged.stationId + " Date: " + wxstage::LogTime(t) +
+                          " a reading within the hour ending then: its rain is in the total of "
+                          "the hour's own record\n";
+            continue;
+        }
         if (t < previous || t - previous <= kHalfSecond)
         {
             ++c.duplicates;
@@ -1258,6 +1328,34 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             continue;
         }
         previous = t;
+
+        // An hourly reading gives the running total of the gauge, no rain of 24 hours: its
+        // amount is the gauge's total and its duration is not the day's (the day's rain and wet
+        // hours are counted from the hourly rain, dayrain).
+        const bool readingR =
+            !stagedTypeNull && (staged.obsType[0] == 'R' || staged.obsType[0] == 'r');
+        const bool dailyR = readingR && dailyArchive;
+        if (readingR && !dailyR)
+            staged.v[kPPTDUR].kind = WxValue::Null;
+        else if (dailyR && !staged.v[kPrecipTotal].IsNull())
+        {
+            // The reading is the day's amount, under the day's bound.
+            const double amount = staged.v[kPrecipTotal].AsDouble();
+            staged.v[kPrecipTotal].kind = WxValue::Null;
+            if (rules::kPrecipAmount.Contains(amount))
+                staged.v[kPPTAMT].SetReal(amount);
+            else
+            {
+                char text[200];
+                std::snprintf(text, sizeof text,
+                              "\tLine Number %ld, StationID %s Date: %s precipitation amount "
+                              "%.2f is outside %s: not stored\n",
+                              lineNo, staged.stationId.c_str(), wxstage::LogTime(t).c_str(), amount,
+                              rules::kPrecipAmount.text);
+                stationLog += text;
+            }
+        }
+        const WxMergeColumn rainColumn = readingR && !dailyR ? kPrecipTotal : kPPTAMT;
 
         // The next chunk is read only once every row of this one lies before t: the rows added
         // so far all lie before the last row read, so no chunk ever holds one of them.
@@ -1355,17 +1453,21 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             // when its amount and its type are the file's.
             CWxSet::ImportReading reading;
             reading.time = t;
-            reading.type = staged.obsType == "O" ? 'O' : 'R';
+            // A daily archive's "R" reading is a reading of 24 hours, as an "O" record is.
+            reading.type = staged.obsType == "O" || dailyR ? 'O' : 'R';
             reading.added = !meets;
-            const WxValue& amount = staged.v[kPPTAMT];
+            const WxValue& amount = staged.v[rainColumn];
             if (!amount.IsNull() && amount.kind != WxValue::Text && !std::isnan(amount.AsDouble()))
             {
                 reading.value = amount.AsDouble();
-                const WxValue& kept = row->v[kPPTAMT];
+                const WxValue& kept = row->v[rainColumn];
                 reading.holds =
                     !kept.IsNull() && kept.kind != WxValue::Text &&
                     static_cast<float>(kept.AsDouble()) == static_cast<float>(amount.AsDouble()) &&
-                    !type.empty() && type[0] == reading.type;
+                    !type.empty() &&
+                    type[0] == (stagedTypeNull
+                                    ? type[0]
+                                    : std::toupper(static_cast<unsigned char>(staged.obsType[0])));
             }
             given.push_back(reading);
         }
@@ -1373,7 +1475,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         std::optional<double> hourly;
         if (derive)
         {
-            const WxValue& reading = row->v[kPPTAMT];
+            const WxValue& reading = row->v[rainColumn];
             if (meets || reading.kind == WxValue::Text ||
                 !COleDateTime::FromIsoText(isoBuffer, std::strlen(isoBuffer)).IsValid())
                 derive = false;
@@ -1385,10 +1487,36 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
                 if (!reading.IsNull() && !std::isnan(reading.AsDouble()))
                     r.total = static_cast<double>(static_cast<float>(reading.AsDouble()));
                 const hourlyrain::RowRain rain =
-                    type == "R" ? hourlyRain.Row(r) : hourlyRain.Daily(t, r.total);
+                    type == "R" && !dailyR ? hourlyRain.Row(r) : hourlyRain.Daily(t, r.total);
                 if (rain.rain)
                     hourly = static_cast<double>(static_cast<float>(*rain.rain));
                 notes.Add(target, t, rain, true);
+
+                dayrain::Row day;
+                day.time = t;
+                day.daily = type == "O";
+                day.hourly = hourly;
+                const WxValue& amount = row->v[kPPTAMT];
+                if (!amount.IsNull() && amount.kind != WxValue::Text &&
+                    !std::isnan(amount.AsDouble()))
+                    day.amount = amount.AsDouble();
+                const WxValue& duration = row->v[kPPTDUR];
+                if (duration.kind == WxValue::Integer)
+                    day.duration = static_cast<long>(duration.i);
+                if (lastUndecided && t - lastCounted < dayrain::kSeriesGap)
+                    undecided.push_back(lastCounted);
+                const dayrain::Window::Counted counted = dayWindow.Add(day);
+                lastUndecided = !counted.decided;
+                lastCounted = t;
+                if (counted.decided)
+                {
+                    row->v[kPPTAMT].kind = WxValue::Null;
+                    row->v[kPPTDUR].kind = WxValue::Null;
+                    if (counted.amount)
+                        row->v[kPPTAMT].SetReal(*counted.amount);
+                    if (counted.duration)
+                        row->v[kPPTDUR].SetInt(*counted.duration);
+                }
             }
         }
 
@@ -1445,7 +1573,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         {
             if (derive)
                 notes.Write(target, log);
-            Derive(target, first, last, derive, storedTimes, given, log);
+            Derive(target, first, last, derive, undecided, storedTimes, given, log);
         }
     }
     catch (const CDBException& e)
@@ -1476,7 +1604,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
 }
 
 void CWxImport::Derive(const std::string& target, double first, double last, bool derived,
-                       const std::vector<double>& storedTimes,
+                       const std::vector<double>& undecided, const std::vector<double>& storedTimes,
                        const std::vector<CWxSet::ImportReading>& given, std::FILE* log)
 {
     // The hourly precipitation of the file's hourly records, from the running totals the file
@@ -1503,6 +1631,12 @@ void CWxImport::Derive(const std::string& target, double first, double last, boo
         set.Close();
         notes.Write(target, log);
     }
+    // The rain of 24 hours of the rows whose hourly rain the file gave, and of the day after.
+    if (!derived)
+        dayrain::Apply(m_db, target, first, last + 1.0);
+    else
+        for (double t : undecided)
+            dayrain::Apply(m_db, target, t, t);
     // The state-of-weather pass writes daily rows only, from the hourly precipitation of the
     // three rows before each: it starts two days before the first daily row of the range (at the
     // last staged row when the range has none, which still gives the station its thresholds row).

@@ -79,11 +79,12 @@ private:
     void NameNonWeatherLines(std::FILE* log);
     // false when the user cancelled.
     bool MoveStation(std::size_t index, std::FILE* log, Counters& c);
-    // The hourly precipitation (unless `derived`: counted as the rows were written) and the
-    // state of weather of a station's rows over the dates it received; the notes of the hourly
-    // precipitation name the rows of `storedTimes` (the times the file stored, in order).
+    // The hourly precipitation and the rain of 24 hours (unless `derived`: counted as the rows
+    // were written, but for the rows of `undecided`, whose series the row after them told) and
+    // the state of weather of a station's rows over the dates it received; the notes of the
+    // hourly precipitation name the rows of `storedTimes` (the times the file stored, in order).
     void Derive(const std::string& target, double first, double last, bool derived,
-                const std::vector<double>& storedTimes,
+                const std::vector<double>& undecided, const std::vector<double>& storedTimes,
                 const std::vector<CWxSet::ImportReading>& given, std::FILE* log);
     void WriteTotals(std::FILE* log, const Counters& c) const;
     bool Pump();

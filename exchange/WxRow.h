@@ -47,6 +47,7 @@ enum WxMergeColumn
     kGustDir,
     kGustSpd,
     kSnowFlag,
+    kPrecipTotal,
     kMergeColumns
 };
 

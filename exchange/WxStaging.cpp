@@ -161,6 +161,15 @@ double HourOf(double days)
     return COleDateTime(c.GetYear(), c.GetMonth(), c.GetDay(), c.GetHour(), 0, 0).m_dt;
 }
 
+double HourEnding(double days)
+{
+    const COleDateTime c(days);
+    const COleDateTime whole(c.GetYear(), c.GetMonth(), c.GetDay(), c.GetHour(), 0, 0);
+    if (c.GetMinute() == 0 && c.GetSecond() == 0)
+        return whole.m_dt;
+    return (whole + COleDateTimeSpan(0, 1, 0, 0)).m_dt;
+}
+
 bool Pump(platform::Working* working)
 {
     if (!working)
@@ -643,7 +652,8 @@ StoredRain::StoredRain(CDatabase& db, const std::string& station, bool none)
     : m_none(none), m_station(station)
 {
     if (!m_none)
-        m_rows = db.Prepare("SELECT rowid,[ObsDate],[ObsType],[HourlyPrecip] FROM main.[WXObs] "
+        m_rows = db.Prepare("SELECT rowid,[ObsDate],[ObsType],[HourlyPrecip],[PrecipTotal] FROM "
+                            "main.[WXObs] "
                             "WHERE [StationID] = ?1 AND [ObsDate] > ?2 AND [ObsDate] < ?3 ORDER BY "
                             "[ObsDate]");
 }
@@ -675,6 +685,14 @@ void StoredRain::Add(const std::string& after, const std::string& before,
         row.time = when.m_dt;
         if (sqlite3_column_type(st, 3) != SQLITE_NULL)
             row.stored = static_cast<double>(static_cast<float>(sqlite3_column_double(st, 3)));
+        // A stored gauge total before the file's first reading: the file's readings count on
+        // from it (a season in several files). Once the file's own totals start, they are the
+        // count's: a stored total among them may be another gauge's or another scale's.
+        if (!m_reached && sqlite3_column_type(st, 4) != SQLITE_NULL)
+        {
+            row.source = hourlyrain::ImportRain::Source::StoredTotal;
+            row.value = static_cast<double>(static_cast<float>(sqlite3_column_double(st, 4)));
+        }
         rows.push_back(row);
     }
     m_rows.Reset();

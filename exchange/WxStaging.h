@@ -89,8 +89,11 @@ void LogOverlongLine(const CLineInput& input, long lineNo, std::size_t limit, bo
 // A date and time as the import logs write it: "%m/%d/%Y %H:%M".
 std::string LogTime(double days);
 
-// The whole hour a reading belongs to: its time (days) without the minutes and seconds.
+// The whole hour of a time (days): without the minutes and seconds.
 double HourOf(double days);
+// The whole hour a reading belongs to: the hour ending at or after it (10:45 and 11:00 belong to
+// 11:00), as the whole-hour rows are hour-ending.
+double HourEnding(double days);
 
 // The log's printf, skipping a null log.
 void Log(std::FILE* log, const char* format, ...)

@@ -64,9 +64,9 @@ std::string YearStart(int year)
     return text;
 }
 
-// The rain of a day's record is the day's, as the daily pass reads it.
-const std::string kColumns =
-    "[StationID],[ObsDate],[DailyObs]," + ClimFieldColumns("[WXObs].[DailyObs] = 1");
+// The record's fields as the daily pass reads them: PPTAMT and PPTDUR are the rain of the 24
+// hours ending at the record (the library's daily inputs), HourlyPrecip the rain of its hour.
+const std::string kColumns = std::string("[StationID],[ObsDate],[DailyObs],") + kClimFieldColumns;
 constexpr int kFirstField = 3; // result column of ClimDayRecord field 0
 
 // Fine fuel moisture content of an FFMC. Eq. 1 (Van Wagner 1987), with the FFMC scale of the
@@ -291,7 +291,7 @@ int ReadHourly(CDatabase& db, Vornex& library, const HourlyPassRequest& request,
                 library.iCalcIndexes(in.wind, in.slope, &ros, &sc, &erc, &flame, &intensity, &bi);
                 library.iCalcIC(in.temp, in.sow, fm1, static_cast<double>(sc), &ic);
             }
-            if (flags.canadian && haveDay)
+            if (flags.canadian && haveDay && day.canadianKnown)
             {
                 // The day's codes with the hour's wind (km/h as the model takes it).
                 const double wind = (rec.Has(F::WS) ? rec.Get(F::WS) : 0.0) * 1.15;
@@ -335,8 +335,16 @@ int ReadHourly(CDatabase& db, Vornex& library, const HourlyPassRequest& request,
                 out.Set(5, (rec.Int(F::RHMax) + rec.Int(F::RHMin)) * 0.5);
             field(6, F::RHMin);
             field(7, F::RHMax);
-            field(8, F::PPTAMT);
-            field(9, F::PPTDUR);
+            // Rain and its duration are the record's hour's: the stored hourly rain, and one
+            // hour when it is wet (the day's amount of a daily record is the daily pass's).
+            if (rec.Has(F::HourlyPrecip))
+            {
+                const double rain = rec.Get(F::HourlyPrecip);
+                if (wanted[8])
+                    out.Set(8, rain);
+                if (wanted[9])
+                    out.Set(9, rain > 0.0 ? 1.0 : 0.0);
+            }
             field(10, F::WS);
             if (flags.library && haveLibrary)
             {
@@ -364,7 +372,7 @@ int ReadHourly(CDatabase& db, Vornex& library, const HourlyPassRequest& request,
                 else
                     out.Set(24, in.sow);
             }
-            if (flags.canadian && haveDay)
+            if (flags.canadian && haveDay && day.canadianKnown)
             {
                 const double canadianValues[7] = {day.ffmc, day.dmc, day.dc, isi,
                                                   day.bui,  fwi,     dsr};

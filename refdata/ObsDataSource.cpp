@@ -1,5 +1,7 @@
 #include "refdata/ObsDataSource.h"
 
+#include "db/DayRain.h"
+
 #include "db/Filters.h"
 #include "db/OleDateTime.h"
 #include "db/StationSets.h"
@@ -294,9 +296,16 @@ std::string CWxDataSource::SetCell(long row, int col, const std::string& text)
     const bool empty = rules::TrimBlanks(text).empty();
     CDatabase& db = *m_pSet->m_pDatabase;
     const std::int64_t key = m_keys[static_cast<std::size_t>(row)];
+    const std::string column = spec.column;
     try
     {
         CTransactionScope transaction(db);
+        // The 24 hours' rain of a row of an hourly series is made from the hours' rain.
+        if ((column == "PPTAMT" || column == "PPTDUR") && dayrain::InHourlySeries(db, key))
+            return "Error: " + std::string(spec.heading) +
+                   " of an hourly observation is the rain of the 24 hours ending at it, made "
+                   "from the Hourly Precip of those hours.\nEdit the Hourly Precip of the hours; "
+                   "the value was not changed.";
         CStatement write = db.Prepare(std::string("UPDATE [WXObs] SET [") + spec.column +
                                       "] = ?1 WHERE rowid = ?2");
         if (empty)
@@ -314,12 +323,19 @@ std::string CWxDataSource::SetCell(long row, int col, const std::string& text)
                    "was not stored.";
         }
 
-        CStatement read =
-            db.Prepare("SELECT [StationID],[ObsType],[Hour],[SOW] FROM [WXObs] WHERE rowid = ?1");
+        CStatement read = db.Prepare(
+            "SELECT [StationID],[ObsType],[Hour],[SOW],[ObsDate] FROM [WXObs] WHERE rowid = ?1");
         read.Bind(1, key);
         if (read.Step())
         {
             const std::string station = ColumnText(read.get(), 0);
+            // An hour's rain is in the rain of the 24 hours ending at each row after it.
+            if (column == "HourlyPrecip")
+            {
+                const COleDateTime when = COleDateTime::FromIsoText(ColumnText(read.get(), 4));
+                if (when.IsValid())
+                    dayrain::Apply(db, station, when.m_dt, when.m_dt + 1.0);
+            }
             const std::string type = ColumnText(read.get(), 1);
             const long hour = static_cast<long>(sqlite3_column_int64(read.get(), 2));
             const bool sowNull = sqlite3_column_type(read.get(), 3) == SQLITE_NULL;

@@ -21,9 +21,9 @@ namespace reports
 namespace
 {
 
-// The columns read per record, in ClimDayRecord field order after the first three: every hourly
-// record the query takes is a day's record (one at the regular hour with a state of weather).
-const std::string kColumns = "[StationID],[ObsDate],[ObsType]," + ClimFieldColumns("1");
+// The columns read per record, in ClimDayRecord field order after the first three: a day's rain
+// is the record's own 24-hour amount.
+const std::string kColumns = std::string("[StationID],[ObsDate],[ObsType],") + kClimFieldColumns;
 
 std::string TrimKey(std::string text)
 {

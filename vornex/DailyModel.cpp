@@ -309,6 +309,10 @@ short MoistureStep(StationState& s, const DayInputs& in, bool full, DayOutputs& 
         sow = 0;
         status = Vornex::kBadArgument;
     }
+    // A missing amount (-10000, as for the extremes) is a day whose rain is not known: the
+    // moisture models take no rain, and KBDI and its rain spell are held (neither dried nor
+    // wetted).
+    const bool rainKnown = in.pptAmt > -9999.0;
     const double pptAmt = in.pptAmt > 0.0 ? std::min(in.pptAmt, 1000.0) : 0.0;
     int julian = in.julian;
     if (julian < 1 || julian > 366)
@@ -382,9 +386,12 @@ short MoistureStep(StationState& s, const DayInputs& in, bool full, DayOutputs& 
                           : Live1978(s, julian, mc1, mc1000, meanTemp);
 
     // Keetch-Byram drought index; the maximum temperature falls back on the observation.
-    const KbdiDay kb = KbdiStep(s.kbdi, pptAmt, s.spellRain, tmax, s.avgPrecip);
-    s.kbdi = kb.kbdi;
-    s.spellRain = kb.spellRain;
+    if (rainKnown)
+    {
+        const KbdiDay kb = KbdiStep(s.kbdi, pptAmt, s.spellRain, tmax, s.avgPrecip);
+        s.kbdi = kb.kbdi;
+        s.spellRain = kb.spellRain;
+    }
     // 1988 rain event: more than 0.1 in of rain today or yesterday (ref. §7.5).
     const int rainEvent = (pptAmt > 0.1 || s.yesterdayRain > 0.1) ? 1 : 0;
     s.yesterdayRain = pptAmt;

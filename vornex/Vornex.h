@@ -64,7 +64,8 @@ public:
     short iSetAnnualInit(short julianGreen, double start1000, short startKBDI);
 
     // One daily step. Inputs: firstDay (1 on the first day of a pass), temp, rh at the
-    // observation, maxTemp, maxRH, minTemp, minRH (-10000 when missing), pptDur (h), pptAmt (in),
+    // observation, maxTemp, maxRH, minTemp, minRH (-10000 when missing), pptDur (h), pptAmt (in;
+    // -10000 when the day's rain is not known: KBDI is then held),
     // sow (state of weather 0..9), stick10 (10-h stick moisture %, -1000 when none), julian, year,
     // reserved1, reserved2 (0), herbGreen, shrubGreen (1988 greenness 0..20), season (1988 season
     // 1..4), wetFlag, snowFlag.

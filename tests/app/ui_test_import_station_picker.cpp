@@ -112,11 +112,11 @@ TEST(ImportStationPicker, WrccListingAsksWithThePickerAndTellsEveryLine)
     EXPECT_TRUE(picked);
 
     ASSERT_EQ(summaries.size(), 3u);
-    // The repeated hour is the listing's one error; the reading within the hour kept its rain,
-    // counted at 02:00; the first reading has no total before it to count from.
+    // The repeated hour is the listing's one error; the reading within the hour ending at 02:00
+    // kept its rain, counted at 02:00; the first reading has no total before it to count from.
     EXPECT_EQ(summaries[0], "Import Complete.\n1 errors were encountered.");
     EXPECT_NE(logs[0].find("\tRecord Number 2, 0701010130 - a reading within the hour of record "
-                           "1: its other values are not stored; its rain (0.200 in) is counted in "
+                           "3: its other values are not stored; its rain (0.200 in) is counted in "
                            "the hour of 01/01/2007 02:00\n"),
               std::string::npos)
         << logs[0];

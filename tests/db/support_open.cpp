@@ -44,10 +44,10 @@ void MakeOlderLayout(const std::filesystem::path& file)
     direct("INSERT INTO cvrInit (SIG_Station, Year, GreenJulian, Enabled) VALUES "
            "('AAAAAA', 2001, '2001-04-15 13:00:00', 1)");
 
-    // Weather observations without the ten newer columns.
+    // Weather observations without the eleven newer columns.
     direct("DROP INDEX IF EXISTS WXObs_DailyObs");
     for (const char* c : {"SolarRadiation", "WetFlag", "GustDir", "GustSpd", "HourlyPrecip",
-                          "SR_SOW", "SR_WetFlag", "SnowFlag", "Hour", "DailyObs"})
+                          "SR_SOW", "SR_WetFlag", "SnowFlag", "Hour", "DailyObs", "PrecipTotal"})
         direct(std::string("ALTER TABLE WXObs DROP COLUMN ") + c);
     direct("INSERT INTO WXObs (StationID, ObsDate, ObsType, SOW, Temp) VALUES "
            "('100101', '2001-06-01 13:00:00', 'O', 0, 80),"

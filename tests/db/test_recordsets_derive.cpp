@@ -485,7 +485,9 @@ TEST_F(DeriveTest, Summaries24RisingTemperatures)
     EXPECT_EQ(tmax[0], "51");
 }
 
-TEST_F(DeriveTest, Summaries24TotalsFromHourlyPrecip)
+// The day's rain of rows that hold their hours' rain is dayrain's (db/DayRain.h): the summaries
+// write no PPTAMT or PPTDUR over them.
+TEST_F(DeriveTest, Summaries24LeaveTheDayRainOfHourlyRows)
 {
     std::vector<Obs> rows;
     for (int k = 0; k < 30; ++k)
@@ -500,15 +502,11 @@ TEST_F(DeriveTest, Summaries24TotalsFromHourlyPrecip)
     OpenStation(wx);
     wx.Compute24HourSummaries();
     const V amt = Column("PPTAMT"), dur = Column("PPTDUR");
-    for (int k = 0; k < 24; ++k)
+    for (int k = 0; k < 30; ++k)
     {
         EXPECT_EQ(amt[k], "N") << k;
         EXPECT_EQ(dur[k], "N") << k;
     }
-    // Row 25 (k = 24) covers rows 2..25: wet at k = 5, 10, 15, 20 -> 4 wet hours (k = 0 left).
-    EXPECT_EQ(amt[24], "1");
-    EXPECT_EQ(dur[24], "4");
-    EXPECT_EQ(dur[25], "5"); // k = 25 is wet
 }
 
 TEST_F(DeriveTest, Summaries24GapEmptiesTheWindow)
@@ -614,17 +612,6 @@ TEST_F(DeriveTest, Summaries24MissingHourStaysMissing)
     OpenStation(wx);
     wx.Compute24HourSummaries();
     EXPECT_EQ(Scalar("SELECT count(*) FROM WXObs WHERE HourlyPrecip IS NULL"), "1");
-    const V amt = Column("PPTAMT"), dur = Column("PPTDUR");
-    for (int k = 0; k < 27; ++k)
-    {
-        EXPECT_EQ(amt[k], "N") << k;
-        EXPECT_EQ(dur[k], "N") << k;
-    }
-    for (int k = 27; k < 30; ++k)
-    {
-        EXPECT_NEAR(std::stod(amt[k]), 2.4, 1e-5) << k;
-        EXPECT_EQ(dur[k], "24") << k;
-    }
 }
 
 TEST_F(DeriveTest, Summaries24TouchOnlyTheRowsOfTheSet)
@@ -680,7 +667,7 @@ TEST_F(DeriveTest, Summaries24AgreeWithBruteForceOnAGapFreeSeries)
     wx.Compute24HourSummaries();
 
     const V tmin = Column("TmpMin"), tmax = Column("TmpMax"), hmin = Column("RHMin"),
-            hmax = Column("RHMax"), amt = Column("PPTAMT"), dur = Column("PPTDUR");
+            hmax = Column("RHMax");
     for (int k = 0; k < n; ++k)
     {
         const int from = std::max(0, k - 23);
@@ -692,22 +679,6 @@ TEST_F(DeriveTest, Summaries24AgreeWithBruteForceOnAGapFreeSeries)
         ASSERT_EQ(tmax[k], std::to_string(tMax)) << k;
         ASSERT_EQ(hmin[k], std::to_string(hMin)) << k;
         ASSERT_EQ(hmax[k], std::to_string(hMax)) << k;
-        if (k + 1 <= 24)
-        {
-            ASSERT_EQ(amt[k], "N") << k;
-            ASSERT_EQ(dur[k], "N") << k;
-            continue;
-        }
-        double sum = 0.0;
-        long wet = 0;
-        for (int j = from; j <= k; ++j)
-        {
-            sum += precip[j];
-            wet += precip[j] > 0.0 ? 1 : 0;
-        }
-        // Amounts are stored in single precision.
-        ASSERT_NEAR(std::stod(amt[k]), sum, 1e-5) << k;
-        ASSERT_EQ(dur[k], std::to_string(wet)) << k;
     }
 }
 

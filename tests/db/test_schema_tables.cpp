@@ -264,7 +264,7 @@ const std::vector<ExpectedTable>& Expected()
          "GREN INTEGER|HStage INTEGER|ROS REAL|ERC REAL|BI INTEGER|FIL INTEGER|CORCT2 INTEGER|"
          "SolarRadiation INTEGER|WetFlag INTEGER|GustDir INTEGER|GustSpd INTEGER|"
          "HourlyPrecip REAL|SR_SOW INTEGER|SR_WetFlag INTEGER|SnowFlag INTEGER|Hour INTEGER|"
-         "DailyObs INTEGER",
+         "DailyObs INTEGER|PrecipTotal REAL",
          {}},
         {"cvrTempFire",
          &CreateTempFireTable,

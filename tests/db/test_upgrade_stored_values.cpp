@@ -269,3 +269,60 @@ TEST_F(StoredValuesTest, OwnAgencySixStaysAtAnOrdinaryOpen)
                                    "WHERE AgencyID IN (6, 206)"),
               "6 Tribal Lands");
 }
+
+// A database of the release before the gauge's own totals were kept: an hourly series holds a
+// gauge's running totals as its amounts, and its 13:00 record its file's duration. The upgrade
+// adds the column, counts the rain of each row's 24 hours from the hourly rain, says so in its
+// question, and leaves a daily station's readings as they are.
+TEST_F(StoredValuesTest, HourlySeriesAmountsBecomeTheRainOfTheirTwentyFourHours)
+{
+    const auto file = NewUserDatabase(folder, "Rain.cvr");
+    {
+        auto db = Connect(file);
+        db->ExecuteDirect("ALTER TABLE WXObs DROP COLUMN PrecipTotal");
+        // 41 hours from 06/01 00:00: a running total rising 0.02 at 05:00 and 0.03 at 20:00;
+        // the 13:00 records give the amount of their 24 hours.
+        for (int h = 0; h <= 40; ++h)
+        {
+            const double total = h % 24 == 13
+                                     ? (h < 24 ? 0.02 : 0.03)
+                                     : 3.0 + (h >= 5 ? 0.02 : 0.0) + (h >= 20 ? 0.03 : 0.0);
+            const double hourly = h == 5 ? 0.02 : h == 20 ? 0.03 : 0.0;
+            char sql[300];
+            std::snprintf(sql, sizeof sql,
+                          "INSERT INTO WXObs (StationID, ObsDate, ObsType, PPTDUR, PPTAMT, "
+                          "HourlyPrecip, Hour, DailyObs) VALUES ('HR0001', '2021-06-%02d "
+                          "%02d:00:00', '%s', %s, %.2f, %.2f, %d, %d)",
+                          1 + h / 24, h % 24, h % 24 == 13 ? "O" : "R", h % 24 == 13 ? "0" : "NULL",
+                          total, hourly, h % 24, h % 24 == 13 ? 1 : 0);
+            db->ExecuteDirect(sql);
+        }
+        db->ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, ObsType, PPTDUR, PPTAMT, Hour, "
+                          "DailyObs) VALUES ('DA0001', '2021-06-01 13:00:00', 'O', 4, 0.32, 13, "
+                          "1), ('DA0001', '2021-06-02 13:00:00', 'R', 6, 0.56, 13, 1)");
+    }
+    ASSERT_TRUE(OpenAndClose(file));
+    EXPECT_NE(Question().find("(41 rows with an hourly precipitation) become the rain and wet "
+                              "hours of the 24 hours ending at each"),
+              std::string::npos)
+        << Question();
+
+    auto db = Connect(file);
+    // 06/02 13:00 holds 06/01 14:00 to 06/02 13:00: the 0.03 of 20:00 in one wet hour.
+    EXPECT_EQ(Text(*db, "SELECT round(PPTAMT, 4) || '/' || PPTDUR FROM WXObs WHERE StationID = "
+                        "'HR0001' AND ObsDate = '2021-06-02 13:00:00'"),
+              "0.03/1");
+    // 06/02 04:00 holds 06/01 05:00 to 06/02 04:00: both wet hours.
+    EXPECT_EQ(Text(*db, "SELECT round(PPTAMT, 4) || '/' || PPTDUR FROM WXObs WHERE StationID = "
+                        "'HR0001' AND ObsDate = '2021-06-02 04:00:00'"),
+              "0.05/2");
+    // The hours without a full day behind them are not known (the first day's 13:00 record
+    // keeps its own reading).
+    EXPECT_EQ(Int(*db, "SELECT count(*) FROM WXObs WHERE StationID = 'HR0001' AND PPTAMT IS NULL"),
+              23);
+    EXPECT_EQ(Text(*db, "SELECT group_concat(PPTAMT || '/' || PPTDUR) FROM (SELECT * FROM WXObs "
+                        "WHERE StationID = 'DA0001' ORDER BY ObsDate)"),
+              "0.32/4,0.56/6");
+    db.reset();
+    ExpectSecondOpenChangesNothing(file);
+}

@@ -188,6 +188,7 @@ TEST_F(UpgradeWhole, CancelIsRefusedInEveryStep)
                                      "Copying station list from master DB to working DB...",
                                      "CVR v4.2: Updating DailyObs field for Wx records.",
                                      "Calculating hourly precipitation...",
+                                     "Counting the rain of 24 hours from the hourly rain...",
                                      "Recalculating SR_SOW/SR_WetFlag"}));
 }
 

@@ -437,6 +437,60 @@ TEST_F(ClimRun, ClimatologyRunsTheChosenOutputs)
     EXPECT_FALSE(a.HasBins(4));
 }
 
+// A day's rain is the day record's own amount and duration: a daily archive's lone "R" record
+// at the regular hour keeps its 24-hour reading, and the hourly rain of rows around a record is
+// never summed in its place. A day whose rain is not known (amount null) is missing in the rain
+// bins, and KBDI and the Canadian codes are held on it, neither dried as if no rain fell nor
+// wetted.
+TEST_F(ClimRun, DayRainIsTheDayRecordsOwn)
+{
+    db.ExecuteSQL("DELETE FROM [WXObs]");
+    const auto add = [this](int day, int hour, const char* type, const char* amount,
+                            const char* duration, const char* hourly, int daily)
+    {
+        db.ExecuteSQL(std::string("INSERT INTO [WXObs] ([StationID],[ObsDate],[ObsType],[Temp],"
+                                  "[RH],[TmpMax],[TmpMin],[RHMax],[RHMin],[SOW],[PPTAMT],"
+                                  "[PPTDUR],[HourlyPrecip],[Hour],[DailyObs]) VALUES ('100101','") +
+                      Iso(2000, 7, day, hour) + "','" + type + "',95,15,98,70,40,12,0," + amount +
+                      "," + duration + "," + hourly + "," + std::to_string(hour) + "," +
+                      std::to_string(daily) + ")");
+    };
+    add(1, 13, "R", "1.05", "16", "NULL", 1); // a daily archive's lone "R" record
+    add(2, 13, "O", "0.0", "0", "NULL", 1);   // a dry day
+    add(3, 12, "R", "NULL", "NULL", "0.30", 0);
+    add(3, 13, "R", "NULL", "NULL", "NULL", 1); // rain not known
+    add(4, 13, "O", "0.0", "0", "NULL", 1);
+    ws.startYear = ws.endYear = 2000;
+    ws.periodLength = "1";
+    CClimAnalysis a(&db);
+    ASSERT_EQ(a.Run({8, 9, 14, 27}, ws), kClimDone);
+    const auto count = [&a](int id)
+    {
+        long n = 0;
+        for (int p = 0; p < 4; ++p)
+            n += a.Bins(id)[p].GetCount();
+        return n;
+    };
+    EXPECT_EQ(count(8), 3);
+    EXPECT_NEAR(a.Bins(8)[0].GetMean(), 1.05, 1e-6);
+    EXPECT_EQ(a.Bins(9)[0].GetMean(), 16.0);
+    EXPECT_EQ(a.Bins(8)[2].GetCount(), 0);
+    EXPECT_EQ(a.Bins(9)[2].GetCount(), 0);
+    // KBDI: the dry, hot 2 July dries, the unknown 3 July holds, 4 July dries again.
+    const double kbdi[4] = {a.Bins(14)[0].GetMean(), a.Bins(14)[1].GetMean(),
+                            a.Bins(14)[2].GetMean(), a.Bins(14)[3].GetMean()};
+    EXPECT_GT(kbdi[1], kbdi[0]);
+    EXPECT_EQ(kbdi[2], kbdi[1]);
+    EXPECT_GT(kbdi[3], kbdi[2]);
+    // The Canadian drought code holds on 3 July too: a dry day of the same temperature in the
+    // same month adds the same 0.5 (0.36 (T + 2.8) + Lf) to the code, so 4 July adds one such
+    // step to 2 July's code, as 2 July added one to 1 July's (not two, as a dry 3 July would).
+    const double dc[4] = {a.Bins(27)[0].GetMean(), a.Bins(27)[1].GetMean(),
+                          a.Bins(27)[2].GetMean(), a.Bins(27)[3].GetMean()};
+    EXPECT_NEAR(dc[3] - dc[1], dc[1] - dc[0], 1e-6);
+    EXPECT_EQ(dc[2], dc[1]);
+}
+
 // What the fire-danger library receives for a record with missing fields.
 TEST(ClimLibraryInputs, MissingValuesAndSticks)
 {
@@ -459,7 +513,7 @@ TEST(ClimLibraryInputs, MissingValuesAndSticks)
     EXPECT_EQ(in.rhMin, -10000);
     EXPECT_EQ(in.stick10, 9.5);
     EXPECT_EQ(in.pptDur, 0);
-    EXPECT_EQ(in.pptAmt, 0.0);
+    EXPECT_EQ(in.pptAmt, -10000.0); // rain not known
     EXPECT_EQ(in.wind, 0);
     EXPECT_EQ(in.slope, 5);                                  // clamped to 1..5
     EXPECT_EQ(in.sow, 2);                                    // usage 0: the observed value first
@@ -574,10 +628,11 @@ TEST_F(ClimRun, CanadianCodesFromTheModel)
     ws.periodLength = "1";
     CClimAnalysis a(&db);
     ASSERT_EQ(a.Run({25, 27}, ws), kClimDone);
+    // The record of 30 June gives no rain: it holds the codes, and 1 July steps on from the
+    // start values.
     Canadian model;
     model.SetCurrentCodes(85, 6, 15);
     double ffmc, dmc, dc, bui, isi, fwi, dsr;
-    model.CalcDay(182, 6, 2000, 100, 10, 0.0, 0.0, ffmc, dmc, dc, bui, isi, fwi, dsr);
     model.CalcDay(183, 7, 2000, 80, 30, 5 * 1.15, 0.10, ffmc, dmc, dc, bui, isi, fwi, dsr);
     EXPECT_DOUBLE_EQ(a.Bins(25)[0].GetMean(), ffmc);
     EXPECT_DOUBLE_EQ(a.Bins(27)[0].GetMean(), dc);

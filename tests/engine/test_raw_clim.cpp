@@ -348,13 +348,19 @@ TEST_F(RawClimFixture, SIGTakes29FebruaryInto28February)
 // climatology, each as the direct run of that kind counts them.
 TEST_F(RawClimFixture, RecordsProcessedAreThoseTheClimatologyOfTheVariableCounts)
 {
-    AddObs(db, "100001", 2003, 7, 1, TempRH(80, 20));
-    AddObs(db, "100001", 2003, 7, 2, TempRH(82, 18));
+    // Dry days (a measured 0.00: a day of unknown rain holds the Canadian codes).
+    const auto dry = [](Obs o)
+    {
+        o.pptamt = 0.0;
+        return o;
+    };
+    AddObs(db, "100001", 2003, 7, 1, dry(TempRH(80, 20)));
+    AddObs(db, "100001", 2003, 7, 2, dry(TempRH(82, 18)));
     Obs noTemp;
     noTemp.rh = 30;
     noTemp.pptamt = 0.2;
     AddObs(db, "100001", 2003, 7, 3, noTemp);
-    AddObs(db, "100001", 2004, 7, 1, TempRH(70, 25));
+    AddObs(db, "100001", 2004, 7, 1, dry(TempRH(70, 25)));
     CRawClim data(&db, "100001");
     ASSERT_EQ(data.Compile(), CRawClim::Status::Done);
     CClimAnalysis rebuilt(&db);

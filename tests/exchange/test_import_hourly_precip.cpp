@@ -4,6 +4,7 @@
 // second import of the same file says, and the amounts a line gives of its own.
 #include "WxReadersFixture.h"
 
+#include "db/DayRain.h"
 #include "db/OleDateTime.h"
 #include "db/WorkingSet.h"
 #include "db/WxSet.h"
@@ -60,9 +61,15 @@ const std::vector<TotalsCase>& TotalsCases()
         {"a total carries over midnight; a fall is a reset",
          {{1, "23:00", "5.00"}, {2, "00:00", "5.20"}, {2, "01:00", "0.00"}, {2, "02:00", "0.10"}},
          "01 23:00|-\n02 00:00|0.2\n02 01:00|0.0\n02 02:00|0.1"},
+        {"readings a quarter past go to the hours ending after them",
+         {{1, "10:00", "1.00"}, {1, "10:15", "1.02"}, {1, "11:15", "1.10"}},
+         "01 10:00|-\n01 11:00|0.02\n01 12:00|0.08"},
+        {"a running total above 99.99 in is the gauge's reading, not a day's rain",
+         {{1, "10:00", "150.0"}, {1, "11:00", "150.5"}, {1, "12:00", "150.5"}},
+         "01 10:00|-\n01 11:00|0.5\n01 12:00|0.0"},
         {"a total more than 24 hours old counts nothing",
-         {{1, "00:00", "1.00"}, {2, "00:00", "1.20"}, {3, "01:00", "1.50"}},
-         "01 00:00|-\n02 00:00|0.2\n03 01:00|-"},
+         {{1, "00:00", "1.00"}, {1, "01:00", "1.00"}, {2, "00:00", "1.20"}, {3, "01:00", "1.50"}},
+         "01 00:00|-\n01 01:00|0.0\n02 00:00|0.2\n03 01:00|-"},
     };
     return cases;
 }
@@ -152,7 +159,7 @@ TEST_F(HourlyRain, EveryReaderCountsTheFilesOwnDifferences)
 // A total that falls at a reading between whole hours is a gauge reset at that reading: the hour
 // keeps the rise before it and takes the rise after it (the WRCC and user-defined readers keep
 // such readings; FW9/FW13 records are set to the nearest hour). A rise beyond the WRCC limit at
-// such a reading is refused alone.
+// such a reading is refused, and the hour it belongs to has no rain that can be known.
 TEST_F(HourlyRain, AFallBetweenWholeHoursIsThatReadingsStep)
 {
     const std::vector<TotalsCase> cases = {
@@ -170,7 +177,7 @@ TEST_F(HourlyRain, AFallBetweenWholeHoursIsThatReadingsStep)
         ExpectRain(c, false);
     EXPECT_NE(
         Log().find("\tRecord Number 2, StationID aaaaaa Date: 07/01/2019 10:30: a line within "
-                   "the hour of record 1: its other values are not stored; its rain (0.200 "
+                   "the hour of record 3: its other values are not stored; its rain (0.200 "
                    "in) is counted in the hour of 07/01/2019 11:00\n"),
         std::string::npos)
         << Log();
@@ -179,7 +186,7 @@ TEST_F(HourlyRain, AFallBetweenWholeHoursIsThatReadingsStep)
     Wrcc(std::string(kWrccHeader) + WrccLine({1, "10:00", "1.00"}) + "\n" +
              WrccLine({1, "10:30", "3.50"}) + "\n" + WrccLine({1, "11:00", "3.60"}) + "\n",
          "123456");
-    EXPECT_EQ(Rows(*db, kStoredRain), "01 10:00|-\n01 11:00|0.1") << Log();
+    EXPECT_EQ(Rows(*db, kStoredRain), "01 10:00|-\n01 11:00|-") << Log();
     EXPECT_NE(Log().find("\tWARNING: Record Number 2, 0701011030 - Current Precip (  2.5000) is "
                          "invalid. Recip counter reset.\n"),
               std::string::npos)
@@ -278,11 +285,9 @@ TEST_F(HourlyRain, TheFirstReadingOfAFileAndTheHoursStoredBefore)
         Fw13Line({1, "00:00", "1.00"}) + "\n" + Fw13Line({1, "01:00", "1.10"}) + "\n";
     Fw13File(first);
     Fw13File(Fw13Line({1, "02:00", "1.25"}) + "\n" + Fw13Line({1, "03:00", "1.30"}) + "\n");
-    EXPECT_EQ(Rows(*db, kStoredRain), "01 00:00|-\n01 01:00|0.1\n01 02:00|-\n01 03:00|0.05");
-    EXPECT_NE(Log().find("\tStationID 123456 Date: 07/01/2023 02:00: its rain is left missing: "
-                         "there is no earlier precipitation total to count it from\n"),
-              std::string::npos)
-        << Log();
+    // A season in two files: the second counts its first hour from the gauge's last stored total.
+    EXPECT_EQ(Rows(*db, kStoredRain), "01 00:00|-\n01 01:00|0.1\n01 02:00|0.15\n01 03:00|0.05");
+    EXPECT_NE(Log().find("0 records left missing"), std::string::npos) << Log();
 
     db->ExecuteDirect("DELETE FROM WXObs");
     Fw13File(first);
@@ -302,19 +307,14 @@ TEST_F(HourlyRain, TheFirstReadingOfAFileAndTheHoursStoredBefore)
          "123456");
     EXPECT_EQ(Rows(*db, kStoredRain), "01 00:00|-\n01 01:00|0.1\n01 02:00|0.15");
     EXPECT_NE(Log().find("\tRecord Number 2, 01/01/2007 02:00 - duplicate record rejected (the "
-                         "station holds this hour with other values: hourly precipitation 0.15, "
-                         "not 0.2)\n"),
+                         "station holds this hour with other values: precipitation total 1.25, "
+                         "not 1.3, hourly precipitation 0.15, not 0.2)\n"),
               std::string::npos)
         << Log();
-    // A line of your own layout over a stored hour whose rain it cannot count keeps that rain,
-    // and the log says so (before, that its rain "is left missing").
+    // A line of your own layout over a stored hour counts it from the gauge's stored total of the
+    // hour before, and keeps the same rain.
     Generic("123456,01/01/2007,01:00,75,1.10\n", GaugeLayout());
     EXPECT_EQ(Rows(*db, kStoredRain), "01 00:00|-\n01 01:00|0.1\n01 02:00|0.15");
-    EXPECT_NE(Log().find("\tRecord Number 1, StationID 123456 Date: 01/01/2007 01:00: its rain is "
-                         "left as the database holds it (0.100 in): there is no earlier "
-                         "precipitation total to count it from\n"),
-              std::string::npos)
-        << Log();
 }
 
 // No import changes the hourly rain of the rows it did not write, and none takes another
@@ -397,8 +397,9 @@ TEST_F(HourlyRain, NoImportChangesTheRainOfRowsItDidNotWrite)
     }
 }
 
-// WRCC: a reading within an hour is named with the hour its rain went to, or told that no hour
-// of the file took it; a second import of the file stores nothing and tells no merge.
+// WRCC: a reading between whole hours belongs to the hour ending after it: the last reading of
+// that hour makes its row, an earlier one is named with the row its rain went to; a second
+// import of the file stores nothing and tells no merge.
 TEST_F(HourlyRain, WrccReadingsWithinAnHour)
 {
     const std::string listing = std::string(kWrccHeader) +
@@ -409,20 +410,15 @@ TEST_F(HourlyRain, WrccReadingsWithinAnHour)
     EXPECT_EQ(Wrcc(listing), 0);
     EXPECT_EQ(Rows(*db, "SELECT [Hour],[Temp],round([HourlyPrecip],3) FROM [WXObs] ORDER BY "
                         "[ObsDate]"),
-              "22|60|-\n23|62|0.1");
+              "22|60|-\n23|62|0.1\n0|99|0.1");
     const std::string log = Log();
-    EXPECT_NE(log.find("\tRecord Number 2, 0701012230 - a reading within the hour of record 1: "
+    EXPECT_NE(log.find("\tRecord Number 2, 0701012230 - a reading within the hour of record 3: "
                        "its other values are not stored; its rain (0.050 in) is counted in the "
                        "hour of 01/01/2007 23:00\n"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("\tRecord Number 4, 0701012330 - a reading within the hour of record 3: "
-                       "its other values are not stored, nor is its rain (0.100 in): no later "
-                       "hour of the file counts it\n"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("\tAppended 2 records.\n\tUpdated 0 existing records.\n\tRejected 0 "
-                       "records for bad data.\n\tField value warnings: 0\n\tMerged 2 readings "
+    EXPECT_NE(log.find("\tAppended 3 records.\n\tUpdated 0 existing records.\n\tRejected 0 "
+                       "records for bad data.\n\tField value warnings: 0\n\tMerged 1 readings "
                        "within an hour into the record of that hour.\n"),
               std::string::npos)
         << log;
@@ -472,12 +468,10 @@ TEST_F(HourlyRain, GenericAmountsOfTheLinesThemselves)
     EXPECT_EQ(Generic(file, layout), 0);
     EXPECT_EQ(Rows(*db, "SELECT [Hour],[Temp],round([PPTAMT],3),round([HourlyPrecip],3) FROM "
                         "[WXObs] ORDER BY [ObsDate]"),
-              "10|70|0.1|-\n11|71|0.25|0.05");
+              "10|70|-|0.1\n11|71|-|0.05");
     EXPECT_NE(Log().find("\tRecord Number 2, StationID aaaaaa Date: 07/04/2019 10:30: a line "
-                         "within the hour of record 1: its other values are not stored; its "
-                         "rain (0.020 in) is counted in the hour of 07/04/2019 11:00; its "
-                         "precipitation amount (0.050 in) is added to that of 07/04/2019 "
-                         "11:00\n"),
+                         "within the hour of record 3: its other values are not stored; its "
+                         "rain (0.020 in) is counted in the hour of 07/04/2019 11:00\n"),
               std::string::npos)
         << Log();
     EXPECT_NE(Log().find("\tMerged 1 lines within an hour into the record of that hour.\n"),
@@ -487,7 +481,7 @@ TEST_F(HourlyRain, GenericAmountsOfTheLinesThemselves)
     EXPECT_EQ(Generic(file, layout), 0);
     EXPECT_EQ(Log().find("within the hour"), std::string::npos) << Log();
     EXPECT_EQ(Log().find("Merged"), std::string::npos) << Log();
-    EXPECT_EQ(Rows(*db, "SELECT round(sum([PPTAMT]),3) FROM [WXObs]"), "0.35");
+    EXPECT_EQ(Rows(*db, "SELECT round(sum([HourlyPrecip]),3) FROM [WXObs]"), "0.15");
 }
 
 // The daily weather file of the weather-stream export takes each day's rain from the hourly rain
@@ -633,9 +627,9 @@ TEST_F(HourlyRain, AFileAmongStoredHoursCountsNoHourTwice)
         {"readings at five past meet the stored rows of their hours",
          {{1, "10:00", "1.00"}, {1, "11:00", "1.10"}},
          {{1, "10:05", "2.00"}, {1, "11:05", "2.10"}, {1, "12:05", "2.30"}},
-         "10:00|-\n11:00|0.1\n12:00|0.2",
-         "10:00|-\n11:00|0.1\n12:00|0.2",
-         "10:00|-\n11:00|0.1\n12:00|0.2"},
+         "10:00|-\n11:00|0.1\n12:00|0.1\n13:00|0.2",
+         "10:00|-\n11:00|0.1\n12:00|0.1\n13:00|0.2",
+         "10:00|-\n11:00|0.1\n12:00|0.1\n13:00|0.2"},
     };
     const char* hours =
         "SELECT substr(ObsDate, 12, 5), round(HourlyPrecip, 4) FROM WXObs ORDER BY ObsDate";
@@ -722,13 +716,10 @@ TEST_F(HourlyRain, AFileAmongStoredHoursCountsNoHourTwice)
     EXPECT_NE(Log().find("\tAppended 0 records.\n\tUpdated 0 existing records."), std::string::npos)
         << Log();
 
-    // A stored hour without rain (its total blank) that the listing would fill with its rain
-    // alone, its other values differing, is a duplicate once that rain is held back: it is left
-    // as it was, the 24-hour summaries of the hour the listing adds write nothing into it, and
-    // the log claims no merge. The listing's next total counts on past the stored hour's rain
-    // to no rise, and no reset. (Before, the log said "merged into the stored observation", the
-    // summaries filled the extremes the FW13 hour lacks, and 13:00 was "a gauge reset" from
-    // 1.300 to 1.300 in, the stored single-precision rain added to the total.)
+    // A stored hour without rain (its total blank) takes the listing's gauge total into its empty
+    // total (a merge), and keeps its missing rain, held back; the listing's next total counts on
+    // past the stored hour's rain to no rise, and no reset. (Before, 13:00 was "a gauge reset"
+    // from 1.300 to 1.300 in, the stored single-precision rain added to the total.)
     const auto noExtremes = [](const char* time, const char* total)
     {
         char text[128];
@@ -740,19 +731,17 @@ TEST_F(HourlyRain, AFileAmongStoredHoursCountsNoHourTwice)
     };
     db->ExecuteDirect("DELETE FROM WXObs");
     Fw13File(noExtremes("10:00", "1.00") + noExtremes("11:00", "") + noExtremes("12:00", "1.20"));
-    const std::string rows = Rows(*db, "SELECT * FROM WXObs ORDER BY ObsDate");
     Wrcc(listing + "2307011300,1.30,5,90,60,40,9,80,10,100\n", "123456");
-    EXPECT_EQ(Rows(*db, "SELECT * FROM WXObs WHERE ObsDate < '2023-07-01 13' ORDER BY ObsDate"),
-              rows);
     EXPECT_EQ(Rows(*db, hours), "10:00|-\n11:00|-\n12:00|0.2\n13:00|0.0");
-    EXPECT_NE(Log().find("\tRecord Number 2, 07/01/2023 11:00 - duplicate record rejected (the "
-                         "station holds this hour with other values: temperature 85, not 60"),
+    EXPECT_EQ(Rows(*db, "SELECT Temp, round(PrecipTotal, 4) FROM WXObs WHERE ObsDate = "
+                        "'2023-07-01 11:00:00'"),
+              "85|1.1");
+    EXPECT_NE(Log().find("\tRecord Number 2, 07/01/2023 11:00 - merged into the stored "
+                         "observation of this hour, which keeps its other values: temperature "
+                         "85, not 60"),
               std::string::npos)
         << Log();
-    EXPECT_EQ(Log().find("merged"), std::string::npos) << Log();
     EXPECT_EQ(Log().find("reset"), std::string::npos) << Log();
-    EXPECT_NE(Log().find("\tAppended 1 records.\n\tUpdated 0 existing records."), std::string::npos)
-        << Log();
 }
 
 // The 24-hour extremes and totals a WRCC listing derives are written into the rows it stored
@@ -770,11 +759,13 @@ TEST_F(HourlyRain, WrccSummariesWriteOnlyTheListingsRows)
         generic += "123456,07/02/2023," + std::to_string(h) + ":00,70,50,0.01\n";
     Generic(generic, layout);
     Fw13File(Fw13Line({1, "12:00", "1.00"}) + "\n");
-    // The rows of 2 July whole, and the extremes and amounts of the FW13 hour.
+    // The rows of 2 July whole, and the extremes of the FW13 hour (its amount and duration are
+    // those of its 24 hours once the listing makes it an hour of a series: counted from the
+    // hourly rain, not the listing's sums).
     const char* others =
         "SELECT ObsDate, Temp, RH, TmpMin, TmpMax, RHMin, RHMax, PPTAMT, PPTDUR, "
         "round(HourlyPrecip, 4) FROM WXObs WHERE ObsDate >= '2023-07-02' UNION ALL SELECT "
-        "ObsDate, TmpMin, TmpMax, RHMin, RHMax, PPTAMT, PPTDUR, 0, 0, 0 FROM WXObs WHERE ObsDate "
+        "ObsDate, TmpMin, TmpMax, RHMin, RHMax, 0, 0, 0, 0, 0 FROM WXObs WHERE ObsDate "
         "= '2023-07-01 12:00:00' ORDER BY 1";
     const std::string before = Rows(*db, others);
 
@@ -812,6 +803,9 @@ TEST_F(HourlyRain, Fw13CountedAsWrittenIsThePassOverTheRows)
     const std::string imported = Rows(*db, kStoredRain);
     EXPECT_EQ(imported, "01 00:00|-\n01 01:00|0.03\n01 02:00|0.0\n01 03:00|0.07\n01 04:00|-\n"
                         "01 06:00|0.16\n02 05:00|0.27\n02 13:00|-\n03 05:00|0.11");
+    // The rain of 24 hours counted as the rows were written is the one counted over the stored
+    // rows (rows a day apart among them, whose series only the row after them tells).
+    EXPECT_EQ(dayrain::ApplyAll(*db), 0);
 
     db->ExecuteDirect("UPDATE WXObs SET HourlyPrecip = NULL");
     CWxSet set(db.get());
@@ -837,14 +831,11 @@ TEST_F(HourlyRain, Fw13CountedAsWrittenIsThePassOverTheRows)
 
 } // namespace
 
-// The daily analyses read a day's rain from the hourly rain the rows store. An automatic
-// station's hour at the regular observation time with a state of weather is the day's record,
-// and its precipitation amount is what its reader put there: an FW13 gauge's running total, a
-// WRCC hour's 24-hour sum, a layout line's own amount. Each reader here stores two days of
-// hourly readings of one gauge at 10.00 in, which gains 0.25 in between 06:00 and 10:00 of the
-// second day. Before, the daily pass took the FW13 records' running totals as the days' rain
-// (10.00 and 10.25 in: every day wet) and the layout's 14:00 line's own amount (0.00) as the
-// second day's.
+// The daily analyses read a day's rain from the day's record, which holds the rain and wet hours
+// of its 24 hours counted from the hourly rain the rows store, whichever reader stored them. An
+// automatic station's hour at the regular observation time with a state of weather is the day's
+// record. Each reader here stores two days of hourly readings of one gauge at 10.00 in, which
+// gains 0.25 in between 06:00 and 10:00 of the second day.
 TEST_F(HourlyRain, DailyRecordsOfHourlyRowsTakeTheStoredHourlyRain)
 {
     static const char* const kTimes[] = {"00:00", "01:00", "02:00", "03:00", "04:00", "05:00",
@@ -890,21 +881,25 @@ TEST_F(HourlyRain, DailyRecordsOfHourlyRowsTakeTheStoredHourlyRain)
     for (const Hour& h : hours)
         fw13 += Fw13Line({h.day, h.time, h.total.c_str()}) + "\n";
     Fw13File(fw13);
-    EXPECT_EQ(daily("123456", 2023), "01 R|0.00|1\n02 R|0.25|1") << Log();
+    // The first day's record has no full day of hours behind it: its rain is not known (missing,
+    // printed 0.00 with the missing duration -1); the second's is the 0.25 in of five wet hours,
+    // whatever duration the records' own field gives.
+    EXPECT_EQ(daily("123456", 2023), "01 R|0.00|-1\n02 R|0.25|5") << Log();
 
     // A WRCC listing gives no state of weather: one entered at 13:00 makes those hours the days'
-    // records. Its stored 24-hour sums were right and stay so.
+    // records, whose rain is that of their 24 hours alike.
     db->ExecuteDirect("DELETE FROM WXObs");
     std::string wrcc = kWrccHeader;
     for (const Hour& h : hours)
         wrcc += WrccLine({h.day, h.time, h.total.c_str()}) + "\n";
     Wrcc(wrcc, "123456");
     db->ExecuteDirect("UPDATE WXObs SET SOW = 0, DailyObs = 1 WHERE Hour = 13");
-    EXPECT_EQ(daily("123456", 2007), "01 R|0.00|0\n02 R|0.25|5") << Log();
+    EXPECT_EQ(daily("123456", 2007), "01 R|0.00|-1\n02 R|0.25|5") << Log();
 
     // A layout whose lines give a state of weather and each hour's own rain and amount, of a
     // station observing at 14:00: its 14:00 hours are the days' records beside the 13:00 lines,
-    // which the layout stores as daily observations keeping the amounts their lines give.
+    // which the layout stores as daily observations; every one of them holds the rain of its 24
+    // hours, the lines' amounts being their hours' rain.
     db->ExecuteDirect("DELETE FROM WXObs");
     db->ExecuteDirect("INSERT INTO WxStation (StationID, RegSchedObs) VALUES ('aaaaaa', 14)");
     genericwx::Layout layout;
@@ -916,65 +911,86 @@ TEST_F(HourlyRain, DailyRecordsOfHourlyRowsTakeTheStoredHourlyRain)
         generic += "aaaaaa,07/0" + std::to_string(h.day) + "/2019," + h.time + ",70,0," +
                    h.amount + "," + h.amount + "\n";
     Generic(generic, layout);
-    EXPECT_EQ(daily("aaaaaa", 2019), "01 O|0.00|-1\n01 R|0.00|0\n02 O|0.00|-1\n02 R|0.25|5")
+    EXPECT_EQ(daily("aaaaaa", 2019), "01 O|0.00|-1\n01 R|0.00|-1\n02 O|0.25|5\n02 R|0.25|5")
         << Log();
 }
 
-// The rain of a day's hourly record from the rows around it: the hourly rain of the station's
-// rows in the 24 hours ending at it (the hour 24 hours before is the day before's), a missing
-// hour adding nothing; with no hourly rain known at all, 0.00 and no hour of rain, never the
-// running total the row holds. A daily observation keeps its own amount and duration.
-TEST_F(HourlyRain, DailyRecordRainIsTheHourlyRainOfItsTwentyFourHours)
+// An FW13 hourly series: each record's amount is its gauge's running total, kept as such; the
+// amount and duration of every row are the rain and wet hours of its 24 hours, counted from the
+// hourly rain (never a total, never the 13:00 record's own duration field); a day whose hours
+// are not all known is missing. A second import of the file changes nothing.
+TEST_F(HourlyRain, Fw13SeriesHoldTotalsApartAndTheRainOfTwentyFourHours)
 {
-    const auto row = [this](const char* station, const char* date, const char* type,
-                            const char* hourly, const char* amount, const char* duration,
-                            int daily)
+    // 07/01 00:00 to 07/02 01:00; the total rises 0.01 at 03:00, 04:00 and 10:00 and 0.05 at 15:00.
+    std::string text;
+    double total = 1.50;
+    std::vector<std::string> times;
+    for (int h = 0; h <= 25; ++h)
     {
-        db->ExecuteDirect(std::string("INSERT INTO WXObs (StationID, ObsDate, ObsType, Hour, "
-                                      "Temp, RH, SOW, HourlyPrecip, PPTAMT, PPTDUR, DailyObs) "
-                                      "VALUES ('") +
-                          station + "', '" + date + "', '" + type + "', CAST(substr('" + date +
-                          "', 12, 2) AS INTEGER), 70, 40, 0, " + hourly + ", " + amount + ", " +
-                          duration + ", " + std::to_string(daily) + ")");
-    };
-    const auto day = [this](const char* station)
-    {
-        const std::vector<ClimDayRecord> records = ReadDailyRecords(*db, station, 2019, 2019, false);
-        if (records.size() != 1)
-            return std::to_string(records.size()) + " records";
-        char text[64];
-        std::snprintf(text, sizeof text, "%.2f|%ld", records[0].Get(ClimDayRecord::PPTAMT),
-                      records[0].Int(ClimDayRecord::PPTDUR, -1));
-        return std::string(text);
-    };
-
-    // No hourly rain in its 24 hours.
-    row("aaaaaa", "2019-07-01 12:00:00", "R", "NULL", "7.40", "NULL", 0);
-    row("aaaaaa", "2019-07-02 13:00:00", "R", "NULL", "7.50", "NULL", 1);
-    row("bbbbbb", "2019-07-02 12:00:00", "R", "0.30", "0.30", "NULL", 0); // another station's
-    EXPECT_EQ(day("aaaaaa"), "0.00|0");
-
-    // The hours of the window, a missing one among them; its stored duration wins.
-    for (const char* station : {"cccccc", "dddddd"})
-    {
-        row(station, "2019-07-01 13:00:00", "R", "0.40", "1.00", "NULL", 0); // the day before's
-        row(station, "2019-07-01 14:00:00", "R", "0.10", "1.10", "NULL", 0);
-        row(station, "2019-07-02 02:00:00", "R", "NULL", "1.30", "NULL", 0);
-        row(station, "2019-07-02 05:00:00", "R", "0.00", "1.10", "NULL", 0);
-        row(station, "2019-07-02 13:00:00", "R", "0.05", "1.15",
-            station[0] == 'c' ? "NULL" : "3", 1);
-        row(station, "2019-07-02 14:00:00", "R", "0.20", "1.35", "NULL", 0); // after it
+        const int hour = h % 24;
+        if (h == 3 || h == 4 || h == 10)
+            total += 0.01;
+        if (h == 15)
+            total += 0.05;
+        char t[8], amount[8];
+        std::snprintf(t, sizeof t, "%02d:00", hour);
+        std::snprintf(amount, sizeof amount, "%5.2f", total);
+        times.emplace_back(t);
+        text += Fw13Line({1 + h / 24, times.back().c_str(), amount}) + "\n";
     }
-    EXPECT_EQ(day("cccccc"), "0.15|2");
-    EXPECT_EQ(day("dddddd"), "0.15|3");
+    ASSERT_EQ(Fw13File(text), 0) << Log();
+    const char* query =
+        "SELECT substr(ObsDate, 9, 8), coalesce(round(PPTAMT, 4), '-'), coalesce(PPTDUR, '-'), "
+        "coalesce(round(PrecipTotal, 4), '-') FROM WXObs WHERE ObsDate IN ('2023-07-01 "
+        "13:00:00', '2023-07-01 15:00:00', '2023-07-02 00:00:00', '2023-07-02 01:00:00') "
+        "ORDER BY ObsDate";
+    const std::string expected = "01 13:00|-|-|1.53\n"
+                                 "01 15:00|-|-|1.58\n"
+                                 "02 00:00|0.08|4|1.58\n"
+                                 "02 01:00|0.08|4|1.58";
+    EXPECT_EQ(Rows(*db, query), expected) << Log();
+    // Nothing stored holds a running total as the rain of 24 hours, nor warns of one.
+    EXPECT_EQ(Rows(*db, "SELECT count(*) FROM WXObs WHERE PPTAMT > 1"), "0");
+    EXPECT_EQ(Log().find("> 2.00 inches"), std::string::npos);
 
-    // An hourly record typed in lower case is an hourly record.
-    row("ffffff", "2019-07-02 12:00:00", "r", "0.30", "0.30", "NULL", 0);
-    row("ffffff", "2019-07-02 13:00:00", "r", "0.05", "9.75", "NULL", 1);
-    EXPECT_EQ(day("ffffff"), "0.35|2");
+    const std::string before = Rows(*db, "SELECT * FROM WXObs ORDER BY ObsDate");
+    EXPECT_EQ(Fw13File(text), 0) << Log();
+    EXPECT_EQ(Rows(*db, "SELECT * FROM WXObs ORDER BY ObsDate"), before);
+    EXPECT_EQ(Log().find("Appended"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("merged"), std::string::npos) << Log();
+}
 
-    // A daily observation among hourly rows.
-    row("eeeeee", "2019-07-02 12:00:00", "R", "0.30", "0.30", "NULL", 0);
-    row("eeeeee", "2019-07-02 13:00:00", "O", "0.10", "0.75", "4", 1);
-    EXPECT_EQ(day("eeeeee"), "0.75|4");
+// An FW13 file over the hours a layout stored with their own rain: the hours the file gives keep
+// the layout's rain where its totals count the same, the others are not written, and the day's
+// rain is the rain that fell, not a running total.
+TEST_F(HourlyRain, Fw13OverALayoutsHoursKeepsTheirRain)
+{
+    genericwx::Layout layout;
+    layout.fields = {genericwx::fStationId, genericwx::fObsDate, genericwx::fObsTime,
+                     genericwx::fTemp, genericwx::fHourlyPrecip};
+    std::string generic, fw13;
+    double total = 5.00;
+    for (int h = 0; h <= 25; ++h)
+    {
+        const double rain = h == 3 ? 0.1 : h == 5 ? 0.2 : 0.0;
+        total += rain;
+        char line[96], time[8], amount[8];
+        std::snprintf(line, sizeof line, "123456,07/%02d/2023,%02d:00,70,%.2f\n", 1 + h / 24,
+                      h % 24, rain);
+        generic += line;
+        std::snprintf(time, sizeof time, "%02d:00", h % 24);
+        std::snprintf(amount, sizeof amount, "%5.2f", total);
+        if (h >= 4)
+            fw13 += Fw13Line({1 + h / 24, time, amount}) + "\n";
+    }
+    Generic(generic, layout);
+    const std::string early = Rows(*db, "SELECT * FROM WXObs WHERE ObsDate < '2023-07-01 04'");
+    Fw13File(fw13);
+    EXPECT_EQ(Rows(*db, "SELECT * FROM WXObs WHERE ObsDate < '2023-07-01 04'"), early);
+    EXPECT_EQ(Rows(*db, "SELECT substr(ObsDate, 9, 8), round(HourlyPrecip, 4) FROM WXObs WHERE "
+                        "HourlyPrecip > 0 ORDER BY ObsDate"),
+              "01 03:00|0.1\n01 05:00|0.2");
+    EXPECT_EQ(Rows(*db, "SELECT substr(ObsDate, 9, 8), round(PPTAMT, 4), PPTDUR FROM WXObs WHERE "
+                        "ObsDate >= '2023-07-02' ORDER BY ObsDate"),
+              "02 00:00|0.3|2\n02 01:00|0.3|2");
 }

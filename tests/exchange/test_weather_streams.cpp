@@ -384,18 +384,17 @@ TEST_F(Streams, RefusedOptionsAndFailures)
         EXPECT_FALSE(std::filesystem::exists(path)) << path;
 }
 
-// The cloud cover of a line follows the rain written on it, not the amount the row stores. Station
-// TS0002 (no solar sensor) on 10 July 2021: the hourly reading at 10:00 carries the day's 0.30 in;
-// the 13:00 daily observation stores its 24-hour amount (0.30) as its hourly value, but its line
-// carries what the hourly lines left (0.00); a reading at 16:00 stores 0.004 in, written 0.00.
-// Only the 10:00 line is rainy: 100 % cloud there, 0 on the dry lines without a solar reading
-// (formerly the 13:00 and 16:00 lines showed 100 %). The wind file of the export and the weather
-// export's stream follow the same lines.
+// The cloud cover of a line follows the rain written on it (the row's hourly rain), not the
+// 24-hour amount the row stores. Station TS0002 (no solar sensor) on 10 July 2021: the hourly
+// reading at 10:00 carries the day's 0.30 in; the 13:00 daily observation's hour was dry (its 24
+// hours' amount is 0.30); a reading at 16:00 stores 0.004 in, written 0.00. Only the 10:00 line is
+// rainy: 100 % cloud there, 0 on the dry lines without a solar reading. The wind file of the
+// export and the weather export's stream follow the same lines.
 TEST_F(Streams, CloudCoverFollowsTheRainWrittenOnTheLine)
 {
-    for (const std::string r : {"'2021-07-10 10:00:00','R',70,60,0.30,0.30",
-                                "'2021-07-10 13:00:00','O',75,50,0.30,0.30",
-                                "'2021-07-10 16:00:00','R',72,55,0.304,0.004"})
+    for (const std::string r :
+         {"'2021-07-10 10:00:00','R',70,60,0.30,0.30", "'2021-07-10 13:00:00','O',75,50,0.30,0.0",
+          "'2021-07-10 16:00:00','R',72,55,0.304,0.004"})
         db->ExecuteSQL("INSERT INTO [WXObs] ([StationID],[ObsDate],[ObsType],[Temp],[RH],"
                        "[PPTAMT],[HourlyPrecip],[WS],[CORCT2]) VALUES ('TS0002'," +
                        r + ",5,180)");

@@ -4,6 +4,7 @@
 
 #include "db/WxSet.h"
 #include "exchange/FwRecord.h"
+#include "exchange/GenericWxImport.h"
 #include "exchange/WxExport.h"
 #include "exchange/WxImport.h"
 
@@ -54,14 +55,18 @@ TEST(WindCodes, ReadingAndWritingMeetInTheSectorCentre)
 TEST_F(WxExport, LinesOfHandMadeRows)
 {
     db->ExecuteDirect(
-        "INSERT INTO WXObs (StationID, ObsDate, ObsType) VALUES ('123456', '2023-07-15 13:00:00', 'O');"
-        "INSERT INTO WXObs (StationID, ObsDate, ObsType, WDir, PPTAMT, PPTDUR, GustDir, GustSpd, "
-        "WetFlag, SnowFlag) VALUES ('123456', '2023-07-15 14:00:00', 'R', 3, 0.126, 1, 0, 15, 1, 0);"
-        "INSERT INTO WXObs (StationID, ObsDate, ObsType, WDir) VALUES ('123456', '2023-07-15 15:00:00', 'O', 3);");
+        "INSERT INTO WXObs (StationID, ObsDate, ObsType) VALUES ('123456', '2023-07-15 13:00:00', "
+        "'O');"
+        "INSERT INTO WXObs (StationID, ObsDate, ObsType, WDir, PPTAMT, PPTDUR, HourlyPrecip, "
+        "GustDir, GustSpd, WetFlag, SnowFlag) VALUES ('123456', '2023-07-15 14:00:00', 'R', 3, "
+        "0.5, 1, 0.126, 0, 15, 1, 0);"
+        "INSERT INTO WXObs (StationID, ObsDate, ObsType, WDir) VALUES ('123456', '2023-07-15 "
+        "15:00:00', 'O', 3);");
     EXPECT_EQ(Export(wxexport::Format::Fw13),
               // every data column null: a missing duration and amount are written blank
               "W13123456202307151300O                                       21            \n"
-              // wind code 3 of an hourly row as the centre of its sector; a north gust as 360
+              // wind code 3 of an hourly row as the centre of its sector; a north gust as 360;
+              // the amount of an hourly row the gauge total its hourly rain counts from 0
               "W13123456202307151400R       135                  1  126Y    21     360 15N\n"
               // the code of a daily row stays as it is
               "W13123456202307151500O         3                             21            \n");
@@ -125,6 +130,84 @@ TEST_F(WxExport, DelimitedLayout)
     EXPECT_EQ(Export(wxexport::Format::Delimited, o), "12345607/15/20231305 0.25   \n");
 }
 
+// A trace (0.005 in) is written as a trace, not as the "0.00" of no rain, and a layout reads
+// it back as rain; hundredths are written as before.
+TEST_F(WxExport, TraceIsWrittenAsATrace)
+{
+    db->ExecuteDirect(
+        "INSERT INTO WXObs (StationID, ObsDate, ObsType, PPTAMT, PPTDUR, HourlyPrecip) "
+        "VALUES ('123456', '2023-07-15 13:00:00', 'O', 0.005, 1, 0.005), "
+        "('123456', '2023-07-16 13:00:00', 'O', 0.25, 2, 0.0)");
+    wxexport::DelimitedOptions o;
+    o.fields = {0, 1, 2, 7, 8, 24};
+    o.delimiter = ",";
+    const std::string text = Export(wxexport::Format::Delimited, o);
+    EXPECT_EQ(text, "123456,07/15/2023,13:00,0.005, 1,0.005\n"
+                    "123456,07/16/2023,13:00, 0.25, 2, 0.00\n");
+    WriteText(folder / "trace.csv", text);
+    auto empty = NewDatabase(folder, "Trace.cvr");
+    genericwx::Layout layout;
+    layout.fields = {genericwx::fStationId, genericwx::fObsDate, genericwx::fObsTime,
+                     genericwx::fPrecipAmount, genericwx::fPrecipDuration};
+    std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
+    EXPECT_EQ(0, genericwx::ImportFile(*empty, folder / "trace.csv", log, layout, {}, false));
+    std::fclose(log);
+    EXPECT_EQ(Rows(*empty, "SELECT PPTAMT > 0, PPTDUR FROM WXObs ORDER BY ObsDate"), "1|1\n1|2")
+        << ReadText(folder / "log.txt");
+}
+
+// Hourly rows that a WRCC listing or a layout stored (no gauge total; a 24-hour sum or nothing
+// as their amount) are written with running totals counted from their hourly rain, which an
+// FW13 import counts back to the same hourly rain: 30 wet hours of 0.29 in in all, a dry spell, a
+// missing hour. A gauge's own totals are written where they agree with the hourly rain, and a
+// total high enough goes back to 0 at a dry hour.
+TEST_F(WxExport, HourlyRainComesBackFromAnExportedFw13File)
+{
+    struct Hours
+    {
+        const char* what;
+        const char* amount; // PPTAMT of every row, as the reader left it
+        const char* total;  // PrecipTotal (SQL), from k the row's number
+        std::string rain;   // HourlyPrecip (SQL), from k
+    };
+    const std::string wet = "CASE WHEN k BETWEEN 5 AND 34 THEN (CASE WHEN k % 10 = 0 THEN 0.02 "
+                            "ELSE 0.01 END) ELSE 0.0 END";
+    const Hours cases[] = {
+        {"WRCC-like", "0.29", "NULL", wet},
+        {"layout-like", "NULL", "NULL", wet},
+        {"a gauge", "NULL", "3.0 + 0.01 * k", "CASE WHEN k > 0 THEN 0.01 ELSE 0.0 END"},
+        {"a wet site before its reset", "NULL", "NULL",
+         "CASE WHEN k % 3 = 0 THEN 0.0 ELSE 9.5 END"},
+    };
+    for (const Hours& c : cases)
+    {
+        db->ExecuteDirect("DELETE FROM WXObs");
+        db->ExecuteDirect(
+            std::string(
+                "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < 47) "
+                "INSERT INTO WXObs (StationID, ObsDate, ObsType, Hour, Temp, RH, PPTAMT, "
+                "PrecipTotal, HourlyPrecip) SELECT '123456', strftime('%Y-%m-%d %H:00:00', "
+                "'2023-07-01', '+' || k || ' hours'), 'R', k % 24, 70, 40, ") +
+            c.amount + ", " + c.total + ", " + c.rain + " FROM n");
+        db->ExecuteDirect(
+            "UPDATE WXObs SET HourlyPrecip = NULL, PrecipTotal = NULL WHERE ObsDate = "
+            "'2023-07-01 20:00:00'");
+        const std::string expected =
+            Rows(*db, "SELECT ObsDate, printf('%.3f', HourlyPrecip) FROM WXObs WHERE ObsDate > "
+                      "'2023-07-01 00:00:00' ORDER BY ObsDate");
+        WriteText(folder / "export.fw13", Export(wxexport::Format::Fw13));
+        auto empty =
+            NewDatabase(folder, std::string("RoundTrip") + std::to_string(&c - cases) + ".cvr");
+        Import(*empty, folder / "export.fw13");
+        // The first hour has no total before it to count from.
+        EXPECT_EQ(Rows(*empty, "SELECT ObsDate, printf('%.3f', HourlyPrecip) FROM WXObs WHERE "
+                               "ObsDate > '2023-07-01 00:00:00' ORDER BY ObsDate"),
+                  expected)
+            << c.what << "\n"
+            << ReadText(folder / "export.fw13") << ReadText(folder / "log.txt");
+    }
+}
+
 TEST_F(WxExport, EmptySetWritesAnEmptyFile)
 {
     EXPECT_EQ(Export(wxexport::Format::Fw13), "");
@@ -163,8 +246,21 @@ TEST_F(WxExport, RoundTripThroughAnEmptyDatabase)
     const std::string a = Rows(*db, all);
     EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 8375);
     EXPECT_TRUE(a == Rows(*empty, all));
-    // and the file itself comes back line for line
-    EXPECT_EQ(exported, ReadText(source));
+    // and the file itself comes back line for line, but for the duration field of its hourly
+    // records, which is no value of the hour: the day's wet hours are counted from the hourly
+    // rain, and an hourly record's own duration is not kept.
+    const auto withoutHourlyDurations = [](std::string text)
+    {
+        for (std::size_t at = 0; at < text.size();)
+        {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            if (end - at > 50 && text[at + 21] == 'R')
+                text.replace(at + 49, 2, "  ");
+            at = end + 1;
+        }
+        return text;
+    };
+    EXPECT_EQ(withoutHourlyDurations(exported), withoutHourlyDurations(ReadText(source)));
 }
 
 } // namespace

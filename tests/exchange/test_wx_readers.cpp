@@ -81,8 +81,9 @@ TEST_F(WxReaders, WrccValuesPrecipitationAndDirections)
                              "0701010500,2.60,5,90,60,40,9,80,10,1600\n"
                              "0701010530,2.70,5,90,60,40,9,80,10,100\n";
     EXPECT_EQ(Wrcc(std::string(kWrccHeader) + body), 0);
-    // The first total has nothing to count from; a fall is a reset; a rise above 2 inches is
-    // refused.
+    // The first total has nothing to count from; a fall is a reset; a rise above 2 inches in
+    // an hour is refused, and its hour's rain is missing, not dry. The reading at 05:30 belongs
+    // to the hour ending 06:00, whose row it makes.
     EXPECT_EQ(Rows(*db, "SELECT [Hour],[ObsType],round([HourlyPrecip],3),[WDir],[CORCT2],[Temp],"
                         "[OMC10],[SolarRadiation] FROM [WXObs] ORDER BY [ObsDate]"),
               "0|R|-|8|22|60|10.0|100\n"
@@ -90,7 +91,8 @@ TEST_F(WxReaders, WrccValuesPrecipitationAndDirections)
               "2|R|0.05|7|337|60|10.0|100\n"
               "3|R|0.0|8|338|60|10.0|100\n"
               "4|R|0.1|-|-|60|10.0|100\n"
-              "5|R|0.0|2|90|60|10.0|1600");
+              "5|R|-|2|90|60|10.0|1600\n"
+              "6|R|0.1|2|90|60|10.0|100");
     const std::string log = Log();
     EXPECT_NE(log.find("\tWARNING: Record Number 6, 0701010500 - Current Precip (  2.5000) is "
                        "invalid. Recip counter reset.\n"),
@@ -99,17 +101,9 @@ TEST_F(WxReaders, WrccValuesPrecipitationAndDirections)
     EXPECT_NE(log.find("\tWARNING: Record Number 6, 0701010500 - SolarRadiation (1600) appears to "
                        "be invalid\n"),
               std::string::npos);
-    // The line at 05:30 is within that hour: its rain goes to the hour after it, which the
-    // file does not give.
-    EXPECT_NE(log.find("\tRecord Number 7, 0701010530 - a reading within the hour of record 6: "
-                       "its other values are not stored, nor is its rain (0.100 in): no later "
-                       "hour of the file counts it\n"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("Processed 7 weather records for stations 452701:\n\tAppended 6 "
+    EXPECT_NE(log.find("Processed 7 weather records for stations 452701:\n\tAppended 7 "
                        "records.\n\tUpdated 0 existing records.\n\tRejected 0 records for bad "
-                       "data.\n\tField value warnings: 2\n\tMerged 1 readings within an hour "
-                       "into the record of that hour.\n"),
+                       "data.\n\tField value warnings: 2\n"),
               std::string::npos)
         << log;
 }
@@ -312,11 +306,12 @@ TEST_F(WxReaders, GenericTimesAndDateFormats)
     layout.dateFormat = 1; // MMDDYYYY
     layout.delimiter = 0;
     EXPECT_EQ(Generic("ffffff\t07042019\t7\t6\n", layout), 0);
+    // 07:45 belongs to the hour ending 08:00.
     EXPECT_EQ(
         Rows(*db, "SELECT [StationID],[ObsDate],[ObsType],[DailyObs] FROM [WXObs] ORDER BY 1"),
         "aaaaaa|2019-07-04 07:00:00|R|0\nbbbbbb|2019-07-04 07:00:00|R|0\n"
-        "cccccc|2019-07-04 07:00:00|R|0\ndddddd|2019-07-04 13:00:00|O|1\n"
-        "eeeeee|2019-07-04 07:00:00|R|0\nffffff|2019-07-04 07:00:00|R|0");
+        "cccccc|2019-07-04 08:00:00|R|0\ndddddd|2019-07-04 13:00:00|O|1\n"
+        "eeeeee|2019-07-04 08:00:00|R|0\nffffff|2019-07-04 07:00:00|R|0");
     // The layout of the last import is kept.
     Layout stored;
     ASSERT_TRUE(LoadLayout(*db, stored));
@@ -403,10 +398,10 @@ TEST_F(WxReaders, GenericHourlyPrecipWhereTheGaugeCellIsEmpty)
               "1|-\n2|0.1\n3|0.05\n4|0.05\n5|-\n6|0.1");
 }
 
-// Lines within one hour (08:30 after 08:00: the minutes are dropped) are one record, its values
-// the first line's; the later line's rain, from its gauge or its own amount, goes to the hour
-// that ends after it, as the whole-hour rows are hour-ending; each such line is named with the
-// hour its rain went to. The hours hold the gauge's whole rise, 0.35 in.
+// Lines of one hour ending (08:30, 08:45 and 09:00) are one record, the hour's, its values the
+// last line's; the earlier lines' rain, from its gauge or its own amount, goes to that hour, as
+// the whole-hour rows are hour-ending; each such line is named with the hour its rain went
+// to. The hours hold the gauge's whole rise, 0.35 in.
 TEST_F(WxReaders, GenericLinesWithinAnHourKeepTheirRain)
 {
     using namespace genericwx;
@@ -423,12 +418,12 @@ TEST_F(WxReaders, GenericLinesWithinAnHourKeepTheirRain)
                         "[ObsDate]"),
               "7|70|-\n8|71|0.1\n9|72|0.25");
     EXPECT_NE(Log().find("\tRecord Number 3, StationID aaaaaa Date: 07/04/2019 08:30: a line "
-                         "within the hour of record 2: its other values are not stored; its rain "
+                         "within the hour of record 5: its other values are not stored; its rain "
                          "(0.150 in) is counted in the hour of 07/04/2019 09:00\n"),
               std::string::npos)
         << Log();
     EXPECT_NE(Log().find("\tRecord Number 4, StationID aaaaaa Date: 07/04/2019 08:45: a line "
-                         "within the hour of record 2: its other values are not stored; its rain "
+                         "within the hour of record 5: its other values are not stored; its rain "
                          "(0.050 in) is counted in the hour of 07/04/2019 09:00\n"),
               std::string::npos)
         << Log();

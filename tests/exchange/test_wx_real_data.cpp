@@ -374,3 +374,43 @@ TEST_F(WxRealData, ZeroExtremesOfSomeYearsAreLeftOutAndThePercentilesFollowTheGo
 }
 
 } // namespace
+
+// A daily archive marks some days "R" at the regular hour, with the amount and duration of their
+// 24 hours, as its "O" records give them: each is that day's reading, stored as the day's rain.
+TEST_F(WxRealData, ADailyArchivesRecordsMarkedRAreTheirDaysReadings)
+{
+    const std::filesystem::path file = DataFile("fw13/wx045604.fw13");
+    std::ifstream in(file);
+    std::string line;
+    long marked = 0, wet = 0;
+    double fileRain = 0.0;
+    while (std::getline(in, line))
+        if (line.size() > 56 && line[21] == 'R')
+        {
+            ++marked;
+            const std::string amount = line.substr(51, 5);
+            if (amount.find_first_not_of(' ') != std::string::npos && std::stol(amount) > 0)
+            {
+                ++wet;
+                fileRain += std::stol(amount) / 1000.0;
+            }
+        }
+    ASSERT_EQ(marked, 100);
+    ASSERT_EQ(wet, 19);
+
+    CWxImport importer(*db);
+    ASSERT_EQ(importer.ImportFw9Fw13File(file, nullptr), 0);
+    // 11/30/2018 13:17: 1.05 in over 16 hours.
+    EXPECT_EQ(Rows(*db, "SELECT ObsType || ' ' || round(PPTAMT, 3) || ' ' || PPTDUR || ' ' || "
+                        "coalesce(HourlyPrecip, '-') || ' ' || coalesce(PrecipTotal, '-') FROM "
+                        "WXObs WHERE ObsDate = '2018-11-30 13:00:00'"),
+              "R 1.05 16 - -");
+    // Every marked day holds its own amount: none is read as an hour of a gauge.
+    EXPECT_EQ(Rows(*db, "SELECT count(*) || ' ' || round(sum(PPTAMT), 3) FROM WXObs WHERE "
+                        "ObsType = 'R' AND PPTAMT > 0"),
+              std::to_string(wet) + " " +
+                  Rows(*db, "SELECT round(" + std::to_string(fileRain) + ", 3)"));
+    EXPECT_EQ(Rows(*db, "SELECT count(*) FROM WXObs WHERE PrecipTotal IS NOT NULL OR "
+                        "HourlyPrecip IS NOT NULL"),
+              "0");
+}

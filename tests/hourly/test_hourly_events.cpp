@@ -225,18 +225,35 @@ TEST(HourlyEventSearch, PositionsAreDatedOnTheYearsOwnCalendar)
     }
 }
 
-// The engine on a station: the cube, the report's definition, hits with NA and the counts.
-TEST(HourlyEventEngine, ReportOfAStation)
+// A database of the running test's own with station 100001, under a fixed clock.
+class HourlyEventEngine : public ::testing::Test
 {
-    platform::ScopedHeadless headless;
-    headless.services.SetNow(1700000000);
-    const auto folder = climfixture::FreshFolder(
-        std::string("hourly_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+protected:
+    void SetUp() override
     {
-        CDatabase db;
+        headless.services.SetNow(1700000000);
+        folder = climfixture::FreshFolder(
+            std::string("hourly_") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         db.Open(folder / "Events.cvr");
         climfixture::CreateTables(db);
         climfixture::AddStation(db, "100001", "HAND STATION");
+    }
+    void TearDown() override
+    {
+        db.Close();
+        std::filesystem::remove_all(folder);
+    }
+
+    platform::ScopedHeadless headless;
+    std::filesystem::path folder;
+    CDatabase db;
+};
+
+// The engine on a station: the cube, the report's definition, hits with NA and the counts.
+TEST_F(HourlyEventEngine, ReportOfAStation)
+{
+    {
         CStatement s = hourlyfixture::PrepareInsert(db);
         for (int h = 0; h < 24; ++h)
         {
@@ -280,5 +297,41 @@ TEST(HourlyEventEngine, ReportOfAStation)
         EXPECT_NE(text.find("\n18 hits out of 8784\n"), std::string::npos) << text;
         EXPECT_NE(text.find("8766 rejects for no/missing observations\n"), std::string::npos);
     }
-    std::filesystem::remove_all(folder);
+}
+
+// The rain of an hourly search is each hour's rain: at a station whose rows also hold a large
+// 24-hour or gauge amount (PPTAMT), a search for more than 0.05 in an hour finds the wet hours
+// only, and the duration counts them.
+TEST_F(HourlyEventEngine, RainIsTheHoursRain)
+{
+    {
+        CStatement s = hourlyfixture::PrepareInsert(db);
+        double total = 5.0;
+        for (int k = 0; k < 48; ++k)
+        {
+            hourlyfixture::Reading r;
+            r.y = 2019, r.m = 7, r.d = 1 + k / 24, r.h = k % 24, r.temp = 70, r.rh = 50, r.ws = 3;
+            const bool wet = k >= 10 && k <= 12;
+            r.hourlyPrecip = wet ? 0.10 : 0.0;
+            total += *r.hourlyPrecip;
+            r.pptamt = total;
+            hourlyfixture::Add(s, "100001", r);
+        }
+        ClimWorkingSet ws;
+        ws.key = "100001";
+        ws.startYear = ws.endYear = 2019;
+        hourly::CDiurnalAnalysis2 engine;
+        ASSERT_EQ(engine.Run(db, ws, {8, 9}), 0);
+        EventCriterion rain = Row(0, EventCriterion::Sum, EventCriterion::Greater, 0.05);
+        rain.name = "Precipitation Amount";
+        rain.varIndex = 8;
+        EventCriterion hours = Row(2, EventCriterion::Sum, EventCriterion::GreaterEqual, 1.0);
+        hours.name = "Precipitation Duration";
+        hours.varIndex = 9;
+        std::array<std::string, kVariableSlots> users;
+        const std::string text =
+            engine.FormatEventReport({rain, hours}, 1, db.GetDatabaseName(), users);
+        EXPECT_NE(text.find("07/01/2019:1000   0.10   1.00\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\n3 hits out of"), std::string::npos) << text;
+    }
 }

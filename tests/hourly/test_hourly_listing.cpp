@@ -156,6 +156,41 @@ TEST_F(HourlyListing, ExportFillsHLOutputWithoutDelimiters)
     EXPECT_THROW(db.Prepare("SELECT [Temp] FROM [HL_Output]"), CDBException);
 }
 
+// "Rain" and "RnDr" of an hour are its own rain and wet hour, never the 24-hour amount (or a
+// gauge's running total) the row may hold: the stored amounts are made large here, and the
+// listing and its export still show 0.05 and 1 at 11:00, 0.00 and 0 elsewhere; an hour whose rain
+// is not known is missing.
+TEST_F(HourlyListing, RainIsTheHoursRain)
+{
+    db.ExecuteSQL("UPDATE [WXObs] SET [PPTAMT] = 7.40, [PPTDUR] = 9");
+    db.ExecuteSQL(
+        "UPDATE [WXObs] SET [HourlyPrecip] = NULL WHERE [ObsDate] = '2020-07-02 15:00:00'");
+    request.ids = {8, 9};
+    request.exportToTable = true;
+    hourly::HourlyListingOutcome outcome;
+    ASSERT_EQ(hourly::WriteHourlyListing(db, library, request, &outcome), hourly::kListingDone);
+    const std::string text = ReadAll(outcome.file);
+    EXPECT_NE(text.find("07/01/2020 11:00  0.05     1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("7.40"), std::string::npos) << text;
+    CStatement rows = db.Prepare("SELECT [ObsDate],[Rain],[RnDr] FROM [HL_Output] ORDER BY [ID]");
+    std::string listed;
+    while (rows.Step())
+    {
+        const auto number = [&rows](int column)
+        {
+            return sqlite3_column_type(rows.get(), column) == SQLITE_NULL
+                       ? std::string("-")
+                       : std::to_string(sqlite3_column_double(rows.get(), column)).substr(0, 4);
+        };
+        listed += std::string(reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0)))
+                      .substr(11) +
+                  " " + number(1) + " " + number(2) + "\n";
+    }
+    EXPECT_EQ(listed, "10:00 0.00 0.00\n11:00 0.05 1.00\n12:00 0.00 0.00\n13:00 0.00 0.00\n"
+                      "14:00 0.00 0.00\n15:00 0.00 0.00\n10:00 0.00 0.00\n11:00 0.05 1.00\n"
+                      "12:00 0.00 0.00\n13:00 0.00 0.00\n14:00 0.00 0.00\n15:00 - -\n");
+}
+
 // The station's first record is a reading (10:00 of 1 July 2020), three hours before its first
 // daily observation: the listing's library takes its full moisture step there, with the
 // first-record flag, and its hourly step on the readings of 11:00 and 12:00, so those lines list

@@ -121,6 +121,109 @@ TEST_F(ObservationWindows, EditorEditsSortsAndDeletesThroughItsGrid)
     wxtest::Flush();
 }
 
+namespace
+{
+// Types a text into a cell as the user does: its editor shown, the text typed, the editor closed.
+void TypeInCell(WxCUG* grid, int row, int col, const char* typed)
+{
+    grid->SetGridCursor(row, col);
+    grid->EnableCellEditControl();
+    wxGridCellEditor* cellEditor = grid->GetCellEditor(row, col);
+    auto* editor = dynamic_cast<wxTextCtrl*>(cellEditor->GetControl());
+    cellEditor->DecRef();
+    ASSERT_NE(nullptr, editor);
+    editor->SetValue(typed);
+    grid->DisableCellEditControl();
+}
+} // namespace
+
+// The 24 hours' rain of a row of an hourly series is made from the hours' rain: typed into its
+// cell's editor, a 24-hour amount or duration is refused by name and nothing is stored; a daily
+// station's row takes one.
+TEST_F(ObservationWindows, TypedDayRainOfAnHourlyRowIsRefused)
+{
+    Obs("100001", "1999-06-30 12:00:00", "R", 12, 0, 0); // the 30th becomes an hourly row
+    Exec("UPDATE WXObs SET HourlyPrecip = 0.10, PPTAMT = 0.20, PPTDUR = 2 "
+         "WHERE ObsDate >= '1999-06-30'");
+    wxDocManager manager;
+    wxDocMDIParentFrame* parent = nullptr;
+    CWeatherView* view = OpenStationWindow(manager, parent);
+    ASSERT_NE(nullptr, view);
+    WxCUG* grid = view->Grid();
+    ASSERT_EQ(31, grid->GetNumberRows());
+    ASSERT_EQ("24hr Precip", grid->GetColLabelValue(6));
+    ASSERT_EQ("Duration", grid->GetColLabelValue(7));
+    const auto type = [grid](int row, int col, const char* typed)
+    { TypeInCell(grid, row, col, typed); };
+    platform::ScopedHeadless headless;
+    const struct
+    {
+        int col;
+        const char* typed;
+        const char* heading;
+    } refused[] = {{6, "0.50", "24hr Precip"}, {7, "5", "Duration"}, {6, "", "24hr Precip"}};
+    for (const auto& c : refused)
+    {
+        headless.services.ClearMessages();
+        type(30, c.col, c.typed); // 06/30 13:00
+        ASSERT_EQ(1u, headless.services.Messages().size()) << c.typed;
+        const std::string message = headless.services.Messages()[0].text;
+        EXPECT_NE(std::string::npos, message.find(c.heading)) << message;
+        EXPECT_NE(std::string::npos, message.find("Hourly Precip")) << message;
+        EXPECT_EQ(2, Count("SELECT COUNT(*) FROM WXObs WHERE ObsDate >= '1999-06-30' AND "
+                           "PPTAMT > 0.19 AND PPTAMT < 0.21 AND PPTDUR = 2"));
+    }
+    // A daily row (a day from any other) takes its amount.
+    headless.services.ClearMessages();
+    type(0, 6, "0.50");
+    EXPECT_TRUE(headless.services.Messages().empty());
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM WXObs WHERE ObsDate = '1999-06-01 13:00:00' AND "
+                       "PPTAMT = 0.5"));
+
+    manager.CloseDocuments(true);
+    parent->Destroy();
+    wxtest::Flush();
+}
+
+// An hour's rain typed into its cell's editor is in the rain of the 24 hours ending at each row
+// after it: the day's amount and duration follow at once, counted from the hours.
+TEST_F(ObservationWindows, TypedHourlyRainIsCountedIntoTheDaysAfterIt)
+{
+    // 25 dry hours from 07/01 00:00.
+    Exec("WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < 24) INSERT "
+         "INTO WXObs (StationID, ObsDate, ObsType, Hour, HourlyPrecip, DailyObs) SELECT '100001', "
+         "strftime('%Y-%m-%d %H:00:00', '1999-07-01', '+' || k || ' hours'), 'R', k % 24, 0.0, 0 "
+         "FROM n");
+    wxDocManager manager;
+    wxDocMDIParentFrame* parent = nullptr;
+    CWeatherView* view = OpenStationWindow(manager, parent);
+    ASSERT_NE(nullptr, view);
+    WxCUG* grid = view->Grid();
+    ASSERT_EQ(55, grid->GetNumberRows());
+    int hourly = -1;
+    for (int c = 0; c < grid->GetNumberCols(); ++c)
+        if (grid->GetColLabelValue(c) == "Hourly Precip")
+            hourly = c;
+    ASSERT_GE(hourly, 0);
+    ASSERT_EQ("07/01/99 05:00", grid->GetCellValue(35, 1));
+    platform::ScopedHeadless headless;
+    TypeInCell(grid, 35, hourly, "0.25");
+    EXPECT_TRUE(headless.services.Messages().empty());
+    const auto day = [this](const char* when)
+    {
+        return Text("SELECT coalesce(round(PPTAMT, 4), '-') || '/' || coalesce(PPTDUR, '-') FROM "
+                    "WXObs WHERE ObsDate = '" +
+                    std::string(when) + "'");
+    };
+    // 07/02 00:00 holds 07/01 01:00 to 07/02 00:00; the hours before it have no full day behind.
+    EXPECT_EQ(day("1999-07-02 00:00:00"), "0.25/1");
+    EXPECT_EQ(day("1999-07-01 23:00:00"), "-/-");
+
+    manager.CloseDocuments(true);
+    parent->Destroy();
+    wxtest::Flush();
+}
+
 TEST_F(ObservationWindows, PrintDialogOrdersFieldsAndPrintsAPage)
 {
     CWxSet set(&db);

@@ -145,6 +145,31 @@ TEST(VornexBehaviour, KbdiFollowsKeetchByramRules)
     EXPECT_EQ(o.kbdi, vornex::RoundHalfUp(vornex::KbdiDroughtFactor(0, 100, 40)));
 }
 
+// A day whose rain is not known (-10000) holds KBDI and its rain spell: a hot day that would
+// dry the soil leaves it as it was, and rain on the next day joins the spell of the day before
+// (0.15 + 0.15 in: past the spell's first 0.20 in), where a known dry day between ends it.
+TEST(VornexBehaviour, KbdiIsHeldOnADayWithoutKnownRain)
+{
+    Day hot;
+    hot.tmax = 100;
+    Day wet = hot;
+    wet.ppt = 0.15;
+    Day unknown = hot;
+    unknown.ppt = -10000.0;
+    Vornex held = Station(78, 2, 0, 0, 0, 0, 20.0, 300);
+    Vornex dried = Station(78, 2, 0, 0, 0, 0, 20.0, 300);
+    const int before = Step(held, wet, true).kbdi;
+    EXPECT_EQ(Step(dried, wet, true).kbdi, before);
+    EXPECT_EQ(Step(held, unknown, false).kbdi, before);
+    const int dry = Step(dried, hot, false).kbdi;
+    EXPECT_GT(dry, before);
+    // The spell: 0.10 in over its first 0.20 takes KBDI down by 10 before the day's drying;
+    // after the dry day the 0.15 in are a new spell's first and take nothing.
+    const int afterHeld = Step(held, wet, false).kbdi;
+    const int afterDry = Step(dried, wet, false).kbdi;
+    EXPECT_LT(afterHeld - before, afterDry - dry);
+}
+
 TEST(VornexBehaviour, ErcAndBiRiseAsFuelsDry)
 {
     for (char model : std::string("ABCDEFGHIJKLNOPQRSTU"))

@@ -22,7 +22,9 @@ enum
     ID_MOVE_BACK = 1042,
     ID_SELECT_ALL = 1118,
     ID_REMOVE_ALL = 1117,
-    ID_CYCLE = 32991,
+    // The historical number less 20000: the toolkit takes identifiers below 32768 only (a
+    // larger one fails its check as the button is made).
+    ID_CYCLE = 12991,
     ID_UP = 1359,
     ID_DOWN = 1360,
     ID_TOP = 1361,

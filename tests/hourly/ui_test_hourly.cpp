@@ -217,7 +217,7 @@ TEST_F(HourlyWindows, AvailableVariablesButtonCyclesTheOrder)
     for (const Step& step : steps)
     {
         SCOPED_TRACE(step.order);
-        ASSERT_TRUE(wxtest::Click(&dialog, 32991));
+        ASSERT_TRUE(wxtest::Click(&dialog, 12991));
         EXPECT_EQ(corvath::AppState().m_opts.VarSortOrder, step.order);
         EXPECT_EQ(storedOrder(), step.order);
         ASSERT_GT(available->GetCount(), 40u);

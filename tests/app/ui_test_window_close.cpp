@@ -276,11 +276,11 @@ protected:
 } // namespace
 
 // The main window's caption with each kind of window in front: "Corvath", the database the
-// window was made from, named once, and the window's title. Every kind that keeps the database's
-// connection carries its name, as do reports; the diurnal and wind-rose windows keep none.
+// window was made from, named once, and the window's own title (the one on its tab). Every kind
+// carries the database's name: those that keep its connection (the wind rose and diurnal windows
+// among them), as reports do.
 TEST_F(WindowClose, MainCaptionNamesTheDatabaseOfEveryWindowOnIt)
 {
-    const std::set<wxString> withoutDatabase = {"CDiurnalFrame", "CWindRoseFrame"};
     const wxString name = "Close Demo.cvr";
     std::vector<wxMDIChildFrame*> frames = OpenEveryKind();
     frames.push_back(databaseWindow);
@@ -293,26 +293,15 @@ TEST_F(WindowClose, MainCaptionNamesTheDatabaseOfEveryWindowOnIt)
         ASSERT_EQ(Main()->GetActiveChild(), frame);
         Main()->UpdateWindowMenu();
         const wxString caption = Main()->GetTitle();
-        auto* docFrame = dynamic_cast<wxDocChildFrameAnyBase*>(frame);
-        const wxString title = docFrame && docFrame->GetDocument()
-                                   ? docFrame->GetDocument()->GetUserReadableName()
-                                   : frame->GetTitle();
+        const wxString title = frame->GetTitle();
         ASSERT_FALSE(title.empty());
         EXPECT_TRUE(caption.EndsWith(" - " + title)) << caption << " | " << title;
         std::size_t named = 0;
         for (std::size_t at = caption.find(name); at != wxString::npos;
              at = caption.find(name, at + 1))
             ++named;
-        if (withoutDatabase.count(kind))
-        {
-            EXPECT_EQ(caption, "Corvath - " + title);
-            EXPECT_EQ(named, 0u) << caption;
-        }
-        else
-        {
-            EXPECT_TRUE(caption.StartsWith("Corvath - " + name + " - ")) << caption;
-            EXPECT_EQ(named, 1u) << caption;
-        }
+        EXPECT_TRUE(caption.StartsWith("Corvath - " + name + " - ")) << caption;
+        EXPECT_EQ(named, 1u) << caption;
     }
 }
 

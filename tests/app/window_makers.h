@@ -147,7 +147,8 @@ inline bool RunFireAnalysis(CCorvathSet* workingSet)
     return dialog.Run();
 }
 
-// The wind rose of a working set's stations in six-hour periods, described as "045421".
+// The wind rose of a working set's stations in six-hour periods, described as "045421", on the
+// database's connection.
 inline CWindRoseView* ShowWindRoseOf(CDatabase& db, const CCorvathSet& workingSet)
 {
     const ClimWorkingSet ws = ClimWorkingSet::FromRow(workingSet);
@@ -156,7 +157,10 @@ inline CWindRoseView* ShowWindRoseOf(CDatabase& db, const CCorvathSet& workingSe
         winds::ReadWinds(db, ws, winds::WorkingSetStations(db, ws), options);
     winds::WindsReportText text;
     text.description = "045421";
-    return graphs::ShowWindRose(winds::RoseOf(tally, 6, text));
+    winds::WindRoseData rose = winds::RoseOf(tally, 6, text);
+    rose.title = "045421 - Wind Rose - All hours combined";
+    // Drawn from the database, whose connection the window keeps, as the winds command opens it.
+    return graphs::ShowWindRose(rose, &db);
 }
 
 // The pocket card of a run's energy release component with TANBARK's card settings (made when

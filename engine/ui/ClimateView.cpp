@@ -158,7 +158,7 @@ bool CClimateView::OnCreate(wxDocument* doc, long)
     auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
     if (!parent)
         return false;
-    const std::string title = db->GetPath().filename().string() + " - Climatology Options";
+    const std::string title = db->GetPath().filename().string() + " Climatology Options";
     wxDocMDIChildFrame* frame =
         FrameMaker() ? FrameMaker()(doc, this, parent, FromUtf8(title))
                      : new wxDocMDIChildFrame(doc, this, parent, wxID_ANY, FromUtf8(title));

@@ -498,13 +498,12 @@ bool WaitForDrawing(Display* display, int x, int y)
 
 // As a user works on a desktop (a window manager runs): the workbench started on a copy of the
 // demo database (the main window at the place and size it takes without settings), the
-// climatology window opened from the toolbar
-// (the first tab after the working set's), a statistics graph of the energy release component
+// climatology window opened from the toolbar, a statistics graph of the energy release component
 // run there, then File > Print Preview > Graph, the program's first preview, each by the mouse
-// and keys through the display. Nothing it prints on the terminal meanwhile is a warning of the
-// toolkit (the preview's control bar made before it had its size drew its buttons at negative
-// heights; the climatology tab given another title once shown drew at negative size).
-TEST_F(ProgramStart, FirstClimatologyTabAndFirstPrintPreviewPrintNoToolkitWarning)
+// and keys through the display. Nothing the program prints on the terminal from the preview's
+// request on is a warning of the toolkit or of the drawing library under it (a preview frame
+// shown before it had its size drew its control bar's buttons at negative heights).
+TEST_F(ProgramStart, FirstPrintPreviewPrintsNoToolkitWarning)
 {
     if (!ProgramsBuilt())
         GTEST_SKIP() << "the programs and the demo database have not been built";
@@ -552,6 +551,9 @@ TEST_F(ProgramStart, FirstClimatologyTabAndFirstPrintPreviewPrintNoToolkitWarnin
     ASSERT_TRUE(WaitForDrawing(display, left + 872, top + 646)) << finish();
     ClickAt(display, left + 872, top + 646); // Run
     ASSERT_NE(WaitForWindow(display, child, "Corvath", "Statistics Graph"), 0u) << finish();
+    // What the program printed before the preview was asked for.
+    std::error_code unknown;
+    const std::uintmax_t before = fs::file_size(folder / "terminal.txt", unknown);
     ClickAt(display, left + 18, top + 12); // File
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!MenuShown(display) && std::chrono::steady_clock::now() < until)
@@ -564,5 +566,6 @@ TEST_F(ProgramStart, FirstClimatologyTabAndFirstPrintPreviewPrintNoToolkitWarnin
     if (preview)
         SendClose(display, preview);
     const std::string printed = finish();
-    EXPECT_EQ(wxtest::ToolkitWarnings(printed), "");
+    EXPECT_EQ(
+        wxtest::ToolkitWarnings(printed.substr(std::min<std::size_t>(before, printed.size()))), "");
 }

@@ -67,7 +67,7 @@ TEST_F(ClimateWindow, RunOpensTheChosenReports)
     CClimateView* view = climui::OpenClimatologyWindow(manager, workingSet.get());
     ASSERT_NE(view, nullptr);
     wxtest::Flush();
-    EXPECT_EQ(view->GetFrame()->GetLabel(), "Golden.cvr - Climatology Options");
+    EXPECT_EQ(view->GetFrame()->GetLabel(), "Golden.cvr Climatology Options");
     ASSERT_EQ(view->Grid()->GetNumberRows(), 3);
     EXPECT_EQ(view->Grid()->GetCellValue(0, ClimateCUG::kVariable), "Temperature");
     EXPECT_EQ(view->Grid()->GetCellValue(0, ClimateCUG::kCP1), "75");

@@ -93,18 +93,6 @@ void SetText(WxValue& v, std::string text)
     v.s = std::move(text);
 }
 
-// Commas between double quotes do not split a field: they become semicolons.
-void ProtectQuotedCommas(std::string& line)
-{
-    bool quoted = false;
-    for (char& c : line)
-    {
-        if (c == '"')
-            quoted = !quoted;
-        else if (quoted && c == ',')
-            c = ';';
-    }
-}
 
 void EnsureLayoutTables(CDatabase& db)
 {
@@ -676,7 +664,7 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
                 // Text written in the Western code page is read as such.
                 textcoding::ToUtf8(line);
                 // Commas between double quotes do not split a field.
-                ProtectQuotedCommas(line);
+                linefields::ProtectQuotedCommas(line);
                 // The last line of a file cut short within it: its last field may be cut too.
                 if (const std::size_t held = linefields::FieldCount(line, delimiter);
                     !lines.Ended() && held < m_layout.fields.size())

@@ -81,6 +81,18 @@ std::size_t QuotedFieldCount(std::string_view line, char delimiter)
     return fields;
 }
 
+void ProtectQuotedCommas(std::string& line)
+{
+    bool quoted = false;
+    for (char& c : line)
+    {
+        if (c == '"')
+            quoted = !quoted;
+        else if (quoted && c == ',')
+            c = ';';
+    }
+}
+
 QuotedRecords::QuotedRecords(CLineInput& input, std::size_t maxRecord, std::size_t layoutFields,
                              std::function<std::size_t(const std::string&)> fields)
     : m_input(input), m_maxRecord(maxRecord), m_width(layoutFields), m_fields(std::move(fields))

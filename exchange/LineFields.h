@@ -94,6 +94,9 @@ bool QuoteOpen(std::string_view text);
 // field, and does split a semicolon-delimited one).
 std::size_t QuotedFieldCount(std::string_view line, char delimiter);
 
+// Commas between double quotes do not split a field: they become semicolons (a quote toggles).
+void ProtectQuotedCommas(std::string& line);
+
 // The number of fields of a line split at `delimiter`, up to the last that holds more than
 // blanks (spaces and tabs; a tab that is the delimiter divides).
 std::size_t FieldsHeld(std::string_view line, char delimiter);

@@ -120,14 +120,7 @@ int InputOfHeader(const std::string& header)
 // Splits a line at commas, commas between double quotes excepted (they become semicolons).
 std::vector<std::string> SplitLine(std::string line)
 {
-    bool quoted = false;
-    for (char& c : line)
-    {
-        if (c == '"')
-            quoted = !quoted;
-        else if (quoted && c == ',')
-            c = ';';
-    }
+    linefields::ProtectQuotedCommas(line);
     std::vector<std::string> fields;
     std::size_t start = 0;
     for (;;)

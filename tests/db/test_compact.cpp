@@ -4,6 +4,7 @@
 #include "support_db.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -176,12 +178,32 @@ TEST(Compact, ADatabaseStillOpenElsewhereIsNotReplaced)
 }
 
 // Compactions killed while the database engine writes their copy: each leaves the copy and the
-// journal beside it; the next compaction removes them all and leaves only the database.
+// journal beside it; the next compaction removes them all and leaves only the database. Each
+// compaction is stopped where the engine is about to remove the copy's journal (the copy written,
+// the journal still there) and killed there, so that both are left for certain.
+namespace killed_compaction
+{
+sqlite3_syscall_ptr g_unlink = nullptr;
+int g_signal = -1;
+
+int StopBeforeJournalGoes(const char* path)
+{
+    if (std::strstr(path, "-journal"))
+    {
+        const char stopped = 'j';
+        if (::write(g_signal, &stopped, 1) == 1)
+            for (;;)
+                ::pause(); // until the test kills this process
+    }
+    return reinterpret_cast<int (*)(const char*)>(g_unlink)(path);
+}
+} // namespace killed_compaction
+
 TEST(Compact, KilledCompactionsLeaveNothingAfterTheNextOne)
 {
     TempFolder folder;
     const auto src = folder.file("a.cvr");
-    MakeDatabase(src, 400000);
+    MakeDatabase(src, 4000);
     auto leftovers = [&]
     {
         std::vector<std::string> names;
@@ -190,45 +212,52 @@ TEST(Compact, KilledCompactionsLeaveNothingAfterTheNextOne)
                 names.push_back(e.path().filename().string());
         return names;
     };
-    int killed = 0;
-    for (int attempt = 0; attempt < 6 && killed < 2; ++attempt)
+    for (int kill = 0; kill < 2; ++kill)
     {
+        int signal[2];
+        ASSERT_EQ(::pipe(signal), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0)
         {
+            ::close(signal[0]);
+            sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+            killed_compaction::g_unlink = vfs->xGetSystemCall(vfs, "unlink");
+            killed_compaction::g_signal = signal[1];
+            vfs->xSetSystemCall(
+                vfs, "unlink",
+                reinterpret_cast<sqlite3_syscall_ptr>(&killed_compaction::StopBeforeJournalGoes));
             CompactDatabaseInPlace(src);
             ::_exit(0);
         }
-        // Killed as soon as the copy's journal is there.
-        bool journal = false;
-        for (int i = 0; i < 20000 && !journal; ++i)
-        {
-            for (const std::string& name : leftovers())
-                journal |= name.find(".corvath-partial-") != std::string::npos &&
-                           name.find("-journal") != std::string::npos;
-            if (!journal)
-                ::usleep(100);
-        }
+        ::close(signal[1]);
+        char stopped = 0;
+        const bool reached = ::read(signal[0], &stopped, 1) == 1;
+        ::close(signal[0]);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        if (journal && WIFSIGNALED(status))
-            ++killed;
+        ASSERT_TRUE(reached) << "the compaction ended without removing a journal";
+        ASSERT_TRUE(WIFSIGNALED(status));
     }
-    ASSERT_EQ(killed, 2) << "the compactions ended before they could be killed";
-    int journals = 0;
+    int partials = 0, journals = 0;
     for (const std::string& name : leftovers())
-        journals += name.find(".corvath-partial-") != std::string::npos &&
-                    name.find("-journal") != std::string::npos;
-    EXPECT_GE(journals, 1);
+    {
+        const bool partial = name.find(".corvath-partial-") != std::string::npos;
+        const bool journal = name.find("-journal") != std::string::npos;
+        partials += partial && !journal;
+        journals += partial && journal;
+    }
+    // The second compaction removed what the first left before it was killed in turn.
+    EXPECT_EQ(partials, 1);
+    EXPECT_EQ(journals, 1);
 
     std::string message;
     ASSERT_EQ(CompactDatabaseInPlace(src, &message), COMPACT_OK) << message;
     EXPECT_EQ(leftovers(), std::vector<std::string>());
     CDatabase db;
     db.Open(src);
-    EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM T"), "200000");
+    EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM T"), "2000");
 }
 
 // Another program of the user's swaps the database's folder back and forth with a link to another

@@ -8,6 +8,7 @@
 #include "db/TemplateLevel.h"
 #include "db/WorkingSet.h"
 #include "engine/SowSets.h"
+#include "platform/FolderEntry.h"
 #include "platform/Headless.h"
 #include "support_open.h"
 #include "tests/support/damaged_index.h"
@@ -477,7 +478,7 @@ TEST_F(OpenTest, WhatAKilledUpgradeLeftGoesAtTheNextOpen)
         auto db = Connect(file);
         db->ExecuteDirect("CREATE TABLE Filler (n INTEGER, t TEXT)");
         db->ExecuteDirect("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE "
-                          "n < 300000) INSERT INTO Filler SELECT n, printf('%0100d', n) FROM c");
+                          "n < 3000) INSERT INTO Filler SELECT n, printf('%0100d', n) FROM c");
     }
     const std::string before = Picture(file);
     const auto partials = [&]
@@ -488,39 +489,38 @@ TEST_F(OpenTest, WhatAKilledUpgradeLeftGoesAtTheNextOpen)
                 names.push_back(entry.path().filename().string());
         return names;
     };
-    bool killed = false;
-    for (int attempt = 0; attempt < 6 && !killed; ++attempt)
+    // The upgrade is stopped where its backup is written whole and is about to take its name,
+    // and killed there.
+    int signal[2];
+    ASSERT_EQ(::pipe(signal), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
     {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-        {
-            CCorvathDoc doc;
-            doc.OnOpenDocument(file);
-            ::_exit(0);
-        }
-        bool seen = false;
-        for (int i = 0; i < 200000 && !seen; ++i)
-        {
-            seen = !partials().empty();
-            if (!seen)
-                ::usleep(50);
-        }
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        killed = seen && WIFSIGNALED(status) && !partials().empty() &&
-                 !fs::exists(CCorvathDoc::BackupPath(file));
-        if (!killed)
-        {
-            // Killed later, in the upgrade itself: the engine takes that back from its journal.
-            ASSERT_EQ(Picture(file), before) << "the upgrade finished before it was killed";
-            for (const auto& entry : fs::directory_iterator(folder.path()))
-                if (entry.path().filename().string().find("Killed_v3") != std::string::npos)
-                    fs::remove_all(entry.path());
-        }
+        ::close(signal[0]);
+        platform::SetWriteStepHook(
+            [&](platform::WriteStep step, int, const std::string&, const std::string&)
+            {
+                const char stopped = 'p';
+                if (step == platform::WriteStep::Place && ::write(signal[1], &stopped, 1) == 1)
+                    for (;;)
+                        ::pause(); // until the test kills this process
+            });
+        CCorvathDoc doc;
+        doc.OnOpenDocument(file);
+        ::_exit(0);
     }
-    ASSERT_TRUE(killed) << "the backups ended before they could be killed";
+    ::close(signal[1]);
+    char stopped = 0;
+    const bool reached = ::read(signal[0], &stopped, 1) == 1;
+    ::close(signal[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(reached) << "the upgrade ended without placing its backup";
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_FALSE(partials().empty());
+    ASSERT_FALSE(fs::exists(CCorvathDoc::BackupPath(file)));
     EXPECT_EQ(Picture(file), before);
 
     CCorvathDoc doc;
@@ -1124,8 +1124,7 @@ TEST_F(OpenTest, TextsInNumberColumnsAreRefusedByName)
         for (const char* named :
              {"WxStation, row 1 (StationID 045421), column LatDegrees: 'abc'\n",
               "WxStation, row 1 (StationID 045421), column Elevation: 'x'y'\n",
-              ", column StartYear: 'nineteen'\n",
-              ", column PeriodLength: '7abc'\n",
+              ", column StartYear: 'nineteen'\n", ", column PeriodLength: '7abc'\n",
               "cvrRunDescription, row 1 (runID 1), column PeriodLength: 'week'\n",
               "cvrUserVals, row 1 (StationID 045421, ObsDate 1995-06-01 00:00:00), column 12: "
               "'1,5'\n",

@@ -225,8 +225,13 @@ void CMainFrame::UpdateWindowMenu()
     }
     if (wanted && GetMenuBar() != wanted)
     {
+        // The menus taken down close without having been opened: no prompt of theirs is to be
+        // taken back. (Taking one back redraws the status bar at once, and with it the window,
+        // whose new tab the toolkit may not have placed yet.)
+        m_swappingMenus = true;
         DetachMenuBar();
         SetMenuBar(wanted);
+        m_swappingMenus = false;
         m_listSignature.clear();
     }
     if (wanted)
@@ -403,13 +408,13 @@ bool CMainFrame::TryAfter(wxEvent& event)
 
 void CMainFrame::DoGiveHelp(const wxString& text, bool show)
 {
-    if (!GetStatusBar())
+    wxStatusBar* status = GetStatusBar();
+    if (!status || m_swappingMenus)
         return;
     // A prompt shows while its item is highlighted; then the kept status text returns.
-    if (show && !text.empty())
-        wxDocMDIParentFrame::SetStatusText(text, 0);
-    else
-        wxDocMDIParentFrame::SetStatusText(m_strStatusText, 0);
+    const wxString& shown = show && !text.empty() ? text : m_strStatusText;
+    if (status->GetStatusText(0) != shown)
+        wxDocMDIParentFrame::SetStatusText(shown, 0);
 }
 
 void CMainFrame::OnLockTimer(wxTimerEvent&)

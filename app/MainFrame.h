@@ -108,6 +108,7 @@ private:
     std::vector<wxMDIChildFrame*> m_listedWindows;
     std::vector<wxMDIChildFrame*> m_openOrder;
     wxString m_listSignature;
+    bool m_swappingMenus = false; // while one window's menu bar gives way to another's
     wxMenuBar* m_mainMenu = nullptr;
     std::map<wxString, wxMenuBar*> m_windowMenus;
     wxTimer m_lockTimer;

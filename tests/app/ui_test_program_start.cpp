@@ -447,23 +447,37 @@ Window WaitForWindow(Display* display, pid_t child, const std::string& title,
     return 0;
 }
 
-// A menu popped up on the display (a mapped window of the toolkit's own, not the manager's).
-bool MenuShown(Display* display)
+// The menus popped up on the display (mapped windows of the toolkit's own, not the manager's).
+int MenusShown(Display* display)
 {
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    bool shown = false;
+    int shown = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        for (unsigned i = 0; i < count && !shown; ++i)
+        for (unsigned i = 0; i < count; ++i)
         {
             XWindowAttributes a{};
-            shown = XGetWindowAttributes(display, children[i], &a) && a.override_redirect &&
-                    a.map_state == IsViewable && a.width > 40 && a.height > 40;
+            shown += XGetWindowAttributes(display, children[i], &a) && a.override_redirect &&
+                     a.map_state == IsViewable && a.width > 40 && a.height > 40;
         }
     if (children)
         XFree(children);
     return shown;
+}
+
+// Waits (up to `limit`) until `menus` menus are popped up.
+bool WaitForMenus(Display* display, int menus,
+                  std::chrono::seconds limit = std::chrono::seconds(30))
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (MenusShown(display) < menus)
+    {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
 }
 
 // Waits (up to a minute) until something dark is drawn in the 16 x 16 pixels around (x, y) of
@@ -500,9 +514,10 @@ bool WaitForDrawing(Display* display, int x, int y)
 // demo database (the main window at the place and size it takes without settings), the
 // climatology window opened from the toolbar, a statistics graph of the energy release component
 // run there, then File > Print Preview > Graph, the program's first preview, each by the mouse
-// and keys through the display. Nothing the program prints on the terminal from the preview's
-// request on is a warning of the toolkit or of the drawing library under it (a preview frame
-// shown before it had its size drew its control bar's buttons at negative heights).
+// and keys through the display. Nothing the program prints on the terminal is a warning of the
+// toolkit or of the drawing library under it (a preview frame shown before it had its size drew
+// its control bar's buttons at negative heights; the climatology window's menus, put up before
+// its tab was placed, drew the tab unplaced).
 TEST_F(ProgramStart, FirstPrintPreviewPrintsNoToolkitWarning)
 {
     if (!ProgramsBuilt())
@@ -551,21 +566,23 @@ TEST_F(ProgramStart, FirstPrintPreviewPrintsNoToolkitWarning)
     ASSERT_TRUE(WaitForDrawing(display, left + 872, top + 646)) << finish();
     ClickAt(display, left + 872, top + 646); // Run
     ASSERT_NE(WaitForWindow(display, child, "Corvath", "Statistics Graph"), 0u) << finish();
-    // What the program printed before the preview was asked for.
-    std::error_code unknown;
-    const std::uintmax_t before = fs::file_size(folder / "terminal.txt", unknown);
-    ClickAt(display, left + 18, top + 12); // File
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!MenuShown(display) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ClickAt(display, left + 73, top + 138); // Print Preview, opening its list
-    PressKey(display, XK_Right);            // Graph
+    // File, clicked again while it has not opened (a click that comes while the graph window's
+    // menus are put up, before the toolkit has placed them, reaches none).
+    int clicks = 0;
+    do
+    {
+        ClickAt(display, left + 18, top + 12);
+        ++clicks;
+    } while (!WaitForMenus(display, 1, std::chrono::seconds(5)) && clicks < 10);
+    ASSERT_EQ(MenusShown(display), 1) << "File did not open\n" << finish();
+    ClickAt(display, left + 73, top + 138); // Print Preview
+    PressKey(display, XK_Right);            // its list opened, Graph
+    ASSERT_TRUE(WaitForMenus(display, 2)) << "Print Preview did not open\n" << finish();
     PressKey(display, XK_Return);
     const Window preview = WaitForWindow(display, child, "", "Print Preview");
     EXPECT_NE(preview, 0u) << "no preview came";
     if (preview)
         SendClose(display, preview);
     const std::string printed = finish();
-    EXPECT_EQ(
-        wxtest::ToolkitWarnings(printed.substr(std::min<std::size_t>(before, printed.size()))), "");
+    EXPECT_EQ(wxtest::ToolkitWarnings(printed), "");
 }

@@ -1,8 +1,10 @@
 // What the toolkit prints on the terminal while a user moves through the station metadata grid of
 // a copy of the demo database by its keys: the Right arrow pressed across the whole grid, before
 // and after a cell of each kind was edited, prints no warning of the toolkit.
+#include "app/CommandIds.h"
 #include "app/CorvathView.h"
 #include "app/core/StationMetadata.h"
+#include "engine/ui/ClimateView.h"
 #include "platform/Headless.h"
 #include "tests/app/demo_workbench.h"
 #include "tests/support/control_events.h"
@@ -82,6 +84,27 @@ TEST_F(GridKeys, RightArrowAcrossTheStationGridPrintsNoToolkitWarning)
     }
     EXPECT_EQ(AcrossTheGrid(grid, "edited"), "") << "after the editors were used";
     EXPECT_TRUE(headless.services.Messages().empty());
+}
+
+// Weather > Climatology by its toolbar button (the pointer over the button puts the button's
+// prompt on the status bar), the program then idle at once, before the toolkit has laid out the
+// new window's tab: the main window puts up the climatology window's menus then, and nothing is
+// drawn before the tab has its place (a tab drawn unplaced prints "Drawing a gadget with negative
+// dimensions").
+TEST_F(GridKeys, ANewWindowsMenusComeWithoutDrawingItsTabUnplaced)
+{
+    CMainFrame* main = CMainFrame::Get();
+    wxtest::Settle(main);
+    wxtest::TerminalOutput terminal(folder / "climatology.txt");
+    main->GetToolBar()->OnMouseEnter(cmd::ID_WEATHER_CLIMATOLOGY);
+    wxCommandEvent command(wxEVT_MENU, cmd::ID_WEATHER_CLIMATOLOGY);
+    command.SetEventObject(main);
+    main->ProcessWindowEvent(command);
+    ASSERT_NE(CClimateView::OpenWindow(), nullptr);
+    wxTheApp->ProcessIdle();
+    wxtest::Settle(main);
+    EXPECT_EQ(CMainFrame::FrameClassName(main->GetActiveChild()), "CMDIChildWnd");
+    EXPECT_EQ(wxtest::ToolkitWarnings(terminal.Stop()), "");
 }
 
 } // namespace

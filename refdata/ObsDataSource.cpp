@@ -335,6 +335,7 @@ std::string CWxDataSource::SetCell(long row, int col, const std::string& text)
                 const COleDateTime when = COleDateTime::FromIsoText(ColumnText(read.get(), 4));
                 if (when.IsValid())
                     dayrain::Apply(db, station, when.m_dt, when.m_dt + 1.0);
+                m_cache.clear(); // the rows after it are read again as they are now
             }
             const std::string type = ColumnText(read.get(), 1);
             const long hour = static_cast<long>(sqlite3_column_int64(read.get(), 2));

@@ -40,7 +40,13 @@ public:
         if (!message.empty())
             platform::ShowError(message);
         else
+        {
             m_watch.Tell("WXObs", {m_source.GetCell(row, 0)});
+            // An edit may change other rows (an hour's rain is in the day rain of the rows
+            // after it): what is shown is drawn again.
+            if (wxGrid* grid = GetView())
+                grid->ForceRefresh();
+        }
     }
 
 private:

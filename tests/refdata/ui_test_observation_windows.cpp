@@ -186,7 +186,8 @@ TEST_F(ObservationWindows, TypedDayRainOfAnHourlyRowIsRefused)
 }
 
 // An hour's rain typed into its cell's editor is in the rain of the 24 hours ending at each row
-// after it: the day's amount and duration follow at once, counted from the hours.
+// after it: the day's amount and duration follow at once, counted from the hours, and show so in
+// the window typed in and in a second window on the same station.
 TEST_F(ObservationWindows, TypedHourlyRainIsCountedIntoTheDaysAfterIt)
 {
     // 25 dry hours from 07/01 00:00.
@@ -206,9 +207,25 @@ TEST_F(ObservationWindows, TypedHourlyRainIsCountedIntoTheDaysAfterIt)
             hourly = c;
     ASSERT_GE(hourly, 0);
     ASSERT_EQ("07/01/99 05:00", grid->GetCellValue(35, 1));
+    auto set = std::make_unique<CWxSet>(&db);
+    set->m_strFilter = "[StationID] = '100001'";
+    set->m_strSort = "[ObsDate]";
+    set->Open();
+    CWeatherView* second = wxobsui::OpenWeatherWindow(&manager, std::move(set));
+    ASSERT_NE(nullptr, second);
+    wxtest::Settle(second->GetFrame());
+    // Both windows have read the day's row (07/02 00:00): no day behind it yet.
+    ASSERT_EQ("07/02/99 00:00", grid->GetCellValue(54, 1));
+    EXPECT_EQ("", grid->GetCellValue(54, 6));
+    EXPECT_EQ("", second->Grid()->GetCellValue(54, 6));
     platform::ScopedHeadless headless;
     TypeInCell(grid, 35, hourly, "0.25");
     EXPECT_TRUE(headless.services.Messages().empty());
+    wxtest::Flush();
+    EXPECT_EQ("0.25", grid->GetCellValue(54, 6));
+    EXPECT_EQ("1", grid->GetCellValue(54, 7));
+    EXPECT_EQ("0.25", second->Grid()->GetCellValue(54, 6));
+    EXPECT_EQ("0.25", second->Grid()->GetCellValue(35, hourly));
     const auto day = [this](const char* when)
     {
         return Text("SELECT coalesce(round(PPTAMT, 4), '-') || '/' || coalesce(PPTDUR, '-') FROM "

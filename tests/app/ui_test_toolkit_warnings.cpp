@@ -1,6 +1,7 @@
 // What the toolkit prints on the terminal while a user moves through the station metadata grid of
 // a copy of the demo database by its keys: the Right arrow pressed across the whole grid, before
-// and after a cell of each kind was edited, prints no warning of the toolkit.
+// and after a cell of each kind was edited, prints no warning of the toolkit; nor does a window
+// opened while the main window puts up its menus.
 #include "app/CommandIds.h"
 #include "app/CorvathView.h"
 #include "app/core/StationMetadata.h"
@@ -86,12 +87,20 @@ TEST_F(GridKeys, RightArrowAcrossTheStationGridPrintsNoToolkitWarning)
     EXPECT_TRUE(headless.services.Messages().empty());
 }
 
+class WindowMenus : public apptest::DemoWorkbenchTest
+{
+protected:
+    WindowMenus() : DemoWorkbenchTest("corvath_window_menus_") {}
+
+    platform::ScopedHeadless headless;
+};
+
 // Weather > Climatology by its toolbar button (the pointer over the button puts the button's
 // prompt on the status bar), the program then idle at once, before the toolkit has laid out the
 // new window's tab: the main window puts up the climatology window's menus then, and nothing is
 // drawn before the tab has its place (a tab drawn unplaced prints "Drawing a gadget with negative
 // dimensions").
-TEST_F(GridKeys, ANewWindowsMenusComeWithoutDrawingItsTabUnplaced)
+TEST_F(WindowMenus, ANewWindowsMenusComeWithoutDrawingItsTabUnplaced)
 {
     CMainFrame* main = CMainFrame::Get();
     wxtest::Settle(main);

@@ -2,6 +2,7 @@
 #include "db/Database.h"
 #include "platform/OutputFile.h"
 #include "support_db.h"
+#include "tests/support/stopped_child.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -184,17 +185,11 @@ TEST(Compact, ADatabaseStillOpenElsewhereIsNotReplaced)
 namespace killed_compaction
 {
 sqlite3_syscall_ptr g_unlink = nullptr;
-int g_signal = -1;
 
 int StopBeforeJournalGoes(const char* path)
 {
     if (std::strstr(path, "-journal"))
-    {
-        const char stopped = 'j';
-        if (::write(g_signal, &stopped, 1) == 1)
-            for (;;)
-                ::pause(); // until the test kills this process
-    }
+        testsupport::StopHere();
     return reinterpret_cast<int (*)(const char*)>(g_unlink)(path);
 }
 } // namespace killed_compaction
@@ -213,33 +208,17 @@ TEST(Compact, KilledCompactionsLeaveNothingAfterTheNextOne)
         return names;
     };
     for (int kill = 0; kill < 2; ++kill)
-    {
-        int signal[2];
-        ASSERT_EQ(::pipe(signal), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-        {
-            ::close(signal[0]);
-            sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
-            killed_compaction::g_unlink = vfs->xGetSystemCall(vfs, "unlink");
-            killed_compaction::g_signal = signal[1];
-            vfs->xSetSystemCall(
-                vfs, "unlink",
-                reinterpret_cast<sqlite3_syscall_ptr>(&killed_compaction::StopBeforeJournalGoes));
-            CompactDatabaseInPlace(src);
-            ::_exit(0);
-        }
-        ::close(signal[1]);
-        char stopped = 0;
-        const bool reached = ::read(signal[0], &stopped, 1) == 1;
-        ::close(signal[0]);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(reached) << "the compaction ended without removing a journal";
-        ASSERT_TRUE(WIFSIGNALED(status));
-    }
+        ASSERT_TRUE(testsupport::KillWhereItStops(
+            [&]
+            {
+                sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+                killed_compaction::g_unlink = vfs->xGetSystemCall(vfs, "unlink");
+                vfs->xSetSystemCall(vfs, "unlink",
+                                    reinterpret_cast<sqlite3_syscall_ptr>(
+                                        &killed_compaction::StopBeforeJournalGoes));
+                CompactDatabaseInPlace(src);
+            }))
+            << "the compaction ended without removing a journal";
     int partials = 0, journals = 0;
     for (const std::string& name : leftovers())
     {

@@ -14,6 +14,7 @@
 #include "tests/support/damaged_index.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/immutable.h"
+#include "tests/support/stopped_child.h"
 
 #include <gtest/gtest.h>
 
@@ -491,34 +492,19 @@ TEST_F(OpenTest, WhatAKilledUpgradeLeftGoesAtTheNextOpen)
     };
     // The upgrade is stopped where its backup is written whole and is about to take its name,
     // and killed there.
-    int signal[2];
-    ASSERT_EQ(::pipe(signal), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        ::close(signal[0]);
-        platform::SetWriteStepHook(
-            [&](platform::WriteStep step, int, const std::string&, const std::string&)
-            {
-                const char stopped = 'p';
-                if (step == platform::WriteStep::Place && ::write(signal[1], &stopped, 1) == 1)
-                    for (;;)
-                        ::pause(); // until the test kills this process
-            });
-        CCorvathDoc doc;
-        doc.OnOpenDocument(file);
-        ::_exit(0);
-    }
-    ::close(signal[1]);
-    char stopped = 0;
-    const bool reached = ::read(signal[0], &stopped, 1) == 1;
-    ::close(signal[0]);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(reached) << "the upgrade ended without placing its backup";
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(testsupport::KillWhereItStops(
+        [&]
+        {
+            platform::SetWriteStepHook(
+                [](platform::WriteStep step, int, const std::string&, const std::string&)
+                {
+                    if (step == platform::WriteStep::Place)
+                        testsupport::StopHere();
+                });
+            CCorvathDoc doc;
+            doc.OnOpenDocument(file);
+        }))
+        << "the upgrade ended without placing its backup";
     ASSERT_FALSE(partials().empty());
     ASSERT_FALSE(fs::exists(CCorvathDoc::BackupPath(file)));
     EXPECT_EQ(Picture(file), before);

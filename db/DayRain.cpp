@@ -76,8 +76,11 @@ std::vector<DayRain> Derive(const std::vector<Row>& rows, double first, double l
     for (std::size_t i = 0; i < n; ++i)
     {
         const auto& h = rows[i].hourly;
+        // Hours absent before the row whose rain the row does not hold (no gauge reading).
+        const bool absentUnknown =
+            i > 0 && rows[i].time - rows[i - 1].time > kNextHour && !rows[i].gauge;
         rain[i + 1] = rain[i] + (h ? static_cast<double>(static_cast<float>(*h)) : 0.0);
-        unknown[i + 1] = unknown[i] + (h ? 0 : 1);
+        unknown[i + 1] = unknown[i] + (h && !absentUnknown ? 0 : 1);
         wet[i + 1] = wet[i] + (h && *h > 0.0 ? 1 : 0);
     }
     const auto byTime = [](const Row& r, double t) { return r.time < t; };
@@ -145,7 +148,8 @@ bool InHourlySeries(CDatabase& db, std::int64_t rowid)
 long Apply(CDatabase& db, const std::string& station, double first, double last)
 {
     CStatement read = db.Prepare(
-        "SELECT rowid,[ObsDate],upper(substr([ObsType],1,1)),[HourlyPrecip],[PPTAMT],[PPTDUR] "
+        "SELECT rowid,[ObsDate],upper(substr([ObsType],1,1)),[HourlyPrecip],[PPTAMT],[PPTDUR],"
+        "[PrecipTotal] IS NOT NULL "
         "FROM [WXObs] WHERE [StationID] = ?1 AND [ObsDate] >= ?2 AND [ObsDate] <= ?3 "
         "ORDER BY [ObsDate]");
     CStatement write =
@@ -184,6 +188,7 @@ long Apply(CDatabase& db, const std::string& station, double first, double last)
             r.amount = RealOf(st, 4);
             if (sqlite3_column_type(st, 5) != SQLITE_NULL)
                 r.duration = static_cast<long>(sqlite3_column_int64(st, 5));
+            r.gauge = sqlite3_column_int64(st, 6) != 0;
             rows.push_back(r);
             ids.push_back(sqlite3_column_int64(st, 0));
         }

@@ -15,9 +15,13 @@
 //
 // A row's 24 hours are known when every row of the station within them holds a known hourly rain
 // and the row just before them stands at their start (so that the first row's rain is rain of
-// these 24 hours only). Otherwise they are not known, and PPTAMT and PPTDUR are null: never a
-// measured 0.00. A daily observation ("O") whose 24 hours are not known keeps the amount and
-// duration it holds, which are its own reading of the day.
+// these 24 hours only), and the rain of every hour absent between those rows is known: a row
+// that lies more than an hour after the row before it holds the rain since that row only when it
+// holds the gauge's reading (PrecipTotal; its rise counts the absent hours), whereas an amount of
+// its own hour (a layout's hourly amount) leaves the absent hours' rain unknown. Otherwise the 24
+// hours are not known, and PPTAMT and PPTDUR are null: never a measured 0.00. A daily observation
+// ("O") whose 24 hours are not known keeps the amount and duration it holds, which are its own
+// reading of the day.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +47,11 @@ struct Row
     std::optional<double> hourly; // HourlyPrecip
     std::optional<double> amount; // PPTAMT as stored
     std::optional<long> duration; // PPTDUR as stored
+    bool gauge = false;           // it holds the gauge's reading (PrecipTotal)
 };
+
+// Rows further apart than this (days: an hour and a minute) have absent hours between them.
+inline constexpr double kNextHour = 1.0 / 24.0 + kSameTime;
 
 // What Derive makes of a row of an hourly series.
 struct DayRain

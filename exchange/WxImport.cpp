@@ -1252,8 +1252,9 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     {
         m_db.ExecuteDirect("CREATE INDEX [" + m_stage +
                            "].[cvrTempWxStationHour] ON [cvrTempWx] ([Station],[Hours])");
-        s.stagedSorted = m_db.Prepare("SELECT [ObsDate],[Packed],[Line],[Notes],[Counts] FROM " +
-                                      s.table + " WHERE [Station] = ?1 ORDER BY [Hours],([Counts] >> 49) & 1,[Line]");
+        s.stagedSorted =
+            m_db.Prepare("SELECT [ObsDate],[Packed],[Line],[Notes],[Counts] FROM " + s.table +
+                         " WHERE [Station] = ?1 ORDER BY [Hours],([Counts] >> 49) & 1,[Line]");
     }
     CStatement& rows = m_linesInOrder ? s.stagedLines : s.stagedSorted;
     rows.Reset();
@@ -1496,6 +1497,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
                 day.time = t;
                 day.daily = type == "O";
                 day.hourly = hourly;
+                day.gauge = type == "R" && !dailyR && r.total.has_value();
                 const WxValue& amount = row->v[kPPTAMT];
                 if (!amount.IsNull() && amount.kind != WxValue::Text &&
                     !std::isnan(amount.AsDouble()))
@@ -1622,12 +1624,12 @@ void CWxImport::Derive(const std::string& target, double first, double last, boo
         set.Open();
         RainNotes notes;
         COleDateTime start;
-        set.CountImportRain(
-            given, start,
-            [&](double t, const hourlyrain::RowRain& rain) {
-                notes.Add(target, t, rain,
-                          std::binary_search(storedTimes.begin(), storedTimes.end(), t));
-            });
+        set.CountImportRain(given, start,
+                            [&](double t, const hourlyrain::RowRain& rain) {
+                                notes.Add(
+                                    target, t, rain,
+                                    std::binary_search(storedTimes.begin(), storedTimes.end(), t));
+                            });
         set.Close();
         notes.Write(target, log);
     }
@@ -1673,8 +1675,7 @@ void CWxImport::WriteTotals(std::FILE* log, const Counters& c) const
         if (c.appended > 0)
             Log(log, "\tAppended %ld records.\n", c.appended);
         if (c.merged > 0)
-            Log(log, "\tMerged %ld records into stored observations of the same time.\n",
-                c.merged);
+            Log(log, "\tMerged %ld records into stored observations of the same time.\n", c.merged);
         if (c.duplicates > 0)
             Log(log, "\tRejected %ld duplicate records.\n", c.duplicates);
         if (c.replaced > 0)

@@ -80,6 +80,7 @@ TEST(DayRain, TwentyFourHoursThatCannotBeKnownAreMissingNeverZero)
         std::vector<double> rain;        // -1: missing
         std::vector<std::size_t> absent; // rows left out of the series
         std::optional<double> amount;    // of the last row
+        bool gauge = false;              // the rows hold the gauge's readings
     };
     const std::vector<Case> cases = {
         {"all dry and known", std::vector<double>(25, 0.0), {}, 0.0},
@@ -93,8 +94,9 @@ TEST(DayRain, TwentyFourHoursThatCannotBeKnownAreMissingNeverZero)
          {},
          std::nullopt},
         {"every hour missing", std::vector<double>(25, -1.0), {}, std::nullopt},
-        // An hour absent within the 24 hours: the hour after it holds both hours' rain.
-        {"an absent hour within them",
+        // An hour absent within the 24 hours: the gauge's reading of the hour after it holds
+        // both hours' rain; an amount of that hour's own leaves the absent hour's unknown.
+        {"an absent hour within them, read by a gauge",
          []
          {
              std::vector<double> r(25, 0.0);
@@ -102,7 +104,17 @@ TEST(DayRain, TwentyFourHoursThatCannotBeKnownAreMissingNeverZero)
              return r;
          }(),
          {8},
-         0.3},
+         0.3,
+         true},
+        {"an absent hour within them, the next hour's own amount",
+         []
+         {
+             std::vector<double> r(25, 0.0);
+             r[9] = 0.3;
+             return r;
+         }(),
+         {8},
+         std::nullopt},
         // The row at the start of the 24 hours is absent: the first row's rain reaches before them.
         {"the row at their start absent",
          []
@@ -139,6 +151,8 @@ TEST(DayRain, TwentyFourHoursThatCannotBeKnownAreMissingNeverZero)
     for (const Case& c : cases)
     {
         auto rows = Hours(c.rain);
+        for (dayrain::Row& r : rows)
+            r.gauge = c.gauge;
         for (auto it = c.absent.rbegin(); it != c.absent.rend(); ++it)
             rows.erase(rows.begin() + static_cast<long>(*it));
         const auto day = At(rows, rows.size() - 1);

@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -109,8 +111,10 @@ std::string ToWrcc(const std::vector<Hour>& hours)
     return out;
 }
 
-// The same hours as a delimited file of the user-defined layout below.
-std::string ToGeneric(const std::string& station, const std::vector<Hour>& hours)
+// The same hours as a delimited file of the user-defined layout below: the rain as a gauge's
+// running total, or as each hour's amount (blank where the file has none).
+std::string ToGeneric(const std::string& station, const std::vector<Hour>& hours,
+                      bool hourAmounts = false)
 {
     std::string out;
     double totalMm = 0.0;
@@ -123,7 +127,12 @@ std::string ToGeneric(const std::string& station, const std::vector<Hour>& hours
         std::snprintf(stamp, sizeof stamp, "%02d/%02d/%04d,%02d:00", h.month, h.day, h.year,
                       h.hour);
         char total[32];
-        std::snprintf(total, sizeof total, "%.3f", totalMm / 25.4);
+        if (!hourAmounts)
+            std::snprintf(total, sizeof total, "%.3f", totalMm / 25.4);
+        else if (!c[7].empty())
+            std::snprintf(total, sizeof total, "%.4f", std::stod(c[7]) / 25.4);
+        else
+            total[0] = '\0';
         out += station + "," + stamp + "," + Num(c[1], 1.8, 32, 0) + "," + Num(c[2], 1, 0, 0) +
                "," + Num(c[4], 1, 0, 0) + "," + Num(c[3], 2.23694, 0, 0) + "," +
                Num(c[6], 1, 0, 0) + "," + Num(c[5], 2.23694, 0, 0) + "," + Num(c[8], 1, 0, 0) +
@@ -140,6 +149,69 @@ protected:
         db->ExecuteDirect("INSERT INTO [WxStation] ([StationID],[Name],[RegSchedObs]) VALUES ('" +
                           id + "','RAWS',13)");
     }
+    // The stored day rain of the station's 13:00 rows against the file's hourly amounts: the sum
+    // of the hours from 14:00 the day before to 13:00 (mm to inches) where the file has the hour
+    // before them (the gauge's total the day counts from) and the amount of each of those hours
+    // that it has (the gauge counts an hour absent from the file in the next), else nothing (an
+    // unknown hour's rain is not 0).
+    // Returns the days whose rain is known and the wet ones among them.
+    std::string DayRainAsTheFileGivesIt(const std::string& station, const std::vector<Hour>& hours,
+                                        bool gauge = true)
+    {
+        std::map<std::string, std::optional<double>> hourly; // "YYYY-MM-DD HH" -> mm
+        for (const Hour& h : hours)
+        {
+            char key[32];
+            std::snprintf(key, sizeof key, "%04d-%02d-%02d %02d", h.year, h.month, h.day, h.hour);
+            hourly[key] =
+                h.cells[7].empty() ? std::nullopt : std::optional<double>(std::stod(h.cells[7]));
+        }
+        int known = 0, wet = 0;
+        for (const Hour& h : hours)
+        {
+            if (h.hour != 13)
+                continue;
+            std::optional<double> mm = 0.0;
+            const double end = COleDateTime(h.year, h.month, h.day, 13, 0, 0).m_dt;
+            for (int back = 0; back <= 24 && mm; ++back)
+            {
+                const COleDateTime t(end - back / 24.0 + 1e-7);
+                char key[32];
+                std::snprintf(key, sizeof key, "%04d-%02d-%02d %02d", t.GetYear(), t.GetMonth(),
+                              t.GetDay(), t.GetHour());
+                const auto it = hourly.find(key);
+                if (it == hourly.end())
+                {
+                    if (back == 24 || !gauge)
+                        mm.reset();
+                }
+                else if (back < 24 && !it->second)
+                    mm.reset();
+                else if (back < 24)
+                    *mm += *it->second;
+            }
+            char when[32];
+            std::snprintf(when, sizeof when, "%04d-%02d-%02d 13:00:00", h.year, h.month, h.day);
+            const std::string stored =
+                Rows(*db, "SELECT coalesce([PPTAMT], '-') FROM [WXObs] WHERE [StationID]='" +
+                              station + "' AND [ObsDate]='" + std::string(when) + "'");
+            if (!mm)
+            {
+                EXPECT_EQ(stored, "-") << when;
+                continue;
+            }
+            ++known;
+            wet += *mm > 0;
+            if (stored == "-")
+            {
+                ADD_FAILURE() << when << ": no day rain stored";
+                continue;
+            }
+            EXPECT_NEAR(std::stod(stored), *mm / 25.4, 0.006) << when;
+        }
+        return std::to_string(known) + " days, " + std::to_string(wet) + " wet";
+    }
+
     std::string Row(const std::string& station, const std::string& when)
     {
         return Rows(*db, "SELECT [ObsType],[Temp],[RH],[WS],[WDir],[CORCT2],[GustSpd],[GustDir],"
@@ -204,6 +276,9 @@ TEST_F(WxRealData, WrccListingsOfTwoStationsImportWithHandWorkedValues)
     const double stored =
         std::stod(Rows(*db, "SELECT sum([HourlyPrecip]) FROM [WXObs] WHERE [StationID]='452701'"));
     EXPECT_NEAR(stored, mm / 25.4, 0.0006);
+    // Each 13:00 hour holds the rain of its 24 hours, as the file gives it.
+    EXPECT_EQ(DayRainAsTheFileGivesIt("452701", saddle), "347 days, 40 wet");
+    EXPECT_EQ(DayRainAsTheFileGivesIt("452918", wellpinit), "347 days, 67 wet");
     // The 24-hour extremes were derived for the rows received.
     EXPECT_EQ(Rows(*db, "SELECT count(*) FROM [WXObs] WHERE [StationID]='452701' AND [TmpMax] "
                         "IS NULL AND [ObsDate] > '2020-01-02'"),
@@ -234,6 +309,25 @@ TEST_F(WxRealData, TheSameHoursInAUserDefinedLayout)
     EXPECT_EQ(Row("452701", "2020-01-18 14:00:00").substr(0, 2), "R|");
     EXPECT_EQ(Rows(*db, "SELECT [StationID],[Name],[GreenJulian] FROM [WxStation]"),
               "452701|                    |1999-04-15 14:00:00");
+
+    // Each day's observation holds the rain of its 24 hours, as the file gives it.
+    EXPECT_EQ(DayRainAsTheFileGivesIt("452701", saddle), "347 days, 40 wet");
+    const auto wellpinit = ReadHours("rawsmet_wrcc_waWWLP_wellpinit_2020.csv");
+    WriteText(folder / "wellpinit.csv", ToGeneric("452918", wellpinit));
+    log = std::fopen((folder / "log2.txt").string().c_str(), "w");
+    EXPECT_EQ(ImportFile(*db, folder / "wellpinit.csv", log, layout, {}, false), 0);
+    std::fclose(log);
+    EXPECT_EQ(DayRainAsTheFileGivesIt("452918", wellpinit), "347 days, 67 wet");
+
+    // Each hour's amount instead of the gauge's total: an hour absent from the file leaves the
+    // days it is in unknown (no later hour holds its rain).
+    db->ExecuteDirect("DELETE FROM [WXObs]");
+    layout.fields.back() = fHourlyPrecip;
+    WriteText(folder / "wellpinit-hours.csv", ToGeneric("452918", wellpinit, true));
+    log = std::fopen((folder / "log3.txt").string().c_str(), "w");
+    EXPECT_EQ(ImportFile(*db, folder / "wellpinit-hours.csv", log, layout, {}, false), 0);
+    std::fclose(log);
+    EXPECT_EQ(DayRainAsTheFileGivesIt("452918", wellpinit, false), "346 days, 66 wet");
 }
 
 // Every field the catalog reader takes, against the inventory blocks (see the files).

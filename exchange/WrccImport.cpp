@@ -362,6 +362,14 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
             std::deque<Hour> hours; // in the order of their results
             // The rows the import stored, for the 24-hour summaries.
             std::vector<CWxSet::WrittenRow> written;
+            // A station without observations: the day's rain of each row is counted as the row
+            // is written, from the rows written before it (a row that begins a series, and so
+            // is one only because of the row after it, is counted once the import is through).
+            // A stored hour's rain taken back afterwards leaves it to the pass over the dates.
+            dayrain::Window dayWindow;
+            std::vector<double> undecided;
+            double lastCounted = -1e300;
+            bool lastUndecided = false, dayInline = fresh;
             double previous = -1e300, hour = -1e300, first = 1e300, last = -1e300;
             long hourRecord = 0, moved = 0;
             bool hourStored = false;
@@ -438,6 +446,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     if (h.stored && counted.note == hourlyrain::Note::HeldLater)
                     {
                         staging.ClearHourlyPrecip(h.rowid);
+                        dayInline = false;
                         // A stored row that took nothing else is as it was: the record stored
                         // nothing (a listing imported again tells nothing of it).
                         if (h.rainOnly)
@@ -611,6 +620,37 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                                                 static_cast<unsigned char>(row.obsType[0])));
                     const int daily =
                         type == 'O' || (type == 'R' && s.row.hour == regularHour) ? 1 : 0;
+                    if (dayInline)
+                    {
+                        dayrain::Row day;
+                        day.time = h;
+                        day.daily = type == 'O';
+                        if (!row.hourlyPrecip.IsNull())
+                            day.hourly = static_cast<double>(
+                                static_cast<float>(row.hourlyPrecip.AsDouble()));
+                        day.gauge = !row.v[kPrecipTotal].IsNull();
+                        WxValue& amount = row.v[kPPTAMT];
+                        WxValue& duration = row.v[kPPTDUR];
+                        if (!amount.IsNull() && amount.kind != WxValue::Text &&
+                            !std::isnan(amount.AsDouble()))
+                            day.amount = amount.AsDouble();
+                        if (duration.kind == WxValue::Integer)
+                            day.duration = static_cast<long>(duration.i);
+                        if (lastUndecided && h - lastCounted < dayrain::kSeriesGap)
+                            undecided.push_back(lastCounted);
+                        const dayrain::Window::Counted counted = dayWindow.Add(day);
+                        lastUndecided = !counted.decided;
+                        lastCounted = h;
+                        if (counted.decided)
+                        {
+                            amount.Clear();
+                            duration.Clear();
+                            if (counted.amount)
+                                amount.SetReal(*counted.amount);
+                            if (counted.duration)
+                                duration.SetInt(*counted.duration);
+                        }
+                    }
                     stored.rowid = staging.Write(target, h, s.row.hour, row, daily, true);
                     // A station without observations holds the listing's rows only.
                     if (!fresh)
@@ -1200,7 +1240,11 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                         working->SetMessage("Recalculating min/max values...");
                     }
                     // The day's rain of the hours around the ones the listing wrote.
-                    dayrain::Apply(db, target, first, last + 1.0);
+                    if (!dayInline)
+                        dayrain::Apply(db, target, first, last + 1.0);
+                    else
+                        for (double t : undecided)
+                            dayrain::Apply(db, target, t, t);
                     DeriveRange(db, target, first, last, kDeriveSummaries,
                                 fresh ? nullptr : &written);
                 }

@@ -516,6 +516,25 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
                 m_working->Reset();
                 m_working->SetMessage("Updating Observations...");
             }
+            // Each question of where a WRCC id's rows go is asked once in the file: the answer
+            // that joins its rows to another id's is the one their move takes.
+            const WrccChoice asked = m_wrccChoice;
+            std::map<std::string, int> answers;
+            m_wrccChoice = [&answers, &asked](const std::string& message, const std::string& vexa,
+                                              const std::string& wrcc)
+            {
+                const auto [it, fresh] = answers.emplace(message, 0);
+                if (fresh)
+                    it->second = asked ? asked(message, vexa, wrcc) : 0;
+                return it->second;
+            };
+            struct Restore
+            {
+                WrccChoice& choice;
+                const WrccChoice& saved;
+                ~Restore() { choice = saved; }
+            } restore{m_wrccChoice, asked};
+            JoinIdsOfOneStation();
             for (std::size_t index = 0; index < m_stations.size(); ++index)
             {
                 const std::string& id = m_stations[index];
@@ -1100,6 +1119,51 @@ void LogLargePrecip(std::string& lines, const WxRow& staged, double t)
     lines += text;
 }
 } // namespace
+
+void CWxImport::JoinIdsOfOneStation()
+{
+    // The station each id of the file goes to; a station that two ids reach (its own and its
+    // WRCC id) is one gauge, whose readings are counted in one time order: the staged rows of a
+    // later id are given to the first, and the later id has none left to move.
+    std::map<std::string, std::size_t> firstOf;
+    for (std::size_t index = 0; index < m_stations.size(); ++index)
+    {
+        std::string target, line;
+        if (!wxstage::ChooseTarget(m_db, m_stations[index], m_wrccChoice, target, line))
+            continue;
+        const auto [it, fresh] = firstOf.emplace(target, index);
+        if (fresh || m_spans[index].rows == 0)
+            continue;
+        StationSpan& to = m_spans[it->second];
+        StationSpan& from = m_spans[index];
+        CStatement give = m_db.Prepare("UPDATE " + m_statements->table +
+                                       " SET [Station] = ?1 WHERE [Station] = ?2");
+        give.Bind(1, static_cast<std::int64_t>(it->second));
+        give.Bind(2, static_cast<std::int64_t>(index));
+        give.Step();
+        if (to.rows == 0)
+            to = from;
+        else
+        {
+            to.rows += from.rows;
+            to.firstLine = std::min(to.firstLine, from.firstLine);
+            to.lastLine = std::max(to.lastLine, from.lastLine);
+            if (from.firstHours < to.firstHours)
+            {
+                to.firstHours = from.firstHours;
+                to.firstIso = from.firstIso;
+            }
+            if (from.lastHours > to.lastHours)
+            {
+                to.lastHours = from.lastHours;
+                to.lastIso = from.lastIso;
+            }
+        }
+        from = StationSpan{};
+        // The joined rows are moved in time order, not in the order of their lines.
+        m_linesInOrder = false;
+    }
+}
 
 bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
 {

@@ -47,20 +47,19 @@ public:
                                          const std::string& wrccChoice)>;
     void SetWrccChoice(WrccChoice choice) { m_wrccChoice = std::move(choice); }
 
-    long m_nRecords = 0;     // staged rows taken up by the move phase, this file
-    long m_nRunRecords = 0;  // the same over every file since the object was made
+    long m_nRecords = 0;    // staged rows taken up by the move phase, this file
+    long m_nRunRecords = 0; // the same over every file since the object was made
     // Records stored into WXObs, this file: rows added, and stored rows the record's values were
     // merged into (a record whose values the stored row held already is not counted).
     long m_nStored = 0;
-    long m_nRunStored = 0;   // the same over every file since the object was made
+    long m_nRunStored = 0;        // the same over every file since the object was made
     bool m_bEnableFuture = false; // accept observations dated after today
 
 private:
     struct Counters
     {
-        long errors = 0, stations = 0, newStations = 0, appended = 0, duplicates = 0,
-             replaced = 0, nonWeather = 0, forecast = 0, otherWeather = 0, raws = 0,
-             badDate = 0;
+        long errors = 0, stations = 0, newStations = 0, appended = 0, duplicates = 0, replaced = 0,
+             nonWeather = 0, forecast = 0, otherWeather = 0, raws = 0, badDate = 0;
         long lines = 0;        // lines (or blocks) read
         long weatherLines = 0; // lines starting with W13 or W98
         long rejected = 0;     // lines refused for a reason other than their date
@@ -83,6 +82,9 @@ private:
     // were written, but for the rows of `undecided`, whose series the row after them told) and
     // the state of weather of a station's rows over the dates it received; the notes of the
     // hourly precipitation name the rows of `storedTimes` (the times the file stored, in order).
+    // Gives the staged rows of each id of the file that goes to the station of an earlier id to
+    // that id (asking where a WRCC id's rows go, as the move asks).
+    void JoinIdsOfOneStation();
     void Derive(const std::string& target, double first, double last, bool derived,
                 const std::vector<double>& undecided, const std::vector<double>& storedTimes,
                 const std::vector<CWxSet::ImportReading>& given, std::FILE* log);
@@ -113,6 +115,6 @@ private:
     std::size_t m_stationIndex = 0;   // the place in m_stations of the last record's station
     std::size_t m_lastStagedStation = 0;
     bool m_linesInOrder = true; // each station's rows are its lines from first to last
-    std::string m_stage;            // the schema of the staging table: "cvrStage" or "temp"
+    std::string m_stage;        // the schema of the staging table: "cvrStage" or "temp"
     WrccChoice m_wrccChoice;
 };

@@ -766,47 +766,59 @@ void AddStationWithDefaults(CDatabase& db, const std::string& id)
     add.Step();
 }
 
-bool MatchStation(CDatabase& db, const std::string& id, std::FILE* log, const WrccChoice& choice,
-                  MatchResult& result)
+bool ChooseTarget(CDatabase& db, const std::string& id, const WrccChoice& choice,
+                  std::string& target, std::string& logLine)
 {
     std::string lower = Trim(id);
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const bool wrccStyle = id.size() < 6;
-    result = MatchResult{};
-    result.target = id;
-    std::string logLine = (wrccStyle ? "Using WRCC station ID: " : "Using VEXA station ID: ") + id;
+    target = id;
+    logLine = (wrccStyle ? "Using WRCC station ID: " : "Using VEXA station ID: ") + id;
+    if (!wrccStyle)
+        return true;
+    CStatement wrcc = db.Prepare("SELECT [StationID],[Name] FROM [WxStation] WHERE [WRCC_ID] = ?1 "
+                                 "ORDER BY rowid");
+    wrcc.Bind(1, lower);
+    if (wrcc.Step() && Trim(ColumnText(wrcc.get(), 0)).size() > 4)
+    {
+        const std::string vexa = Trim(ColumnText(wrcc.get(), 0));
+        const std::string name = Trim(ColumnText(wrcc.get(), 1));
+        const std::string message = "WRCC stationID '" + lower + "' matches VEXA stationID '" +
+                                    vexa + " - " + name + "'.\n\nDo you want to: ";
+        const int answer = choice ? choice(message, "Import data to '" + vexa + "'",
+                                           "Import data to '" + lower + "'")
+                                  : 0;
+        if (answer < 0)
+        {
+            logLine = "Skipping station ID: " + vexa;
+            return false;
+        }
+        if (answer == 1)
+            target = lower;
+        else
+        {
+            target = vexa;
+            logLine = "Using VEXA station ID: " + vexa;
+        }
+    }
+    return true;
+}
 
+bool MatchStation(CDatabase& db, const std::string& id, std::FILE* log, const WrccChoice& choice,
+                  MatchResult& result)
+{
+    result = MatchResult{};
+    std::string logLine;
+    const bool taken = ChooseTarget(db, id, choice, result.target, logLine);
+    Log(log, "%s\n", logLine.c_str());
+    if (!taken)
+        return false;
+    std::string lower = Trim(id);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     CStatement wrcc = db.Prepare("SELECT rowid,[StationID],[Name],[WRCC_ID] FROM [WxStation] WHERE "
                                  "[WRCC_ID] = ?1 ORDER BY rowid");
-    if (wrccStyle)
-    {
-        wrcc.Bind(1, lower);
-        if (wrcc.Step() && Trim(ColumnText(wrcc.get(), 1)).size() > 4)
-        {
-            const std::string vexa = Trim(ColumnText(wrcc.get(), 1));
-            const std::string name = Trim(ColumnText(wrcc.get(), 2));
-            const std::string message = "WRCC stationID '" + lower + "' matches VEXA stationID '" +
-                                        vexa + " - " + name + "'.\n\nDo you want to: ";
-            const int answer = choice ? choice(message, "Import data to '" + vexa + "'",
-                                               "Import data to '" + lower + "'")
-                                      : 0;
-            if (answer < 0)
-            {
-                Log(log, "Skipping station ID: %s\n", vexa.c_str());
-                return false;
-            }
-            if (answer == 1)
-                result.target = lower;
-            else
-            {
-                result.target = vexa;
-                logLine = "Using VEXA station ID: " + vexa;
-            }
-        }
-        wrcc.Reset();
-    }
-    Log(log, "%s\n", logLine.c_str());
 
     CStatement station = db.Prepare("SELECT [RegSchedObs] FROM [WxStation] WHERE [StationID] = ?1");
     station.Bind(1, result.target);
@@ -840,8 +852,7 @@ bool MatchStation(CDatabase& db, const std::string& id, std::FILE* log, const Wr
         copy.Step();
         result.addedLog = "Added Station: " + result.target + "\n\t*Note: New station ID " +
                           result.target + " matched WRCC ID " + sourceWrcc +
-                          "\n\tPopulating new station record with " + sourceId +
-                          " station data.\n";
+                          "\n\tPopulating new station record with " + sourceId + " station data.\n";
     }
     else
     {

@@ -214,6 +214,11 @@ struct MatchResult
 };
 bool MatchStation(CDatabase& db, const std::string& id, std::FILE* log, const WrccChoice& choice,
                   MatchResult& result);
+// The id the rows of file id `id` go to, as MatchStation chooses it (asking `choice` as it asks),
+// without adding a station or writing to the log; `logLine` receives the line MatchStation
+// writes. False when the station is skipped.
+bool ChooseTarget(CDatabase& db, const std::string& id, const WrccChoice& choice,
+                  std::string& target, std::string& logLine);
 
 // The default question: a Yes/No/Cancel message box (the import dialog installs dialog 398).
 WrccChoice MessageBoxChoice();

@@ -548,9 +548,9 @@ TEST_F(FwImport, RecordsImportedCountOnlyWhatWasStored)
     // A stored gap filled: merged, and imported; a bad line and a non-weather line are counted.
     db->ExecuteDirect("UPDATE WXObs SET GreenHerb = NULL");
     CWxImport fill(*db);
-    EXPECT_EQ(Import("header\n" + With(kGood, 58, "12") + "\n" + With(kGood, 24, "8X5") + "\n",
-                     &fill),
-              1);
+    EXPECT_EQ(
+        Import("header\n" + With(kGood, 58, "12") + "\n" + With(kGood, 24, "8X5") + "\n", &fill),
+        1);
     EXPECT_EQ(fill.m_nRunStored, 1);
     EXPECT_NE(log.find("\tMerged 1 records into stored observations of the same time.\n"
                        "\tDisregarded 1 non-weather records.\n\tRejected 1 records for bad "
@@ -1004,8 +1004,7 @@ TEST_F(FwImport, CancelNamesOnlyWhatWasStored)
                       Rows(*db, std::string("SELECT count(*) FROM WxStation WHERE StationID='") +
                                     id + "'") == "1")
                 << log;
-        EXPECT_NE(log.find(" weather records for " + stations + " stations:\n"),
-                  std::string::npos)
+        EXPECT_NE(log.find(" weather records for " + stations + " stations:\n"), std::string::npos)
             << log;
         if (stations != "0")
         {
@@ -1058,3 +1057,46 @@ TEST_F(FwImport, DerivedColumnsOnlyOverTheTouchedDates)
 }
 
 } // namespace
+// A file that names a station by its own id and by its WRCC id reads one gauge: its hourly totals
+// are counted in one time order whichever id each record gives, the two ids' records taking turns
+// hour by hour or one after the other; the question of where the WRCC id's rows go is asked once.
+TEST_F(FwImport, AStationNamedByTwoOfItsIdsIsOneGauge)
+{
+    db->ExecuteDirect("INSERT INTO WxStation (StationID, Name, WRCC_ID, Elevation, RegSchedObs) "
+                      "VALUES ('123456', 'Ridge', 'abcd', 4200, 13)");
+    const int totals[] = {1000, 1000, 1050, 1100, 1100, 1200, 1250, 1250, 1300, 1400};
+    const char* rain = "-|0.0|0.05|0.05|0.0|0.1|0.05|0.0|0.05|0.1";
+    for (const bool turns : {true, false})
+    {
+        SCOPED_TRACE(turns ? "hour by hour" : "one after the other");
+        db->ExecuteDirect("DELETE FROM WXObs");
+        std::string text;
+        for (int h = 1; h <= 10; ++h)
+        {
+            char hour[3], amount[6];
+            std::snprintf(hour, sizeof hour, "%02d", h);
+            std::snprintf(amount, sizeof amount, "%5d", totals[h - 1]);
+            const bool wrccId = turns ? h % 2 == 0 : h > 5;
+            text +=
+                With(With(With(With(kGood, 4, wrccId ? "  abcd" : "123456"), 18, hour), 22, "R"),
+                     52, amount) +
+                "\n";
+        }
+        CWxImport imp(*db);
+        int asked = 0;
+        imp.SetWrccChoice(
+            [&asked](const std::string&, const std::string&, const std::string&)
+            {
+                ++asked;
+                return 0;
+            });
+        EXPECT_EQ(Import(text, &imp), 0);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(Rows(*db, "SELECT group_concat(coalesce(round(HourlyPrecip, 3), '-'), '|') FROM "
+                            "(SELECT HourlyPrecip FROM WXObs WHERE StationID = '123456' ORDER BY "
+                            "ObsDate)"),
+                  rain);
+        EXPECT_EQ(log.find("absent from the file"), std::string::npos) << log;
+        EXPECT_NE(log.find("Processed 10 weather records for 1 stations:\n"), std::string::npos);
+    }
+}

@@ -366,10 +366,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
             // is written, from the rows written before it (a row that begins a series, and so
             // is one only because of the row after it, is counted once the import is through).
             // A stored hour's rain taken back afterwards leaves it to the pass over the dates.
-            dayrain::Window dayWindow;
-            std::vector<double> undecided;
-            double lastCounted = -1e300;
-            bool lastUndecided = false, dayInline = fresh;
+            DayRainAsWritten dayRain;
+            bool dayInline = fresh;
             double previous = -1e300, hour = -1e300, first = 1e300, last = -1e300;
             long hourRecord = 0, moved = 0;
             bool hourStored = false;
@@ -621,36 +619,12 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     const int daily =
                         type == 'O' || (type == 'R' && s.row.hour == regularHour) ? 1 : 0;
                     if (dayInline)
-                    {
-                        dayrain::Row day;
-                        day.time = h;
-                        day.daily = type == 'O';
-                        if (!row.hourlyPrecip.IsNull())
-                            day.hourly = static_cast<double>(
-                                static_cast<float>(row.hourlyPrecip.AsDouble()));
-                        day.gauge = !row.v[kPrecipTotal].IsNull();
-                        WxValue& amount = row.v[kPPTAMT];
-                        WxValue& duration = row.v[kPPTDUR];
-                        if (!amount.IsNull() && amount.kind != WxValue::Text &&
-                            !std::isnan(amount.AsDouble()))
-                            day.amount = amount.AsDouble();
-                        if (duration.kind == WxValue::Integer)
-                            day.duration = static_cast<long>(duration.i);
-                        if (lastUndecided && h - lastCounted < dayrain::kSeriesGap)
-                            undecided.push_back(lastCounted);
-                        const dayrain::Window::Counted counted = dayWindow.Add(day);
-                        lastUndecided = !counted.decided;
-                        lastCounted = h;
-                        if (counted.decided)
-                        {
-                            amount.Clear();
-                            duration.Clear();
-                            if (counted.amount)
-                                amount.SetReal(*counted.amount);
-                            if (counted.duration)
-                                duration.SetInt(*counted.duration);
-                        }
-                    }
+                        dayRain.Count(h, type == 'O',
+                                      row.hourlyPrecip.IsNull()
+                                          ? std::nullopt
+                                          : std::optional<double>(
+                                                static_cast<float>(row.hourlyPrecip.AsDouble())),
+                                      !row.v[kPrecipTotal].IsNull(), row.v);
                     stored.rowid = staging.Write(target, h, s.row.hour, row, daily, true);
                     // A station without observations holds the listing's rows only.
                     if (!fresh)
@@ -1243,7 +1217,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     if (!dayInline)
                         dayrain::Apply(db, target, first, last + 1.0);
                     else
-                        for (double t : undecided)
+                        for (double t : dayRain.Undecided())
                             dayrain::Apply(db, target, t, t);
                     DeriveRange(db, target, first, last, kDeriveSummaries,
                                 fresh ? nullptr : &written);

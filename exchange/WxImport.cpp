@@ -1293,10 +1293,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     hourlyrain::RainFromTotals hourlyRain;
     // The rain of 24 hours of the rows as they are written (while `derive` holds), and the rows
     // the row after them made rows of an hourly series after they were written.
-    dayrain::Window dayWindow;
-    std::vector<double> undecided;
-    double lastCounted = 0.0;
-    bool lastUndecided = false;
+    wxstage::DayRainAsWritten dayRain;
     RainNotes notes;
     // The times of the rows this file stored (added, or merged into), in time order: the notes
     // of the pass name these.
@@ -1557,32 +1554,8 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
                     hourly = static_cast<double>(static_cast<float>(*rain.rain));
                 notes.Add(target, t, rain, true);
 
-                dayrain::Row day;
-                day.time = t;
-                day.daily = type == "O";
-                day.hourly = hourly;
-                day.gauge = type == "R" && !dailyR && r.total.has_value();
-                const WxValue& amount = row->v[kPPTAMT];
-                if (!amount.IsNull() && amount.kind != WxValue::Text &&
-                    !std::isnan(amount.AsDouble()))
-                    day.amount = amount.AsDouble();
-                const WxValue& duration = row->v[kPPTDUR];
-                if (duration.kind == WxValue::Integer)
-                    day.duration = static_cast<long>(duration.i);
-                if (lastUndecided && t - lastCounted < dayrain::kSeriesGap)
-                    undecided.push_back(lastCounted);
-                const dayrain::Window::Counted counted = dayWindow.Add(day);
-                lastUndecided = !counted.decided;
-                lastCounted = t;
-                if (counted.decided)
-                {
-                    row->v[kPPTAMT].kind = WxValue::Null;
-                    row->v[kPPTDUR].kind = WxValue::Null;
-                    if (counted.amount)
-                        row->v[kPPTAMT].SetReal(*counted.amount);
-                    if (counted.duration)
-                        row->v[kPPTDUR].SetInt(*counted.duration);
-                }
+                dayRain.Count(t, type == "O", hourly, type == "R" && !dailyR && r.total.has_value(),
+                              row->v);
             }
         }
 
@@ -1639,7 +1612,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         {
             if (derive)
                 notes.Write(target, log);
-            Derive(target, first, last, derive, undecided, storedTimes, given, log);
+            Derive(target, first, last, derive, dayRain.Undecided(), storedTimes, given, log);
         }
     }
     catch (const CDBException& e)

@@ -766,6 +766,35 @@ void AddStationWithDefaults(CDatabase& db, const std::string& id)
     add.Step();
 }
 
+void DayRainAsWritten::Count(double time, bool daily, std::optional<double> hourly, bool gauge,
+                             std::array<WxValue, kMergeColumns>& v)
+{
+    dayrain::Row day;
+    day.time = time;
+    day.daily = daily;
+    day.hourly = hourly;
+    day.gauge = gauge;
+    WxValue& amount = v[kPPTAMT];
+    WxValue& duration = v[kPPTDUR];
+    if (!amount.IsNull() && amount.kind != WxValue::Text && !std::isnan(amount.AsDouble()))
+        day.amount = amount.AsDouble();
+    if (duration.kind == WxValue::Integer)
+        day.duration = static_cast<long>(duration.i);
+    if (m_lastUndecided && time - m_last < dayrain::kSeriesGap)
+        m_undecided.push_back(m_last);
+    const dayrain::Window::Counted counted = m_window.Add(day);
+    m_lastUndecided = !counted.decided;
+    m_last = time;
+    if (!counted.decided)
+        return;
+    amount.Clear();
+    duration.Clear();
+    if (counted.amount)
+        amount.SetReal(*counted.amount);
+    if (counted.duration)
+        duration.SetInt(*counted.duration);
+}
+
 bool ChooseTarget(CDatabase& db, const std::string& id, const WrccChoice& choice,
                   std::string& target, std::string& logLine)
 {

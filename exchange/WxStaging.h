@@ -6,6 +6,7 @@
 // station (one transaction a station) under its own duplicate rule.
 #pragma once
 
+#include "db/DayRain.h"
 #include "db/WxSet.h"
 #include "exchange/WxRow.h"
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -130,6 +132,27 @@ struct StoredRow
 
 // The row holds what the other holds: its type, every merged value and the hourly amount.
 bool SameStoredRow(const StoredRow& a, const StoredRow& b);
+
+// The day's rain of the rows an import writes into a station without rows near them, counted as
+// each row is written from the rows written before it (dayrain::Window), in time order.
+class DayRainAsWritten
+{
+public:
+    // Sets the row's PPTAMT and PPTDUR in `v` where the rows before it make it a row of an hourly
+    // series. `daily`: an "O" record; `hourly`: its hourly rain as stored; `gauge`: it holds the
+    // gauge's reading.
+    void Count(double time, bool daily, std::optional<double> hourly, bool gauge,
+               std::array<WxValue, kMergeColumns>& v);
+    // The rows that began a series (one only because of the row after them): the caller counts
+    // them once every row is written (dayrain::Apply).
+    const std::vector<double>& Undecided() const { return m_undecided; }
+
+private:
+    dayrain::Window m_window;
+    std::vector<double> m_undecided;
+    double m_last = -1e300;
+    bool m_lastUndecided = false;
+};
 
 // The gate of the observations (db/StoreGate.h): the first value of a row outside the bounds of
 // its column, as a text for the log ("wind speed -5 is outside 0 to 999 mph"); empty when every

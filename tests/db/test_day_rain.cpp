@@ -82,6 +82,9 @@ TEST(DayRain, TwentyFourHoursThatCannotBeKnownAreMissingNeverZero)
         std::optional<double> amount;    // of the last row
         bool gauge = false;              // the rows hold the gauge's readings
     };
+    // 0.3 in at row 9, whose row before (8) is left out.
+    std::vector<double> wetAfterAbsent(25, 0.0);
+    wetAfterAbsent[9] = 0.3;
     const std::vector<Case> cases = {
         {"all dry and known", std::vector<double>(25, 0.0), {}, 0.0},
         {"one hour missing among them",
@@ -96,23 +99,9 @@ TEST(DayRain, TwentyFourHoursThatCannotBeKnownAreMissingNeverZero)
         {"every hour missing", std::vector<double>(25, -1.0), {}, std::nullopt},
         // An hour absent within the 24 hours: the gauge's reading of the hour after it holds
         // both hours' rain; an amount of that hour's own leaves the absent hour's unknown.
-        {"an absent hour within them, read by a gauge",
-         []
-         {
-             std::vector<double> r(25, 0.0);
-             r[9] = 0.3;
-             return r;
-         }(),
-         {8},
-         0.3,
-         true},
+        {"an absent hour within them, read by a gauge", wetAfterAbsent, {8}, 0.3, true},
         {"an absent hour within them, the next hour's own amount",
-         []
-         {
-             std::vector<double> r(25, 0.0);
-             r[9] = 0.3;
-             return r;
-         }(),
+         wetAfterAbsent,
          {8},
          std::nullopt},
         // The row at the start of the 24 hours is absent: the first row's rain reaches before them.

@@ -49,6 +49,12 @@ protected:
         wxTheApp->SetTopWindow(parent);
         parent->Show();
         wxobsui::RegisterWeatherTemplate(&manager, nullptr);
+        return OpenAnotherWindow(manager);
+    }
+
+    // A further window on the station's observations, in the frame OpenStationWindow made.
+    CWeatherView* OpenAnotherWindow(wxDocManager& manager)
+    {
         auto set = std::make_unique<CWxSet>(&db);
         set->m_strFilter = "[StationID] = '100001'";
         set->m_strSort = "[ObsDate]";
@@ -207,13 +213,8 @@ TEST_F(ObservationWindows, TypedHourlyRainIsCountedIntoTheDaysAfterIt)
             hourly = c;
     ASSERT_GE(hourly, 0);
     ASSERT_EQ("07/01/99 05:00", grid->GetCellValue(35, 1));
-    auto set = std::make_unique<CWxSet>(&db);
-    set->m_strFilter = "[StationID] = '100001'";
-    set->m_strSort = "[ObsDate]";
-    set->Open();
-    CWeatherView* second = wxobsui::OpenWeatherWindow(&manager, std::move(set));
+    CWeatherView* second = OpenAnotherWindow(manager);
     ASSERT_NE(nullptr, second);
-    wxtest::Settle(second->GetFrame());
     // Both windows have read the day's row (07/02 00:00): no day behind it yet.
     ASSERT_EQ("07/02/99 00:00", grid->GetCellValue(54, 1));
     EXPECT_EQ("", grid->GetCellValue(54, 6));

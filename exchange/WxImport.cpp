@@ -465,6 +465,7 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
     m_nonWeatherLines.clear();
     m_sawWeather = false;
     m_spans.clear();
+    m_joinedLines.clear();
     m_stationIndex = 0;
     m_lastStagedStation = 0;
     m_linesInOrder = true;
@@ -1136,6 +1137,11 @@ void CWxImport::JoinIdsOfOneStation()
             continue;
         StationSpan& to = m_spans[it->second];
         StationSpan& from = m_spans[index];
+        CStatement lines =
+            m_db.Prepare("SELECT [Line] FROM " + m_statements->table + " WHERE [Station] = ?1");
+        lines.Bind(1, static_cast<std::int64_t>(index));
+        while (lines.Step())
+            m_joinedLines[static_cast<long>(sqlite3_column_int64(lines.get(), 0))] = index;
         CStatement give = m_db.Prepare("UPDATE " + m_statements->table +
                                        " SET [Station] = ?1 WHERE [Station] = ?2");
         give.Bind(1, static_cast<std::int64_t>(it->second));
@@ -1353,6 +1359,12 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             throw CDBException("a staged row of the file is damaged");
         const bool stagedTypeNull = staged.obsType.empty();
         const long lineNo = static_cast<long>(sqlite3_column_int64(st, 2));
+        // A record of another id of the station is named by its own id.
+        if (!m_joinedLines.empty())
+        {
+            const auto joined = m_joinedLines.find(lineNo);
+            staged.stationId = joined == m_joinedLines.end() ? id : m_stations[joined->second];
+        }
         const StagedNotes staging = StagedNotes::Unpack(sqlite3_column_int64(st, 4));
         if (dailyArchive && staging.endingHour)
         {

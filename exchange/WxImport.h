@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CDatabase;
@@ -112,7 +113,9 @@ private:
         std::string firstIso, lastIso;
     };
     std::vector<StationSpan> m_spans; // one a station of m_stations
-    std::size_t m_stationIndex = 0;   // the place in m_stations of the last record's station
+    // The lines of the ids whose rows joined an earlier id of their station, and their ids' places.
+    std::unordered_map<long, std::size_t> m_joinedLines;
+    std::size_t m_stationIndex = 0; // the place in m_stations of the last record's station
     std::size_t m_lastStagedStation = 0;
     bool m_linesInOrder = true; // each station's rows are its lines from first to last
     std::string m_stage;        // the schema of the staging table: "cvrStage" or "temp"

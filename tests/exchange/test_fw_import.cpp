@@ -1099,4 +1099,18 @@ TEST_F(FwImport, AStationNamedByTwoOfItsIdsIsOneGauge)
         EXPECT_EQ(log.find("absent from the file"), std::string::npos) << log;
         EXPECT_NE(log.find("Processed 10 weather records for 1 stations:\n"), std::string::npos);
     }
+
+    // An hour the file gives under both ids is one record and a duplicate, named by its own line
+    // and id.
+    db->ExecuteDirect("DELETE FROM WXObs");
+    const std::string own = With(With(kGood, 22, "R"), 52, " 1000");
+    const std::string wrcc = With(With(With(own, 4, "  abcd"), 24, " 70"), 52, " 1000");
+    CWxImport imp(*db);
+    imp.SetWrccChoice([](const std::string&, const std::string&, const std::string&) { return 0; });
+    EXPECT_EQ(Import(wrcc + "\n" + own + "\n", &imp), 1);
+    EXPECT_NE(log.find("ERROR: Line Number 2, StationID 123456 Date: 07/15/2023 13:00 duplicate "
+                       "record rejected (time duplicate)\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Rows(*db, "SELECT StationID, Temp FROM WXObs"), "123456|70");
 }

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config ccache
   libwxgtk3.2-dev libgtk-3-dev libglib2.0-dev libx11-dev libxtst-dev libsqlite3-dev sqlite3 libshp-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev
   xvfb xauth imagemagick openbox
   ghostscript
 )

@@ -396,6 +396,11 @@ std::string FormatRecord(CWxSet& s, bool fw13)
 
 std::string FormatRecord(CWxSet& s, bool fw13, const std::optional<double>& amount)
 {
+    return FormatRecord(s, fw13, amount, s.m_ObsType.empty() ? ' ' : s.m_ObsType[0]);
+}
+
+std::string FormatRecord(CWxSet& s, bool fw13, const std::optional<double>& amount, char type)
+{
     std::string out = fw13 ? "W13" : "W98";
     out.reserve(128);
     char buf[64];
@@ -406,8 +411,13 @@ std::string FormatRecord(CWxSet& s, bool fw13, const std::optional<double>& amou
     std::snprintf(buf, sizeof buf, "%d%02d%02d%02d%02d", t.GetYear(), t.GetMonth(), t.GetDay(),
                   t.GetHour(), t.GetMinute());
     out += buf;
-    std::snprintf(buf, sizeof buf, "%1.1s", s.m_ObsType.c_str());
-    out += buf;
+    if (type != '\0' && type != ' ')
+        out += type;
+    else
+    {
+        std::snprintf(buf, sizeof buf, "%1.1s", s.m_ObsType.c_str());
+        out += buf;
+    }
     AppendInt(out, s, s.m_SOW, "%1ld", " ");
     AppendInt(out, s, s.m_Temp, "%3ld", "   ");
     AppendInt(out, s, s.m_RH, "%3ld", "   ");
@@ -417,7 +427,7 @@ std::string FormatRecord(CWxSet& s, bool fw13, const std::optional<double>& amou
     else if (!s.IsFieldNull(&s.m_WDir))
     {
         long d = s.m_WDir;
-        if (s.m_ObsType == "R")
+        if (type == 'R')
             d = CodeToDegrees(static_cast<int>(d));
         std::snprintf(buf, sizeof buf, "%3ld", d);
         out += buf;

@@ -61,5 +61,8 @@ ReadResult ReadDataFields(const std::string& record, WxRow& row);
 // The amount field holds the row's PPTAMT, or `amount` (inches; nothing: blank) when given.
 std::string FormatRecord(CWxSet& set, bool fw13);
 std::string FormatRecord(CWxSet& set, bool fw13, const std::optional<double>& amount);
+// The same with the record type given ('R' or 'O'): an observation of the day among a station's
+// hours may go out as an hourly record, whose amount is the gauge's running total.
+std::string FormatRecord(CWxSet& set, bool fw13, const std::optional<double>& amount, char type);
 
 } // namespace fwrecord

@@ -1,6 +1,7 @@
 #include "exchange/WxExport.h"
 
 #include "db/DayRain.h"
+#include "db/HourlyRain.h"
 
 #include "db/Database.h"
 #include "db/WxSet.h"
@@ -88,17 +89,19 @@ std::string TimeField(CWxSet& s, int option)
     return buf;
 }
 
-// An amount ("%5.2f"); a trace that the hundredths would show as 0.00 keeps its thousandths, so
-// that it reads back as rain.
+// An amount ("%5.2f"); one with thousandths (a trace that the hundredths would show as 0.00
+// among them) keeps them, so that it reads back as the rain it is.
 std::string AmountField(CWxSet& s, const float& field, const char* blank)
 {
     if (s.IsFieldNull(&field))
         return blank;
     const double amount = static_cast<double>(field);
-    std::string text = PrintfReal("%5.2f", amount);
-    if (amount > 0.0 && text.find_first_not_of(" 0.") == std::string::npos)
-        text = PrintfReal("%5.3f", amount);
-    return text;
+    if (!std::isfinite(amount))
+        return blank;
+    const long thousandths = std::lround(amount * 1000.0);
+    if (thousandths % 10 != 0)
+        return PrintfReal("%5.3f", static_cast<double>(thousandths) / 1000.0);
+    return PrintfReal("%5.2f", amount);
 }
 
 std::string FieldText(CWxSet& s, int index, const DelimitedOptions& o)
@@ -141,142 +144,306 @@ std::string FieldText(CWxSet& s, int index, const DelimitedOptions& o)
     default: return {};
     }
 }
-// The amount field of the FW9/FW13 records of hourly rows ("R") is a rain gauge's running total,
-// from which a reader counts each hour's rain back as the rise from the total before it. The
-// totals written are the gauge's own readings where they agree with the stored hourly rain (the
-// rise is the hour's rain; a fall only at a dry hour, which a reader takes as the gauge's reset
-// with no rain), else a total counted from the stored hourly rain, from 0 at a station's first
-// row; in thousandths, as the field holds them. The rain of the station's other rows (a daily
-// "O" record among the hours) counts into the total too, as a gauge counts it; an hour whose rain
-// is not known is written blank and adds nothing. Long before the field's digits run out the
-// total goes back to 0 at a dry hour; an hour whose rain would still pass them is written blank.
-class RunningTotals
+// The amount field of an FW9/FW13 hourly record ("R") is a rain gauge's running total, from
+// which a reader counts each hour's rain back as the rise from the total before it; that of a
+// daily record ("O") is the rain of its 24 hours, of which a reader takes for its hour the rest
+// once the 23 hours before it are known. The records written give back the rain stored:
+// - Each line's form is tried on the readers' own count (hourlyrain::RainFromTotals, fed the
+//   lines as written so far) and taken only when the count gives the row's stored hourly rain
+//   back (to the thousandth the field holds), or leaves it unknown where it is not known. A form
+//   that would give an hour a rain it did not have is never written.
+// - The total of an hour is the gauge's own reading where that gives the hour's rain back, else
+//   the total before it plus the hour's rain, summed unrounded so that rounding to the thousandth
+//   does not build up over a season; an hour whose rain is not known is written blank (the next
+//   hour counts over it), or with a total where no earlier one counts (a station's first row).
+// - A station's observation-hour row among its hours ("O") goes out as a daily record with its
+//   24-hour amount when the count of that amount gives its hour's rain back; else as an hourly
+//   record with the running total, so that neither its hour nor the days around it are lost.
+// - An hour's own amount (no gauge reading stored) after hours absent from the table is its hour's
+//   rain only: a rise over the absent hours would make their rain known (and dry). It is written
+//   blank (its hour comes back unknown, and so do the days that hold it: the format has no amount
+//   of an hour of its own), unless no earlier total counts any more (the count starts anew).
+// - The field holds 5 digits of thousandths (99.999 in): a gauge's own readings are written up
+//   to 50 in; from there on the total goes back to 0 at a dry hour that follows the hour before
+//   it (the reader takes the fall as a reset with no rain), and an hour whose total would still
+//   pass 99.999 in is written blank until a dry hour resets it.
+// - A daily station's rows (no row of their station within half a day), a daily archive's "R"
+//   readings among them, keep their own amount of 24 hours.
+class FwAmounts
 {
 public:
-    RunningTotals(CDatabase& db, const std::string& filter)
+    struct Line
+    {
+        char type = 'R';              // the record type written
+        std::optional<double> amount; // inches; nothing: blank
+    };
+
+    FwAmounts(CDatabase& db, const std::string& filter)
     {
         std::string sql = "SELECT rowid,[StationID],[ObsType],[HourlyPrecip],[PrecipTotal],"
-                          "julianday([ObsDate]) FROM [WXObs]";
+                          "julianday([ObsDate]),[PPTAMT] FROM [WXObs]";
         if (!filter.empty())
             sql += " WHERE (" + filter + ")";
         sql += " ORDER BY [StationID],[ObsDate]";
         CStatement rows = db.Prepare(sql);
         sqlite3_stmt* r = rows.get();
         std::string station;
-        Gauge gauge;
         bool first = true;
-        // The last hourly row of the station: its id and time, and whether a row lies less than
-        // half a day before it (a daily archive's "R" reading has none on either side).
-        std::int64_t lastId = 0;
-        double lastTime = 0.0;
-        bool lastNear = false, haveLast = false;
-        const auto settleLast = [&](bool nearAfter)
-        {
-            if (haveLast && !lastNear && !nearAfter)
-                m_daily.insert(lastId);
-        };
+        std::vector<Row> stationRows;
         while (rows.Step())
         {
             const char* id = reinterpret_cast<const char*>(sqlite3_column_text(r, 1));
-            const double time = sqlite3_column_double(r, 5);
             if (first || station != (id ? id : ""))
             {
-                settleLast(false);
-                haveLast = false;
+                Station(stationRows);
+                stationRows.clear();
                 station = id ? id : "";
-                gauge = Gauge();
                 first = false;
             }
-            const bool near = haveLast && time - lastTime < dayrain::kSeriesGap;
-            settleLast(near);
+            Row row;
+            row.id = sqlite3_column_int64(r, 0);
             const char* type = reinterpret_cast<const char*>(sqlite3_column_text(r, 2));
-            const std::optional<long> rain = Thousandths(r, 3);
-            lastId = sqlite3_column_int64(r, 0);
-            lastNear = near;
-            lastTime = time;
-            haveLast = true;
-            if (!type || type[0] != 'R')
-            {
-                gauge.pending += rain.value_or(0);
-                continue;
-            }
-            m_totals[lastId] = gauge.Next(rain, Thousandths(r, 4));
+            row.hourlyType = type && type[0] == 'R';
+            row.time = sqlite3_column_double(r, 5);
+            row.rain = Thousandths(r, 3);
+            row.reading = Thousandths(r, 4);
+            row.amount = Thousandths(r, 6);
+            stationRows.push_back(row);
         }
-        settleLast(false);
+        Station(stationRows);
     }
 
-    // A row of a daily station (no row of its station within half a day): an "R" record of such
-    // a row is a daily archive's reading, written with its own amount of 24 hours.
-    bool Daily(std::int64_t rowid) const { return m_daily.count(rowid) > 0; }
-
-    // The total of a row, in inches; nothing when the row is written blank.
-    std::optional<double> Of(std::int64_t rowid) const
+    // How the row is written; nothing: as it is stored.
+    std::optional<Line> Of(std::int64_t rowid) const
     {
-        const auto found = m_totals.find(rowid);
-        if (found == m_totals.end() || !found->second)
+        const auto found = m_lines.find(rowid);
+        if (found == m_lines.end())
             return std::nullopt;
-        return static_cast<double>(*found->second) / 1000.0;
+        return found->second;
     }
 
 private:
-    static constexpr long kMost = 99990;   // the most a reader takes (99.99 in), in thousandths
+    static constexpr long kMost = 99999;   // the most the field holds (99.999 in), in thousandths
     static constexpr long kWrapAt = 50000; // a dry hour from here on takes the total to 0
+    static constexpr double kDay = 1.0;
 
-    static std::optional<long> Thousandths(sqlite3_stmt* r, int column)
+    struct Row
+    {
+        std::int64_t id = 0;
+        double time = 0.0; // julian days
+        bool hourlyType = false;
+        std::optional<double> rain;    // HourlyPrecip, thousandths
+        std::optional<double> reading; // PrecipTotal, thousandths
+        std::optional<double> amount;  // PPTAMT, thousandths
+    };
+
+    // Amounts are stored in single precision: in thousandths as they were given.
+    static std::optional<double> Thousandths(sqlite3_stmt* r, int column)
     {
         if (sqlite3_column_type(r, column) == SQLITE_NULL)
             return std::nullopt;
-        // Amounts are stored in single precision: rounded to the thousandth they were given in.
         const double inches = static_cast<float>(sqlite3_column_double(r, column));
-        return std::max(0L, std::lround(inches * 1000.0));
+        if (!std::isfinite(inches))
+            return std::nullopt;
+        return std::max(0.0, inches * 1000.0);
     }
 
-    struct Gauge
+    // What the reader stores of a total or amount written in thousandths.
+    static double AsRead(long thousandths)
     {
-        bool started = false; // a total has been written
-        long written = 0;     // the total of the last hourly row written with one
-        long pending = 0;     // rain of the station's rows since then, not yet in it
+        return static_cast<double>(static_cast<float>(static_cast<double>(thousandths) / 1000.0));
+    }
 
-        std::optional<long> Next(std::optional<long> rain, std::optional<long> reading)
-        {
-            const bool fits = reading && *reading <= kMost;
-            if (!rain)
-            {
-                // The gauge's own reading where the hour's rain is not known (the first of a
-                // series): a reader counts the next hour from it, as the gauge did.
-                pending = 0;
-                if (!fits)
-                    return std::nullopt;
-                started = true;
-                written = *reading;
-                return *reading;
-            }
-            const long fell = pending + *rain;
-            pending = 0;
-            long total = 0;
-            if (!started)
-                total = fits ? *reading : fell;
-            else if (fits && (*reading == written + fell || (fell == 0 && *reading < written)))
-                total = *reading;
-            else if (fell == 0 && written >= kWrapAt)
-                total = 0;
-            else if (written + fell > kMost)
-            {
-                started = false;
-                return std::nullopt;
-            }
-            else
-                total = written + fell;
-            started = true;
-            written = total;
-            return total;
-        }
+    // The count gives the stored rain back: both unknown, or within the thousandth the field
+    // holds, a wet hour wet and a dry hour dry (a daily record's rest of 0.000001 in is no dry
+    // hour: its day would count one wet hour too many).
+    static bool GivesBack(const std::optional<double>& counted, const std::optional<double>& rain)
+    {
+        if (!counted || !rain)
+            return !counted && !rain;
+        const double read = static_cast<double>(static_cast<float>(*counted)) * 1000.0;
+        return std::fabs(read - *rain) < 1.0 - 1e-6 && (read > 0.0) == (*rain > 0.0);
+    }
+
+    // The reader's count after the lines written so far, and the level its next total counts
+    // from (thousandths, unrounded).
+    struct Count
+    {
+        hourlyrain::RainFromTotals rain;
+        bool haveTotal = false; // a total has been written
+        double level = 0.0;
+        double lastTotal = 0.0; // the total the reader counts the next step from
+        double totalTime = 0.0; // the time of the last total written
     };
 
-    std::unordered_map<std::int64_t, std::optional<long>> m_totals;
-    std::unordered_set<std::int64_t> m_daily;
-};
+    static long Rounded(double thousandths) { return std::lround(thousandths); }
 
+    // The count after an hourly line with `total` (thousandths) or blank; returns the rain it
+    // gives the row.
+    static std::optional<double> WithTotal(Count& c, double time, std::optional<long> total,
+                                           double levelAfter)
+    {
+        hourlyrain::Reading reading;
+        reading.time = time;
+        if (total)
+            reading.total = AsRead(*total);
+        const hourlyrain::RowRain rain = c.rain.Row(reading);
+        if (total)
+        {
+            // A dip within the gauge's resolution is counted on from the higher total.
+            const double t = static_cast<double>(*total);
+            const bool dip = c.haveTotal && t < c.lastTotal &&
+                             c.lastTotal - t <= hourlyrain::kResolution * 1000.0 + 1e-6;
+            if (!dip)
+            {
+                c.lastTotal = t;
+                c.level = levelAfter;
+            }
+            c.haveTotal = true;
+            c.totalTime = time;
+        }
+        return rain.rain;
+    }
+
+    static std::optional<double> WithDay(Count& c, double time, std::optional<long> amount)
+    {
+        const hourlyrain::RowRain rain =
+            c.rain.Daily(time, amount ? std::optional<double>(AsRead(*amount)) : std::nullopt);
+        if (rain.rain && c.haveTotal)
+        {
+            c.level += *rain.rain * 1000.0;
+            c.lastTotal += *rain.rain * 1000.0;
+        }
+        return rain.rain;
+    }
+
+    void Station(const std::vector<Row>& rows)
+    {
+        Count count;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+        {
+            const Row& row = rows[i];
+            const bool series = (i > 0 && row.time - rows[i - 1].time < dayrain::kSeriesGap) ||
+                                (i + 1 < rows.size() &&
+                                 rows[i + 1].time - row.time < dayrain::kSeriesGap);
+            const bool absentBefore = i > 0 && row.time - rows[i - 1].time > dayrain::kNextHour;
+            const std::optional<long> ownAmount =
+                row.amount ? std::optional<long>(Rounded(*row.amount)) : std::nullopt;
+            if (!series)
+            {
+                // A daily station's reading of its day, written with its own amount.
+                WithDay(count, row.time, ownAmount);
+                continue;
+            }
+            if (!row.hourlyType)
+            {
+                // The observation of the day among the hours: as a daily record when its amount
+                // gives the hour back.
+                // An observation whose hour is not known, where no total counts (a series'
+                // first row, or one a day after the last total), goes out as an hourly record
+                // with a total: the hours after it count from it.
+                // So does one after absent hours that holds the gauge's reading: its rise
+                // counts their rain, which a daily record's amount would leave unknown.
+                const bool reference =
+                    (!row.rain && (!count.haveTotal ||
+                                   row.time - count.totalTime > hourlyrain::kLookBack)) ||
+                    (absentBefore && row.reading);
+                Count tried = count;
+                if (!reference && GivesBack(WithDay(tried, row.time, ownAmount), row.rain))
+                {
+                    count = std::move(tried);
+                    m_lines[row.id] = Line{
+                        'O', ownAmount ? std::optional<double>(static_cast<double>(*ownAmount) /
+                                                               1000.0)
+                                       : std::nullopt};
+                    continue;
+                }
+                if (!row.rain && !reference)
+                {
+                    WithDay(count, row.time, std::nullopt);
+                    m_lines[row.id] = Line{'O', std::nullopt};
+                    continue;
+                }
+            }
+            m_lines[row.id] = Hourly(count, row, absentBefore);
+        }
+    }
+
+    // The hourly line of a row of a series, the count taken on past it.
+    static Line Hourly(Count& count, const Row& row, bool absentBefore)
+    {
+        struct Candidate
+        {
+            std::optional<long> total;
+            double levelAfter = 0.0;
+        };
+        std::vector<Candidate> candidates;
+        const auto fits = [](double t) { return t >= 0.0 && Rounded(t) <= kMost; };
+        // The gauge's own reading where it lies well below what the field holds: from there on
+        // the count is its own, which goes back to 0 at a dry hour long before the field's
+        // digits run out.
+        const auto own = [&](double t) { return fits(t) && Rounded(t) < kWrapAt; };
+        const bool ownAfterAbsent = absentBefore && !row.reading;
+        if (row.rain)
+        {
+            if (*row.rain < 0.5 && count.haveTotal && count.lastTotal >= kWrapAt && !absentBefore)
+                candidates.push_back({0L, 0.0});
+            if (row.reading && own(*row.reading))
+                candidates.push_back(
+                    {Rounded(*row.reading), static_cast<double>(Rounded(*row.reading))});
+            const double counted = count.level + *row.rain;
+            if (fits(counted))
+                candidates.push_back({Rounded(counted), counted});
+        }
+        else
+        {
+            if (row.reading && own(*row.reading))
+                candidates.push_back(
+                    {Rounded(*row.reading), static_cast<double>(Rounded(*row.reading))});
+            if (fits(count.level))
+                candidates.push_back({Rounded(count.level), count.level});
+        }
+        candidates.push_back({std::nullopt, count.level});
+
+        // The first form that gives the stored rain back; an own amount after absent hours is
+        // no rise over them.
+        const Candidate* chosen = nullptr;
+        Count after;
+        for (const Candidate& c : candidates)
+        {
+            Count tried = count;
+            const std::optional<double> counted = WithTotal(tried, row.time, c.total, c.levelAfter);
+            if (ownAfterAbsent && c.total && counted)
+                continue;
+            if (GivesBack(counted, row.rain))
+            {
+                chosen = &c;
+                after = std::move(tried);
+                break;
+            }
+        }
+        // None does: the first that leaves the hour unknown (a total where it starts the count
+        // anew), never one that gives it a rain it did not have.
+        if (!chosen)
+            for (const Candidate& c : candidates)
+            {
+                Count tried = count;
+                if (!WithTotal(tried, row.time, c.total, c.levelAfter))
+                {
+                    chosen = &c;
+                    after = std::move(tried);
+                    break;
+                }
+            }
+        count = std::move(after);
+        Line line;
+        if (chosen && chosen->total)
+            line.amount = static_cast<double>(*chosen->total) / 1000.0;
+        return line;
+    }
+
+    std::unordered_map<std::int64_t, Line> m_lines;
+};
 } // namespace
 
 std::string DelimitedLine(CWxSet& set, const DelimitedOptions& options)
@@ -307,21 +474,21 @@ long WriteFile(CWxSet& set, const std::filesystem::path& path, Format format,
     if (set.IsOpen())
     {
         const std::int64_t current = set.IsEOF() || set.IsBOF() ? 0 : set.GetCurrentRowId();
-        if (!(set.IsEOF() && set.IsBOF()))
-            set.MoveFirst();
-        std::optional<RunningTotals> totals;
+        // What is stored now, not the rows the set read when it was opened: rows another window
+        // or an import stored since are written too, and rows deleted since are not.
+        set.Requery();
+        std::optional<FwAmounts> amounts;
         if (format != Format::Delimited && set.m_pDatabase)
-            totals.emplace(*set.m_pDatabase, set.m_strFilter);
+            amounts.emplace(*set.m_pDatabase, set.m_strFilter);
         for (; !set.IsEOF(); set.MoveNext())
         {
             std::string line;
             if (format == Format::Delimited)
                 line = DelimitedLine(set, options);
-            else if (!set.IsFieldNull(&set.m_ObsType) && set.m_ObsType.rfind('R', 0) == 0 &&
-                     !(totals && totals->Daily(set.GetCurrentRowId())))
-                line = fwrecord::FormatRecord(set, format == Format::Fw13,
-                                              totals ? totals->Of(set.GetCurrentRowId())
-                                                     : std::nullopt);
+            else if (const std::optional<FwAmounts::Line> written =
+                         amounts ? amounts->Of(set.GetCurrentRowId()) : std::nullopt)
+                line = fwrecord::FormatRecord(set, format == Format::Fw13, written->amount,
+                                              written->type);
             else
                 line = fwrecord::FormatRecord(set, format == Format::Fw13);
             line += '\n';

@@ -178,6 +178,12 @@ TEST_F(WxExport, HourlyRainComesBackFromAnExportedFw13File)
         {"a gauge", "NULL", "3.0 + 0.01 * k", "CASE WHEN k > 0 THEN 0.01 ELSE 0.0 END"},
         {"a wet site before its reset", "NULL", "NULL",
          "CASE WHEN k % 3 = 0 THEN 0.0 ELSE 9.5 END"},
+        // The field holds 99.999 in: a gauge's totals from 99.50 past 100 in, wet every hour,
+        // come back hour by hour (not blank, not a reset that loses the crossing hour).
+        {"a gauge past 100 inches", "NULL", "99.5 + 0.05 * k",
+         "CASE WHEN k > 0 THEN 0.05 ELSE 0.0 END"},
+        {"a gauge at 100 inches on the hour", "NULL", "99.95 + 0.05 * k",
+         "CASE WHEN k > 0 THEN 0.05 ELSE 0.0 END"},
     };
     for (const Hours& c : cases)
     {
@@ -206,6 +212,111 @@ TEST_F(WxExport, HourlyRainComesBackFromAnExportedFw13File)
             << c.what << "\n"
             << ReadText(folder / "export.fw13") << ReadText(folder / "log.txt");
     }
+}
+
+// A layout's hourly series, the 13:00 rows "O": exported as FW13 and FW9 and imported into an
+// empty database, every hour's rain and every row's 24-hour rain and wet hours come back, the
+// first observation-hour row's 0.00 among them, and own amounts of a fraction of a thousandth are
+// summed unrounded (the totals do not drift by a rounding an hour). An own amount after hours
+// absent from the table comes back unknown, with the days that hold it: never as a rise over
+// the absent hours that would make their rain known.
+TEST_F(WxExport, LayoutHoursComeBackFromFw13AndFw9)
+{
+    struct Case
+    {
+        const char* what;
+        std::string file;
+        const char* lost; // rows (ObsDate) whose values may come back unknown, besides the first
+    };
+    std::string hourly, fractions, absent;
+    for (int h = 0; h < 60; ++h)
+    {
+        const COleDateTime t = COleDateTime(2023, 7, 1, 0, 0, 0) + COleDateTimeSpan(0, h, 0, 0);
+        const std::string when = t.Format("%m/%d/%Y,%H:%M");
+        const char* rain = h % 7 == 3 ? "0.130" : h % 11 == 5 ? "0.004" : "0.000";
+        hourly += "bbbbbb," + when + ",70," + rain + "\n";
+        fractions += "bbbbbb," + when + ",70,0.0125\n";
+        if (h < 20 || h > 23)
+            absent += "bbbbbb," + when + ",70," + rain + "\n";
+    }
+    const Case cases[] = {
+        {"a layout's hourly series", hourly, ""},
+        {"own amounts of a fraction of a thousandth", fractions, ""},
+        {"an own amount after absent hours", absent, "2023-07-02 00:00:00"},
+    };
+    using namespace genericwx;
+    Layout layout;
+    layout.fields = {fStationId, fObsDate, fObsTime, fTemp, fHourlyPrecip};
+    const std::string rain = "SELECT ObsDate, printf('%.3f', HourlyPrecip), printf('%.3f', PPTAMT), "
+                             "PPTDUR FROM WXObs WHERE ObsDate > '2023-07-01 00:00:00' ";
+    for (const Case& c : cases)
+        for (const wxexport::Format format : {wxexport::Format::Fw13, wxexport::Format::Fw9})
+        {
+            const std::string name = std::to_string(&c - cases) + (format == wxexport::Format::Fw9 ? "fw9" : "fw13");
+            auto stored = NewDatabase(folder, "Stored" + name + ".cvr");
+            WriteText(folder / "layout.csv", c.file);
+            std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
+            ASSERT_EQ(0, ImportFile(*stored, folder / "layout.csv", log, layout, {}, false));
+            std::fclose(log);
+            CWxSet set(stored.get());
+            set.m_strSort = "[StationID],[ObsDate]";
+            set.Open();
+            ASSERT_GT(wxexport::WriteFile(set, folder / "export.fw13", format), 0);
+            auto back = NewDatabase(folder, "Back" + name + ".cvr");
+            Import(*back, folder / "export.fw13");
+            const std::string notLost =
+                std::string(*c.lost ? "AND NOT (ObsDate >= '" + std::string(c.lost) +
+                                          "' AND ObsDate < datetime('" + c.lost +
+                                          "', '+1 day')) "
+                                    : "") + "ORDER BY ObsDate";
+            if (&c == &cases[1])
+            {
+                // Each hour within the thousandth the field holds, the sum exact.
+                EXPECT_EQ(Rows(*back, "SELECT count(*), round(sum(HourlyPrecip), 3) FROM WXObs "
+                                      "WHERE ObsDate > '2023-07-01 00:00:00' AND "
+                                      "abs(HourlyPrecip - 0.0125) < 0.001"),
+                          "59|0.737")
+                    << ReadText(folder / "export.fw13");
+                continue;
+            }
+            EXPECT_EQ(Rows(*back, rain + notLost), Rows(*stored, rain + notLost))
+                << c.what << "\n" << ReadText(folder / "export.fw13") << ReadText(folder / "log.txt");
+            // What comes back unknown was no other value: unknown it stays.
+            EXPECT_EQ(Rows(*back, "SELECT count(*) FROM WXObs WHERE HourlyPrecip IS NOT NULL AND "
+                                  "ObsDate = '2023-07-02 00:00:00' AND " +
+                                      std::string(*c.lost ? "1" : "0")),
+                      "0")
+                << c.what << "\n" << ReadText(folder / "export.fw13");
+            if (*c.lost)
+                EXPECT_EQ(Rows(*back, "SELECT count(*) FROM WXObs WHERE PPTAMT IS NOT NULL AND "
+                                      "ObsDate >= '2023-07-01 20:00:00' AND ObsDate < "
+                                      "'2023-07-02 20:00:00'"),
+                          "0")
+                    << ReadText(folder / "export.fw13");
+        }
+}
+
+// The export writes what is stored when it runs, not the rows its set read when it opened: a row
+// an import stored since is written, a row deleted since is not.
+TEST_F(WxExport, WritesWhatIsStoredWhenItRuns)
+{
+    db->ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, ObsType, Temp) VALUES "
+                      "('123456', '2023-07-15 13:00:00', 'O', 85), "
+                      "('123456', '2023-07-16 13:00:00', 'O', 86)");
+    CWxSet set(db.get());
+    set.m_strFilter = "[StationID] = '123456'";
+    set.m_strSort = "[ObsDate]";
+    set.Open();
+    set.MoveNext();
+    db->ExecuteDirect("INSERT INTO WXObs (StationID, ObsDate, ObsType, Temp) VALUES "
+                      "('123456', '2023-07-17 13:00:00', 'O', 87);"
+                      "DELETE FROM WXObs WHERE ObsDate = '2023-07-15 13:00:00'");
+    EXPECT_EQ(wxexport::WriteFile(set, folder / "now.fw13", wxexport::Format::Fw13), 2);
+    const std::string text = ReadText(folder / "now.fw13");
+    EXPECT_EQ(text.find("20230715"), std::string::npos) << text;
+    EXPECT_NE(text.find("202307171300O  87"), std::string::npos) << text;
+    // The set stands on the row it stood on.
+    EXPECT_EQ(set.m_ObsDate.ToIsoText(), "2023-07-16 13:00:00");
 }
 
 TEST_F(WxExport, EmptySetWritesAnEmptyFile)

@@ -212,20 +212,56 @@ std::string StationKey(std::string id)
     return id;
 }
 
-// Whether the times of a station's lines (days, any order) are an hourly series: a line less
-// than a day from another, one of the two with a third line less than 12 hours away. The
-// precipitation amount of such a line is its hour's rain; of a daily file, the day's.
-bool HourlySeries(std::vector<double> times)
+// Which hours of a station are of an hourly series, by the rule the day's rain is derived by
+// (dayrain::kSeriesGap): another row of the station, a line of the file or a stored row, lies
+// less than half a day from it. The precipitation amount of a line of such an hour is its hour's
+// rain (the day's rain of the row is then made from the hours); of another, the day's. So a
+// line's amount has one meaning, whichever rows lie around it: the day's rain of a row of a
+// series is never its own line's amount.
+class SeriesHours
 {
-    std::sort(times.begin(), times.end());
-    const double day = 1.0 - kHalfSecond, half = 0.5 - kHalfSecond;
-    for (std::size_t i = 1; i < times.size(); ++i)
-        if (times[i] - times[i - 1] < day &&
-            ((i >= 2 && times[i - 1] - times[i - 2] < half) ||
-             (i + 1 < times.size() && times[i + 1] - times[i] < half)))
-            return true;
-    return false;
-}
+public:
+    SeriesHours(CDatabase& db, const std::string& station, const std::vector<double>& lineTimes)
+        : m_station(station),
+          m_near(db.Prepare("SELECT 1 FROM [WXObs] WHERE [StationID] = ?1 AND [ObsDate] > ?2 AND "
+                            "[ObsDate] < ?3 AND [ObsDate] <> ?4 LIMIT 1"))
+    {
+        for (double t : lineTimes)
+            m_hours.push_back(HourEnding(t));
+        std::sort(m_hours.begin(), m_hours.end());
+    }
+
+    bool Of(double hour)
+    {
+        const auto at = m_known.find(hour);
+        if (at != m_known.end())
+            return at->second;
+        bool near = false;
+        const auto after = std::upper_bound(m_hours.begin(), m_hours.end(), hour + kHalfSecond);
+        if (after != m_hours.end() && *after - hour < dayrain::kSeriesGap)
+            near = true;
+        const auto before = std::lower_bound(m_hours.begin(), m_hours.end(), hour - kHalfSecond);
+        if (before != m_hours.begin() && hour - *(before - 1) < dayrain::kSeriesGap)
+            near = true;
+        if (!near)
+        {
+            m_near.Reset();
+            m_near.Bind(1, m_station);
+            m_near.Bind(2, COleDateTime(hour - dayrain::kSeriesGap).ToIsoText());
+            m_near.Bind(3, COleDateTime(hour + dayrain::kSeriesGap).ToIsoText());
+            m_near.Bind(4, COleDateTime(hour).ToIsoText());
+            near = m_near.Step();
+        }
+        m_known[hour] = near;
+        return near;
+    }
+
+private:
+    std::string m_station;
+    CStatement m_near;
+    std::vector<double> m_hours;
+    std::map<double, bool> m_known;
+};
 
 // A date of the layout's format: its digits and separators where the format puts them, and
 // nothing else. The parts are not range-checked here.
@@ -704,7 +740,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                     break;
                 long regularHour = 13;
                 staging.RegularHour(station, regularHour);
-                const bool hourlySeries = HourlySeries(stationTimes[StationKey(station)]);
+                SeriesHours series(db, station, stationTimes[StationKey(station)]);
                 long stationAppended = 0, stationUpdated = 0, stationDirections = 0,
                      stationDuplicates = 0, stationMerged = 0, stationInconsistent = 0;
                 // Lines at a time the file gave already, and lines of a stored time refused by
@@ -862,6 +898,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         // rain (where the line gives no other); the day's rain of each row is
                         // then derived from the hours (dayrain).
                         const WxValue& ownAmount = s.row.v[kPPTAMT];
+                        const bool hourlySeries = series.Of(HourEnding(t));
                         if (!s.hourlyPrecip.IsNull())
                             forRain.amount = s.hourlyPrecip.AsDouble();
                         else if (hourlySeries && !ownAmount.IsNull())

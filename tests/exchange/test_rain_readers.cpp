@@ -194,3 +194,35 @@ TEST_F(WxReaders, GenericLineOverStoredGaugeHours)
               hours);
 }
 } // namespace exchange_test
+
+namespace exchange_test
+{
+// A line's "Precip Amt" has one meaning, by the rule the day's rain is derived by: a line with
+// another row of its station (a line of the file or a stored row) less than half a day from it
+// gives its hour's rain; a line without one, the day's. Lines hours apart, or a line beside a
+// stored observation, keep their amounts as their hours' rain; none is dropped.
+TEST_F(WxReaders, GenericPrecipAmountOfLinesHoursApartIsTheirHoursRain)
+{
+    using namespace genericwx;
+    Layout layout;
+    layout.fields = {fStationId, fObsDate, fObsTime, fTemp, fPrecipAmount};
+    EXPECT_EQ(Generic("dddddd,07/05/2019,08:00,70,0.10\n"
+                      "dddddd,07/05/2019,12:00,71,0.20\n",
+                      layout),
+              0)
+        << Log();
+    EXPECT_NE(Log().find("Appended 2 records"), std::string::npos) << Log();
+    EXPECT_EQ(Rows(*db, "SELECT [Hour],ifnull(round([HourlyPrecip],3),'N') FROM [WXObs] WHERE "
+                        "[StationID] = 'dddddd' ORDER BY [ObsDate]"),
+              "8|0.1\n12|0.2");
+
+    // A daily station's observation, then a line two hours after it: the line's amount is its
+    // hour's rain, and the observation keeps the day's amount it was given.
+    EXPECT_EQ(Generic("eeeeee,07/05/2019,13:00,70,0.40\n", layout), 0) << Log();
+    EXPECT_EQ(Generic("eeeeee,07/05/2019,15:00,70,0.25\n", layout), 0) << Log();
+    EXPECT_EQ(Rows(*db, "SELECT [Hour],ifnull(round([HourlyPrecip],3),'N'),"
+                        "ifnull(round([PPTAMT],3),'N') FROM [WXObs] WHERE [StationID] = 'eeeeee' "
+                        "ORDER BY [ObsDate]"),
+              "13|N|0.4\n15|0.25|N");
+}
+} // namespace exchange_test

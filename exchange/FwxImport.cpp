@@ -47,7 +47,32 @@ bool Blank(const std::string& s)
 class NumberFields
 {
 public:
-    explicit NumberFields(const std::string& line) : m_line(line) {}
+    // `cutAt`: the length of a line that the file ends within (npos for a line with its line
+    // end): a field that it cuts holds only the digits before the cut (15 read as 1), so it is
+    // missing, and named (CutText).
+    explicit NumberFields(const std::string& line, std::size_t cutAt = std::string::npos)
+        : m_line(line), m_cutAt(cutAt)
+    {
+    }
+
+    // Whether the end of a line cut short falls within the field.
+    bool Cut(std::size_t first, std::size_t n) const
+    {
+        return m_cutAt != std::string::npos && first < m_cutAt && first + n > m_cutAt;
+    }
+    // The warning of the field cut, empty when none is.
+    const std::string& CutText() const { return m_cutText; }
+    void NoteCut(const char* name, std::size_t first, std::size_t n)
+    {
+        if (!m_cutText.empty())
+            return;
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "the file ends within the record, in its %s field (columns %zu-%zu): the "
+                      "field is stored as missing, not as the digits before the end",
+                      name, first + 1, first + n);
+        m_cutText = text;
+    }
 
     std::optional<long> Int(const char* name, std::size_t first, std::size_t n,
                             bool zeroIsBlank = false)
@@ -75,6 +100,11 @@ private:
                           Parse parse)
     {
         const std::string s = Columns(m_line, first, n);
+        if (Cut(first, n))
+        {
+            NoteCut(name, first, n);
+            return std::nullopt;
+        }
         if (!m_rejection.empty() || (zeroIsBlank && s == "000") || MissingMarker(s))
             return std::nullopt;
         T v{};
@@ -97,7 +127,9 @@ private:
     }
 
     const std::string& m_line;
+    std::size_t m_cutAt = std::string::npos;
     std::string m_rejection;
+    std::string m_cutText;
 };
 
 void Set(WxValue& v, std::optional<long> value)
@@ -317,7 +349,7 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
 
                     // Every number field is read before anything is staged: a field that is
                     // not a number rejects the line and is never read as its leading digits.
-                    NumberFields n(line);
+                    NumberFields n(line, input.Ended() ? std::string::npos : line.size());
                     const auto sow = n.Int("state of weather", 12, 1);
                     const auto temperatureRead = n.Int("temperature", 13, 3);
                     const auto moisture = n.Int("moisture", 16, 3);
@@ -338,7 +370,10 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     const auto duration = n.Int("precipitation duration", 51, 2);
                     const std::string amount = Columns(line, 53, 4);
                     std::optional<double> amountValue;
-                    if (amount.find('T') == std::string::npos && !MissingMarker(amount))
+                    const bool amountCut = n.Cut(53, 4);
+                    if (amountCut)
+                        n.NoteCut("precipitation amount", 53, 4);
+                    else if (amount.find('T') == std::string::npos && !MissingMarker(amount))
                     {
                         if (amount.find('.') != std::string::npos)
                             amountValue = n.Real("precipitation amount", 53, 4);
@@ -374,6 +409,8 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     // Values outside their physical bounds are left out, as in FW9/FW13 records
                     // (the temperature before the moisture is converted with it).
                     std::vector<std::string> dropped;
+                    if (!n.CutText().empty())
+                        dropped.push_back(n.CutText());
                     Set(r.v[kSOW], sow);
                     if (temperatureRead && !daycheck::TemperatureInBounds(*temperatureRead))
                         dropped.push_back(rules::Outside("Temp",
@@ -411,7 +448,9 @@ long ImportFwxFile(CDatabase& db, const std::filesystem::path& path, std::FILE* 
                     // missing, or a trace where the duration tells of rain, and a marker is
                     // missing.
                     Set(r.v[kPPTDUR], duration);
-                    if (amount.find('T') != std::string::npos)
+                    if (amountCut)
+                        r.v[kPPTAMT].Clear();
+                    else if (amount.find('T') != std::string::npos)
                         r.v[kPPTAMT].SetReal(0.005);
                     else if (Blank(amount))
                     {

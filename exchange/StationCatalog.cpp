@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -150,8 +151,65 @@ using staged::BindValue;
 // One station block: the lines after its header up to the next header that starts a station.
 // stored tells whether the block's station was written. `lineErrors` are the errors the block's
 // lines gave before it was read (each logged): the block's total counts them with its own.
+// A value as the log shows it.
+std::string ValueText(const WxValue& v)
+{
+    char text[64];
+    switch (v.kind)
+    {
+    case WxValue::Integer:
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(v.i));
+        return text;
+    case WxValue::Real:
+        std::snprintf(text, sizeof text, "%g", v.d);
+        return text;
+    case WxValue::Text:
+        return "'" + daycheck::Printable(v.s) + "'";
+    default:
+        return "empty";
+    }
+}
+
+// The values of the block that the stored row of a station holds otherwise, each with the value
+// it replaces: "Elevation 4752 to 5000".
+std::string ReplacedValues(CDatabase& db, std::int64_t rowid,
+                           const std::vector<std::pair<std::string, WxValue>>& values)
+{
+    std::string out;
+    for (const auto& [column, value] : values)
+    {
+        CStatement read = db.Prepare("SELECT [" + column + "] IS ?2, [" + column +
+                                     "] FROM [WxStation] WHERE rowid=?1");
+        read.Bind(1, rowid);
+        BindValue(read, 2, value);
+        if (!read.Step() || sqlite3_column_int(read.get(), 0) != 0)
+            continue;
+        WxValue was;
+        switch (sqlite3_column_type(read.get(), 1))
+        {
+        case SQLITE_INTEGER:
+            was.SetInt(sqlite3_column_int64(read.get(), 1));
+            break;
+        case SQLITE_FLOAT:
+            was.SetReal(sqlite3_column_double(read.get(), 1));
+            break;
+        case SQLITE_NULL:
+            break;
+        default:
+            was.kind = WxValue::Text;
+            was.s = reinterpret_cast<const char*>(sqlite3_column_text(read.get(), 1));
+            break;
+        }
+        if (!out.empty())
+            out += ", ";
+        out += column + " " + ValueText(was) + " to " + ValueText(value);
+    }
+    return out;
+}
+
 long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, std::FILE* log,
-                        const std::filesystem::path& path, std::int64_t& stored, long lineErrors)
+                        const std::filesystem::path& path, std::int64_t& stored, long lineErrors,
+                        std::map<std::string, std::size_t>& given, std::size_t firstLine)
 {
     stored = 0;
     long errors = lineErrors;
@@ -192,13 +250,17 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
     // The block's lines are one byte a column (ImportStationCatalog): the id is the six columns
     // from column 9, a letter beyond ASCII ("CA\xD1ON1") one of them, stored as UTF-8.
     std::string id = stationLine->size() > 9 ? stationLine->substr(9, 6) : std::string();
-    const bool valid = id.size() == 6 && textcoding::LettersAndDigits(id);
+    const bool valid = id.size() == 6 && StationIdRefusal(id).empty();
     id = textcoding::Utf8Text(id);
     if (!valid)
     {
         Log(log, "\tError: \tStationID '%s' is invalid.\n", daycheck::Printable(id).c_str());
         return errors + 1;
     }
+
+    // A station the file gave in an earlier block: this block's values replace that one's.
+    const auto [earlier, firstTime] = given.try_emplace(id, firstLine);
+    const std::size_t givenAt = firstTime ? 0 : earlier->second;
 
     Fields f;
     // Texts are taken as UTF-8, those written in the Western code page read as such.
@@ -558,7 +620,18 @@ long ReadCatalogStation(CDatabase& db, const std::vector<std::string>& block, st
         holds.Bind(1, rowid);
         for (std::size_t i = 0; i < f.values.size(); ++i)
             BindValue(holds, static_cast<int>(i + 2), f.values[i].second);
-        if (holds.Step())
+        const bool unchanged = holds.Step();
+        holds.Reset();
+        if (givenAt != 0)
+        {
+            const std::string replaced = unchanged ? std::string() : ReplacedValues(db, rowid, f.values);
+            Log(log,
+                "	Station %s is given twice in the file (its block of line %zu first): %s\n",
+                id.c_str(), givenAt,
+                unchanged ? "this block gives the same values"
+                          : ("this block's values replace the earlier ones: " + replaced).c_str());
+        }
+        if (unchanged)
         {
             Log(log, "\tStation %s unchanged: it holds every value of its block\n"
                      "\t%d errors encountered.\n",
@@ -702,6 +775,7 @@ long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std:
     // The stations counted are those written: a block refused for its station id (or without a
     // "Station:" line) stores nothing, and a station whose blocks are written twice is one.
     std::set<std::int64_t> stored;
+    std::map<std::string, std::size_t> given; // the first line of each station's first block
     for (std::size_t b = 0; b < starts.size(); ++b)
     {
         const std::size_t end = b + 1 < starts.size() ? starts[b + 1] : lines.size();
@@ -748,7 +822,8 @@ long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std:
             continue;
         }
         std::int64_t written = 0;
-        errors += ReadCatalogStation(db, block, log, path, written, lineErrors);
+        errors +=
+            ReadCatalogStation(db, block, log, path, written, lineErrors, given, starts[b] + 1);
         if (written != 0)
             stored.insert(written);
     }

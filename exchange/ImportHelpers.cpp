@@ -137,3 +137,31 @@ std::string ShiftedColumnsText(const std::string& line, std::size_t idFirst, std
     }
     return {};
 }
+
+std::string StationIdRefusal(const std::string& id)
+{
+    if (id.empty())
+        return "is empty";
+    if (textcoding::LettersAndDigits(id))
+        return std::string();
+    // The first character that is no letter or digit, as the log shows it.
+    const std::string utf8 = textcoding::Utf8Text(id);
+    for (std::size_t at = 0; at < utf8.size();)
+    {
+        std::size_t length = 1;
+        while (at + length < utf8.size() &&
+               (static_cast<unsigned char>(utf8[at + length]) & 0xC0) == 0x80)
+            ++length;
+        const std::string character = utf8.substr(at, length);
+        if (!textcoding::LettersAndDigits(character))
+        {
+            if (const std::size_t control = fieldtext::KeyControlByte(character);
+                control != std::string::npos)
+                return "holds a control character (" + fieldtext::KeyControlName(character, control) +
+                       "), which is neither a letter nor a digit";
+            return "holds '" + character + "', which is neither a letter nor a digit";
+        }
+        at += length;
+    }
+    return "holds a character that is neither a letter nor a digit";
+}

@@ -71,3 +71,10 @@ std::string ForeignCharacterText(const std::string& line, const char* format,
 // code point a column; empty otherwise.
 std::string ShiftedColumnsText(const std::string& line, std::size_t idFirst, std::size_t idCount,
                                const std::function<bool(const std::string& columns)>& fits);
+
+// The one rule of station ids that every weather reader (FW9/FW13, FWX, WRCC listings, the
+// user's own layouts) and the station catalog apply: an id is letters and digits only (a letter
+// beyond ASCII among them: "CAÑON1"), so that no reader stores an id another one refuses
+// ("../x01", "12 345"). Its length is each reader's own rule. The text naming what refuses the id
+// (`holds '/', which is neither a letter nor a digit`); empty for an id.
+std::string StationIdRefusal(const std::string& id);

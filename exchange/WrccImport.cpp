@@ -5,6 +5,7 @@
 #include "db/HourlyRain.h"
 #include "db/OleDateTime.h"
 #include "exchange/DayChecks.h"
+#include "exchange/ImportHelpers.h"
 #include "exchange/LineFields.h"
 #include "exchange/LineInput.h"
 #include "exchange/WxStaging.h"
@@ -292,6 +293,14 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
     linefields::ExtraFields extra;
     int extraLayout = 0; // the columns of the header of the first line with more fields
     const std::string target = stationId;
+    // Every reader's station ids by one rule: a listing is stored under no id another reader
+    // refuses.
+    if (const std::string refused = StationIdRefusal(target); !refused.empty())
+    {
+        Log(log, "\tError: the station id '%s' %s: the listing is not read\n",
+            fieldtext::Shown(target).c_str(), refused.c_str());
+        return 1;
+    }
     // A station without observations receives only new rows.
     bool fresh = false;
     try

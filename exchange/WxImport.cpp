@@ -863,6 +863,15 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         ++c.rejected;
         return false;
     }
+    // Every reader's station ids by one rule.
+    if (const std::string refused = StationIdRefusal(id); !refused.empty())
+    {
+        Log(log, "\tError: Line Number %ld, the station id '%s' %s\n", lineNo,
+            fieldtext::Shown(id).c_str(), refused.c_str());
+        ++c.errors;
+        ++c.rejected;
+        return false;
+    }
     // Five characters (not bytes: "caf\xC3\xA9" is four) are a five-digit id.
     if (textcoding::Characters(id) == 5)
         id = "0" + id;

@@ -9,6 +9,7 @@
 #include "engine/SowSets.h"
 #include "exchange/ImportHelpers.h"
 #include "exchange/LineInput.h"
+#include "platform/FieldText.h"
 #include "exchange/StagedValues.h"
 #include "platform/Platform.h"
 #include "platform/TextCoding.h"
@@ -431,6 +432,10 @@ std::vector<std::string> LeaveOutOfBounds(StagedRow& staged)
 
 std::string CWxStaging::Stage(const StagedRow& staged)
 {
+    // Every reader's station ids by one rule.
+    if (const std::string refused = StationIdRefusal(staged.row.stationId); !refused.empty())
+        return "the station id '" + fieldtext::Shown(staged.row.stationId) + "' " + refused +
+               ": not stored";
     if (std::string outside = OutOfBounds(staged); !outside.empty())
         return outside;
     const WxRow& r = staged.row;

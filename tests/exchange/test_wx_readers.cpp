@@ -4,6 +4,7 @@
 #include "WxReadersFixture.h"
 
 #include "engine/SowSets.h"
+#include "exchange/WxImport.h"
 
 #include <algorithm>
 #include <vector>
@@ -789,8 +790,11 @@ TEST_F(WxReaders, CatalogNamesEveryBlockAndTakesElevationsBelowSeaLevel)
                        "of its own\n"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("\tAppended station 999999\n\t0 errors encountered.\n\tUpdated station "
-                       "999999\n\t0 errors encountered.\n"),
+    EXPECT_NE(log.find("\tAppended station 999999\n\t0 errors encountered.\n\tStation 999999 "
+                       "is given twice in the file (its block of line 1 first): this block's "
+                       "values replace the earlier ones: Elevation 3100 to -282, ClimateCls 3 to "
+                       "2, Start1000 25 to 20\n\tUpdated station 999999\n\t0 errors "
+                       "encountered.\n"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("Imported 1 stations from "), std::string::npos) << log;
@@ -1057,3 +1061,111 @@ TEST_F(WxReaders, CatalogTotalsCountEveryErrorTheyName)
 }
 
 } // namespace
+
+namespace exchange_test
+{
+// A file that ends within its last line, inside a field: the field holds the digits before the
+// cut only (a wind of 15 read as 1, a temperature of 85 as 8), so it is stored as missing and
+// the record is named, as an FW9/FW13 record cut short is; the fields before it are stored.
+TEST_F(WxReaders, FwxLastLineCutWithinAFieldIsNamed)
+{
+    const std::string whole = FwxLine({{0, "abc123"}, {6, "050712"}, {13, " 85"}, {28, " 15"}});
+    struct Case
+    {
+        const char* what;
+        std::size_t cut;
+        const char* row; // Temp|WS
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"within the wind speed", 30, "85|-",
+         "Line Number 2, the file ends within the record, in its wind speed field (columns "
+         "29-31): the field is stored as missing, not as the digits before the end"},
+        {"within the temperature", 15, "-|-", "in its temperature field (columns 14-16)"},
+    };
+    for (const Case& c : cases)
+    {
+        db->ExecuteDirect("DELETE FROM [WXObs]");
+        EXPECT_EQ(Fwx(FwxLine({{0, "abc123"}, {6, "050711"}, {13, " 80"}}) + whole.substr(0, c.cut)),
+                  0)
+            << c.what << "\n" << Log();
+        EXPECT_EQ(Rows(*db, "SELECT ifnull([Temp],'-'),ifnull([WS],'-') FROM [WXObs] WHERE "
+                            "[ObsDate] = '2005-07-12 13:00:00'"),
+                  c.row)
+            << c.what << "\n" << Log();
+        EXPECT_NE(Log().find(c.logged), std::string::npos) << c.what << "\n" << Log();
+    }
+    // The same line with its line end is whole: nothing is named.
+    db->ExecuteDirect("DELETE FROM [WXObs]");
+    EXPECT_EQ(Fwx(whole), 0);
+    EXPECT_EQ(Log().find("the file ends within"), std::string::npos) << Log();
+}
+
+// A station given twice in a catalog with other values: the log says so and names each value
+// replaced, with the one it replaces.
+TEST_F(WxReaders, CatalogNamesAStationGivenTwiceAndTheValuesReplaced)
+{
+    std::string again = CatalogBlock("777777", true, true);
+    again.replace(0, again.find('\n'), "WLSTINV1-Weather Station Inventory, page 2");
+    again.replace(again.find("Elev:  3100"), 11, "Elev:  5000");
+    std::string first = CatalogBlock("777777", true, true);
+    first.replace(first.find("Elev:  3100"), 11, "Elev:  4752");
+    EXPECT_EQ(Catalog(first + again + again), 0) << Log();
+    const std::string log = Log();
+    EXPECT_NE(log.find("\tStation 777777 is given twice in the file (its block of line 1 "
+                       "first): this block's values replace the earlier ones: Elevation 4752 to "
+                       "5000\n\tUpdated station 777777\n"),
+              std::string::npos)
+        << log;
+    // Given a third time with the values of the second: named, nothing replaced.
+    EXPECT_NE(log.find("\tStation 777777 is given twice in the file (its block of line 1 "
+                       "first): this block gives the same values\n\tStation 777777 unchanged"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Rows(*db, "SELECT [Elevation] FROM [WxStation] WHERE [StationID]='777777'"), "5000");
+}
+
+// One rule of station ids for every reader: letters and digits. An id the catalog refuses
+// ("../x01", a blank inside) is refused by the FW9/FW13, FWX, WRCC and layout readers alike,
+// each naming it; no station or row is made for it.
+TEST_F(WxReaders, EveryReaderRefusesTheIdsTheCatalogRefuses)
+{
+    for (const std::string id : {"../x01", "ab-c12"})
+    {
+        // FW9/FW13
+        std::string record(75, ' ');
+        record.replace(0, 3, "W13");
+        record.replace(3, 6, id);
+        record.replace(9, 13, "202307011300O");
+        record.replace(23, 3, " 70");
+        record.replace(61, 2, "21");
+        WriteText(folder / "in.fw13", record + "\n");
+        std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
+        CWxImport fw(*db);
+        EXPECT_EQ(fw.ImportFw9Fw13File(folder / "in.fw13", log), 1) << id;
+        std::fclose(log);
+        EXPECT_NE(Log().find("\tError: Line Number 1, the station id '" + id + "' holds '"),
+                  std::string::npos)
+            << Log();
+
+        EXPECT_EQ(Fwx(FwxLine({{0, id.c_str()}, {6, "050712"}, {13, " 85"}})), 1) << id;
+        EXPECT_NE(Log().find("the station id '" + id + "' holds '"), std::string::npos) << Log();
+
+        using namespace genericwx;
+        Layout layout;
+        layout.fields = {fStationId, fObsDate, fObsTime, fTemp};
+        EXPECT_EQ(Generic(id + ",07/05/2019,11:00,70\n", layout), 1) << id;
+        EXPECT_NE(Log().find("the station id '" + id + "' holds '"), std::string::npos) << Log();
+
+        EXPECT_EQ(Wrcc(std::string(kWrccHeader) + "0701010000,1.00,5,180,60,40,8,190,10,500\n", id),
+                  1);
+        EXPECT_NE(Log().find("\tError: the station id '" + id + "' holds '"), std::string::npos)
+            << Log();
+
+        EXPECT_EQ(Catalog(CatalogBlock(id, true, true)), 1);
+        EXPECT_EQ(Rows(*db, "SELECT count(*) FROM [WXObs]"), "0");
+        EXPECT_EQ(Rows(*db, "SELECT count(*) FROM [WxStation] WHERE [StationID] = '" + id + "'"),
+                  "0");
+    }
+}
+} // namespace exchange_test

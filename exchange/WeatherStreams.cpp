@@ -546,7 +546,8 @@ long WriteWxsFile(CWxSet& set, const std::filesystem::path& path, bool gusts, in
         return it->second;
     };
 
-    set.MoveFirst();
+    // The rows stored now, not those the set read when it was opened.
+    set.Requery();
     const std::string headStation = onRow ? firstStation : set.m_StationID;
     std::fputs(StreamHeading(placeOf(headStation).elevation, gusts).c_str(), out.Stream());
     std::fputs("Year  Mth  Day   Time    Temp     RH  HrlyPcp   WindSpd  WindDir CloudCov\n",

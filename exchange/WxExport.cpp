@@ -317,6 +317,19 @@ private:
         return rain.rain;
     }
 
+    // The count after a daily record stands on a whole thousandth: a total that does not rise
+    // gives the next hour no rain (a rest of 0.028 in read as 0.0280004 would leave the next
+    // dry hour a residue of rain).
+    static bool Whole(const Count& after, double time)
+    {
+        if (!after.haveTotal)
+            return true;
+        Count probe = after;
+        const std::optional<double> next =
+            WithTotal(probe, time + 1.0 / 24.0, Rounded(after.level), after.level);
+        return !next || *next == 0.0;
+    }
+
     void Station(const std::vector<Row>& rows)
     {
         Count count;
@@ -349,7 +362,8 @@ private:
                                    row.time - count.totalTime > hourlyrain::kLookBack)) ||
                     (absentBefore && row.reading);
                 Count tried = count;
-                if (!reference && GivesBack(WithDay(tried, row.time, ownAmount), row.rain))
+                if (!reference && GivesBack(WithDay(tried, row.time, ownAmount), row.rain) &&
+                    Whole(tried, row.time))
                 {
                     count = std::move(tried);
                     m_lines[row.id] = Line{

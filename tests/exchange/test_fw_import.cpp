@@ -723,7 +723,7 @@ TEST_F(FwImport, SixteenBitFilesAreReadInBlocks)
     EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM WXObs"), "2");
 
     // A unit beyond one byte is a character of its own, never its low byte: one the Western code
-    // page has is read as that letter ("\u20AC"), another refuses its record, named ("\u0141" is
+    // page has is read as that letter ("\u0160"), another refuses its record, named ("\u0141" is
     // no "A", "\u4E38" in the temperature no "8").
     auto wideRecord = [](const std::u16string& rec)
     {
@@ -738,7 +738,7 @@ TEST_F(FwImport, SixteenBitFilesAreReadInBlocks)
     };
     const std::u16string good(kGood.begin(), kGood.end());
     std::u16string euro = good, polish = good, digit = good;
-    euro.replace(3, 6, u"\u20AC12345");
+    euro.replace(3, 6, u"\u016012345");
     polish.replace(3, 6, u"\u0141ODZ01");
     digit.replace(23, 3, u" \u4E385");
     db->ExecuteDirect("DELETE FROM WXObs");
@@ -749,7 +749,7 @@ TEST_F(FwImport, SixteenBitFilesAreReadInBlocks)
         << log;
     EXPECT_NE(log.find("\tError: Line Number 3, column 25 holds a character ("), std::string::npos)
         << log;
-    EXPECT_EQ(Rows(*db, "SELECT StationID, Temp FROM WXObs"), "\u20AC12345|85");
+    EXPECT_EQ(Rows(*db, "SELECT StationID, Temp FROM WXObs"), "\u016012345|85");
 }
 
 // Records of stored hours: one that gives other values than those stored is named with them

@@ -63,8 +63,10 @@ TEST_F(WxExport, LinesOfHandMadeRows)
         "INSERT INTO WXObs (StationID, ObsDate, ObsType, WDir) VALUES ('123456', '2023-07-15 "
         "15:00:00', 'O', 3);");
     EXPECT_EQ(Export(wxexport::Format::Fw13),
-              // every data column null: a missing duration and amount are written blank
-              "W13123456202307151300O                                       21            \n"
+              // every data column null: a missing duration is written blank; as the first row of
+              // the station's hours it goes out as an hourly record with a total, which the
+              // hour after it counts from (its own hour stays unknown)
+              "W13123456202307151300R                                 0     21            \n"
               // wind code 3 of an hourly row as the centre of its sector; a north gust as 360;
               // the amount of an hourly row the gauge total its hourly rain counts from 0
               "W13123456202307151400R       135                  1  126Y    21     360 15N\n"
@@ -73,7 +75,7 @@ TEST_F(WxExport, LinesOfHandMadeRows)
     EXPECT_EQ(count, 3);
     const std::string fw9 = Export(wxexport::Format::Fw9);
     EXPECT_EQ(fw9.substr(0, fw9.find('\n')),
-              "W98123456202307151300O                                       21     ");
+              "W98123456202307151300R                                 0     21     ");
     EXPECT_EQ(fw9.find('\n'), 68u);
 }
 

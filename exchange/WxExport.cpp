@@ -262,7 +262,13 @@ private:
         if (!counted || !rain)
             return !counted && !rain;
         const double read = static_cast<double>(static_cast<float>(*counted)) * 1000.0;
-        return std::fabs(read - *rain) < 1.0 - 1e-6 && (read > 0.0) == (*rain > 0.0);
+        if ((read > 0.0) != (*rain > 0.0))
+            return false;
+        // A whole thousandth comes back as itself; an amount with a fraction of one (a layout's
+        // 0.0125) as one of the thousandths beside it.
+        if (std::fabs(*rain - std::round(*rain)) < 0.01)
+            return std::lround(read) == std::lround(*rain);
+        return std::fabs(read - *rain) < 1.0 - 1e-6;
     }
 
     // The reader's count after the lines written so far, and the level its next total counts

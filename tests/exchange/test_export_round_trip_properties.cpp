@@ -1,6 +1,6 @@
 // Properties of the weather export, checked on generated hourly rain histories: whichever reader
-// stored a station's hours (the FW13 reader's running totals, a WRCC listing, a layout's rain
-// gauge, a layout's own hourly amounts), an FW13 or FW9 export imports back to the same hourly
+// stored a station's hours (the FW13 reader's running totals with a daily observation among
+// them, a WRCC listing, a layout's rain gauge, a layout's own hourly or precipitation amounts), an FW13 or FW9 export imports back to the same hourly
 // rain and the same rain and wet hours of every 24 hours, and a delimited export read back
 // through a layout gives the same hours. What the format cannot carry comes back unknown, never
 // as another value: the station's first hour (no total before it), and an hour's own amount after
@@ -49,6 +49,7 @@ enum class Reader
     Wrcc,
     LayoutGauge,
     LayoutHourly,
+    LayoutAmount,
 };
 
 const char* ReaderName(Reader r)
@@ -58,7 +59,8 @@ const char* ReaderName(Reader r)
     case Reader::Fw13Totals: return "FW13 running totals";
     case Reader::Wrcc: return "WRCC listing";
     case Reader::LayoutGauge: return "layout rain gauge";
-    default: return "layout hourly amounts";
+    case Reader::LayoutHourly: return "layout hourly amounts";
+    default: return "layout precipitation amounts";
     }
 }
 
@@ -100,7 +102,7 @@ rc::Gen<History> HistoryGen()
         {
             History h;
             h.reader = *rc::gen::element(Reader::Fw13Totals, Reader::Wrcc, Reader::LayoutGauge,
-                                         Reader::LayoutHourly);
+                                         Reader::LayoutHourly, Reader::LayoutAmount);
             h.startHour = *rc::gen::inRange(0, 24);
             // Totals near the 100 inches that the FW13 field cannot hold, where a reader other
             // than FW13 gives them.
@@ -154,9 +156,24 @@ std::string FileOf(const History& h)
             record.replace(9, 12, TimeOf(at, "%Y%m%d%H%M"));
             record.replace(21, 1, "R");
             record.replace(23, 6, " 70 40");
-            if (hour.rain)
+            // The observation of the day at 13:00: the rain of its 24 hours, where each of them
+            // is given.
+            const bool daily = (at % 24) == 13;
+            std::optional<long> day;
+            if (daily && i >= 23)
             {
-                std::snprintf(value, sizeof value, "%5ld", total);
+                day = 0;
+                for (std::size_t k = i - 23; k <= i && day; ++k)
+                    if (h.hours[k].absent || !h.hours[k].rain)
+                        day.reset();
+                    else
+                        *day += *h.hours[k].rain;
+            }
+            if (daily)
+                record.replace(21, 1, "O");
+            if (daily ? day.has_value() : hour.rain.has_value())
+            {
+                std::snprintf(value, sizeof value, "%5ld", daily ? *day : total);
                 record.replace(51, 5, value);
             }
             record.replace(61, 2, "21");
@@ -177,6 +194,7 @@ std::string FileOf(const History& h)
                           TimeOf(at, "%m/%d/%Y,%H:%M").c_str(), value);
             break;
         case Reader::LayoutHourly:
+        case Reader::LayoutAmount:
             if (hour.rain)
                 std::snprintf(value, sizeof value, "%.3f", *hour.rain / 1000.0);
             std::snprintf(line, sizeof line, "pa0001,%s,70,%s\n",
@@ -259,9 +277,12 @@ public:
             break;
         case Reader::LayoutGauge:
         case Reader::LayoutHourly:
-            genericwx::ImportFile(db, file, log, LayoutOf(h.reader == Reader::LayoutGauge
-                                                              ? genericwx::fRainGauge
-                                                              : genericwx::fHourlyPrecip),
+        case Reader::LayoutAmount:
+            genericwx::ImportFile(db, file, log,
+                                  LayoutOf(h.reader == Reader::LayoutGauge ? genericwx::fRainGauge
+                                           : h.reader == Reader::LayoutHourly
+                                               ? genericwx::fHourlyPrecip
+                                               : genericwx::fPrecipAmount),
                                   {}, false);
             break;
         }

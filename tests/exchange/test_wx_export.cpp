@@ -8,6 +8,8 @@
 #include "exchange/WxExport.h"
 #include "exchange/WxImport.h"
 
+#include <sstream>
+
 using namespace exchange_test;
 
 namespace
@@ -296,6 +298,71 @@ TEST_F(WxExport, LayoutHoursComeBackFromFw13AndFw9)
                           "0")
                     << ReadText(folder / "export.fw13");
         }
+}
+
+// Gauge histories the export's round-trip properties shrank to (a layout's "Rain Gauge"
+// readings from a start hour of 1 July 2023; "-" a blank reading, "x" an hour without a line):
+// exported as FW13 and imported into an empty database, every row but the first gives back its
+// hourly rain and its 24-hour rain and wet hours.
+TEST_F(WxExport, GaugeHistoriesComeBackFromFw13)
+{
+    struct Case
+    {
+        const char* what;
+        int start;
+        const char* readings;
+    };
+    const Case cases[] = {
+        {"a reset, then a daily record whose rest would leave a dry hour 0.000001 in", 11,
+         "4.446 4.451 4.691 6.278 6.278 6.454 7.131 7.131 7.131 7.646 7.646 7.918 7.918 7.925 "
+         "7.925 7.925 7.925 7.925 7.925 x 7.925 8.001 8.002 8.002 2.000 2.010 2.010 2.011 2.012 "
+         "2.012"},
+        {"an observation after an absent hour holds the gauge's rise over it", 0,
+         "97.001 99.001 99.001 99.001 99.001 99.001 99.001 99.011 - 99.012 x 99.022 99.032 "
+         "99.032 99.042 99.042 99.042 99.042 99.042 0.010 0.010 0.410 0.410 0.410 0.410 0.410 "
+         "0.410 0.420 0.421 0.421 0.422 0.422 0.423 0.423 0.424 0.424 x 0.425 0.425"},
+        {"the first row an observation of unknown rain, near 100 in", 13,
+         "97.000 97.000 97.010 97.010 97.011 97.011 97.021 99.021 99.021 99.021 99.021 99.021 "
+         "99.022 - 99.422 99.422 99.432 99.432 99.432 99.832 99.842 99.842 99.842 99.842 99.842 "
+         "99.852 100.252 - 100.252 100.252"},
+        {"dips of the count after blank readings", 0,
+         "97.000 97.001 x 97.001 97.002 x 0.001 0.011 - 0.012 - 0.012 0.012 0.022 0.022 0.022 "
+         "0.023 0.024 0.034 0.034 0.034 0.035 0.035 0.035 0.035 0.035 0.035 0.036 0.036 0.439"},
+    };
+    using namespace genericwx;
+    Layout layout;
+    layout.fields = {fStationId, fObsDate, fObsTime, fTemp, fRainGauge};
+    const std::string rain =
+        "SELECT ObsDate, printf('%.3f', HourlyPrecip), printf('%.3f', PPTAMT), PPTDUR FROM WXObs "
+        "WHERE rowid > (SELECT min(rowid) FROM WXObs) ORDER BY ObsDate";
+    for (const Case& c : cases)
+    {
+        std::string file;
+        std::istringstream readings(c.readings);
+        std::string reading;
+        for (int h = c.start; readings >> reading; ++h)
+        {
+            if (reading == "x")
+                continue;
+            const COleDateTime t = COleDateTime(2023, 7, 1, 0, 0, 0) + COleDateTimeSpan(0, h, 0, 0);
+            file += "pa0001," + t.Format("%m/%d/%Y,%H:%M") + ",70," + (reading == "-" ? "" : reading) +
+                    "\n";
+        }
+        const std::string name = std::to_string(&c - cases);
+        auto stored = NewDatabase(folder, "Stored" + name + ".cvr");
+        WriteText(folder / "gauge.csv", file);
+        std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
+        ASSERT_EQ(0, ImportFile(*stored, folder / "gauge.csv", log, layout, {}, false));
+        std::fclose(log);
+        CWxSet set(stored.get());
+        set.m_strSort = "[StationID],[ObsDate]";
+        set.Open();
+        ASSERT_GT(wxexport::WriteFile(set, folder / "export.fw13", wxexport::Format::Fw13), 0);
+        auto back = NewDatabase(folder, "Back" + name + ".cvr");
+        Import(*back, folder / "export.fw13");
+        EXPECT_EQ(Rows(*back, rain), Rows(*stored, rain))
+            << c.what << "\n" << ReadText(folder / "export.fw13");
+    }
 }
 
 // The export writes what is stored when it runs, not the rows its set read when it opened: a row

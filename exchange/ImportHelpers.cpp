@@ -142,6 +142,10 @@ std::string StationIdRefusal(const std::string& id)
 {
     if (id.empty())
         return "is empty";
+    // Most ids are ASCII letters and digits: told without decoding.
+    if (std::all_of(id.begin(), id.end(), [](char c)
+                    { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }))
+        return std::string();
     if (textcoding::LettersAndDigits(id))
         return std::string();
     // The first character that is no letter or digit, as the log shows it.

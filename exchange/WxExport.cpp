@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace wxexport
 {
@@ -144,6 +143,7 @@ std::string FieldText(CWxSet& s, int index, const DelimitedOptions& o)
     default: return {};
     }
 }
+
 // The amount field of an FW9/FW13 hourly record ("R") is a rain gauge's running total, from
 // which a reader counts each hour's rain back as the rise from the total before it; that of a
 // daily record ("O") is the rain of its 24 hours, of which a reader takes for its hour the rest
@@ -225,7 +225,6 @@ public:
 private:
     static constexpr long kMost = 99999;   // the most the field holds (99.999 in), in thousandths
     static constexpr long kWrapAt = 50000; // a dry hour from here on takes the total to 0
-    static constexpr double kDay = 1.0;
 
     struct Row
     {

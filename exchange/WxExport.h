@@ -1,6 +1,8 @@
-// Weather export to text: FW13, FW9 and a delimited layout of chosen fields. Every row of the
-// weather set, from its first to its end, gives one line; the set is put back on the row that
-// was current before.
+// Weather export to text: FW13, FW9 and a delimited layout of chosen fields. The set is read
+// again as the export runs (the rows stored now, not those it read when it was opened); every
+// row of it, from its first to its end, gives one line, and the set is put back on the row that
+// was current before. An FW9/FW13 file imports back to the same hourly rain and 24-hour rain
+// (WxExport.cpp tells how the amounts are written).
 #pragma once
 
 #include <array>

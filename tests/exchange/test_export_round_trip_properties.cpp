@@ -7,7 +7,8 @@
 // hours absent from the table (a total's rise would make the absent hours' rain known).
 //
 // Each property runs a fixed number of cases from a fixed seed, so that it passes or fails alike
-// every run; RC_PARAMS (RapidCheck's own variable) sets another seed or count.
+// every run; RC_PARAMS (RapidCheck's own variable) sets another seed or count. (Without it the
+// library still prints the seed of its own configuration, which these properties do not use.)
 #include "ExchangeFixture.h"
 
 #include "db/WxSet.h"
@@ -162,12 +163,15 @@ std::string FileOf(const History& h)
             std::optional<long> day;
             if (daily && i >= 23)
             {
-                day = 0;
-                for (std::size_t k = i - 23; k <= i && day; ++k)
-                    if (h.hours[k].absent || !h.hours[k].rain)
-                        day.reset();
-                    else
-                        *day += *h.hours[k].rain;
+                long sum = 0;
+                bool given = true;
+                for (std::size_t k = i - 23; k <= i; ++k)
+                {
+                    given = given && !h.hours[k].absent && h.hours[k].rain.has_value();
+                    sum += h.hours[k].rain.value_or(0);
+                }
+                if (given)
+                    day = sum;
             }
             if (daily)
                 record.replace(21, 1, "O");

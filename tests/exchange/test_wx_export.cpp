@@ -292,11 +292,13 @@ TEST_F(WxExport, LayoutHoursComeBackFromFw13AndFw9)
                       "0")
                 << c.what << "\n" << ReadText(folder / "export.fw13");
             if (*c.lost)
+            {
                 EXPECT_EQ(Rows(*back, "SELECT count(*) FROM WXObs WHERE PPTAMT IS NOT NULL AND "
                                       "ObsDate >= '2023-07-01 20:00:00' AND ObsDate < "
                                       "'2023-07-02 20:00:00'"),
                           "0")
                     << ReadText(folder / "export.fw13");
+            }
         }
 }
 

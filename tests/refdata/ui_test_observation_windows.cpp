@@ -12,6 +12,7 @@
 #include "refdata/ui/SelectionDialogs.h"
 #include "refdata/ui/UserVarDialogs.h"
 #include "refdata/ui/WeatherWindow.h"
+#include "exchange/ui/WxExportDialog.h"
 
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
@@ -20,6 +21,10 @@
 #include <wx/textctrl.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 namespace
 {
@@ -237,6 +242,40 @@ TEST_F(ObservationWindows, TypedHourlyRainIsCountedIntoTheDaysAfterIt)
     EXPECT_EQ(day("1999-07-02 00:00:00"), "0.25/1");
     EXPECT_EQ(day("1999-07-01 23:00:00"), "-/-");
 
+    manager.CloseDocuments(true);
+    parent->Destroy();
+    wxtest::Flush();
+}
+
+// The window's Export writes the observations stored when it runs: a row an import stored into
+// the window's station after the window opened is written too (its export dialog on the
+// window's own record set, as the Export command opens it), and the window stays on its row.
+TEST_F(ObservationWindows, ExportWritesTheRowsStoredSinceTheWindowOpened)
+{
+    wxDocManager manager;
+    wxDocMDIParentFrame* parent = nullptr;
+    CWeatherView* view = OpenStationWindow(manager, parent);
+    ASSERT_NE(nullptr, view);
+    ASSERT_NE(nullptr, view->Recordset());
+    view->Recordset()->SetAbsolutePosition(3);
+    const auto standing = view->Recordset()->GetCurrentRowId();
+    Obs("100001", "1999-07-01 13:00:00", "O", 13, 1, 1);
+    {
+        platform::ScopedHeadless headless;
+        CWxExportDialog dialog(view->GetFrame(), view->Recordset());
+        const auto file = std::filesystem::temp_directory_path() /
+                          ("corvath_obs_export_" + std::to_string(::getpid()) + ".fw13");
+        dialog.m_chooseFile = [&](const std::string&, const std::string&) { return file; };
+        dialog.OnOK();
+        EXPECT_TRUE(headless.services.HasMessageContaining("FW13 Export Complete!\n31 records "
+                                                           "written to\n"));
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find("W13100001199907011300O"), std::string::npos) << text.str();
+        std::filesystem::remove(file);
+    }
+    EXPECT_EQ(standing, view->Recordset()->GetCurrentRowId());
     manager.CloseDocuments(true);
     parent->Destroy();
     wxtest::Flush();

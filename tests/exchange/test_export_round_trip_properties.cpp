@@ -368,11 +368,13 @@ void Compare(const std::map<std::string, StoredRain>& stored,
 }
 
 // What an FW9/FW13 export cannot carry: the first row's rain (no total before it); a row's own
-// amount after hours absent from the table, and the days that hold such a row.
+// amount after hours absent from the table, and the days that hold such a row; and the days
+// that begin at an hour whose rain is not known (written blank, the next total counts over it:
+// the format cannot tell that the next hour's rise is that hour's own rain).
 std::function<bool(const std::string&, const char*)>
 Fw13Losses(const std::map<std::string, StoredRain>& stored)
 {
-    std::vector<double> lost;
+    std::vector<double> lost, unknown;
     double previous = -1.0;
     bool first = true;
     for (const auto& [time, s] : stored)
@@ -380,18 +382,22 @@ Fw13Losses(const std::map<std::string, StoredRain>& stored)
         const double t = COleDateTime::FromIsoText(time.c_str(), time.size()).m_dt;
         if (first || (s.hourly && !s.gauge && t - previous > 1.0 / 24.0 + 1.0 / 1440.0))
             lost.push_back(t);
+        if (!s.hourly)
+            unknown.push_back(t);
         first = false;
         previous = t;
     }
-    return [lost](const std::string& time, const char* what)
+    return [lost, unknown](const std::string& time, const char* what)
     {
         const double t = COleDateTime::FromIsoText(time.c_str(), time.size()).m_dt;
+        const bool hourly = std::string(what) == "hourly";
         for (double l : lost)
-        {
-            if (std::string(what) == "hourly" ? std::fabs(l - t) < 1e-6
-                                              : l <= t + 1e-6 && l > t - 1.0 - 1e-6)
+            if (hourly ? std::fabs(l - t) < 1e-6 : l <= t + 1e-6 && l > t - 1.0 - 1e-6)
                 return true;
-        }
+        if (!hourly)
+            for (double u : unknown)
+                if (std::fabs(u - (t - 1.0)) < 1e-6)
+                    return true;
         return false;
     };
 }

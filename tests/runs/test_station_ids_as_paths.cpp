@@ -1,4 +1,6 @@
-// Station ids that look like paths ("../zzz", "/q1"), imported from an FW13 file: a climatology
+// Station ids that look like paths ("../zzz", "/q1"), as a database an earlier release's FW13
+// import filled holds them (no reader takes such an id any more; the file here is imported under
+// two ids of letters and digits, renamed after): a climatology
 // run of each station and of a SIG of both, their projections, an hourly listing and a batch of a
 // saved run write and remove nothing outside the database's folder, also at the program's exit.
 // A file of the user's where "../zzz" would lead ("zzz.nfd" beside the database's folder) stays.
@@ -82,7 +84,7 @@ TEST_F(StationIdsAsPaths, NoRunWritesOrRemovesAFileOutsideTheDatabaseFolder)
     std::ofstream(home / "zzz.nfd") << "the user's zzz notes\n";
     std::string text;
     for (int day = 1; day <= 30; ++day)
-        text += Fw13("../zzz", 2001, 6, day) + Fw13("   /q1", 2001, 6, day);
+        text += Fw13("oddzzz", 2001, 6, day) + Fw13("oddq1x", 2001, 6, day);
     std::ofstream(home / "odd ids.fw13") << text;
     {
         std::FILE* log = std::fopen((home / "import.log").c_str(), "w");
@@ -91,6 +93,10 @@ TEST_F(StationIdsAsPaths, NoRunWritesOrRemovesAFileOutsideTheDatabaseFolder)
         EXPECT_EQ(import.ImportFw9Fw13File(home / "odd ids.fw13", log), 0);
         std::fclose(log);
     }
+    for (const char* table : {"WXObs", "WxStation"})
+        db.ExecuteSQL(std::string("UPDATE [") + table +
+                      "] SET [StationID] = CASE [StationID] WHEN 'oddzzz' THEN '../zzz' ELSE "
+                      "'/q1' END WHERE [StationID] IN ('oddzzz', 'oddq1x')");
     for (const char* station : {"../zzz", "/q1"})
     {
         CStatement count = db.Prepare("SELECT count(*) FROM [WXObs] WHERE [StationID] = ?1");

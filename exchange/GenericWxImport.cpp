@@ -215,12 +215,22 @@ std::string StationKey(std::string id)
 // Which hours of a station are of an hourly series, by the rule the day's rain is derived by
 // (dayrain::kSeriesGap): another row of the station, a line of the file or a stored row, lies
 // less than half a day from it. The precipitation amount of a line of such an hour is its hour's
-// rain (the day's rain of the row is then made from the hours); of another, the day's. So a
-// line's amount has one meaning, whichever rows lie around it: the day's rain of a row of a
-// series is never its own line's amount.
+// rain where another line of the file lies that near (the file reads hourly; the day's rain of
+// the row is then made from the hours); of a line with no row that near, the day's. A line that
+// only stored rows make one of a series (a daily file's line among a station's stored hours) has
+// an amount of no meaning the row can keep: the day's rain of the row is made from the hours, and
+// the amount need not be its hour's; it is refused by its line. So a line's amount is stored with
+// one meaning or refused, never dropped.
 class SeriesHours
 {
 public:
+    enum class Kind
+    {
+        Daily,  // no row of the station within half a day
+        Lines,  // another line of the file within half a day
+        Stored, // only stored rows within half a day
+    };
+
     SeriesHours(CDatabase& db, const std::string& station, const std::vector<double>& lineTimes)
         : m_station(station),
           m_near(db.Prepare("SELECT 1 FROM [WXObs] WHERE [StationID] = ?1 AND [ObsDate] > ?2 AND "
@@ -231,7 +241,7 @@ public:
         std::sort(m_hours.begin(), m_hours.end());
     }
 
-    bool Of(double hour)
+    Kind Of(double hour)
     {
         const auto at = m_known.find(hour);
         if (at != m_known.end())
@@ -243,6 +253,7 @@ public:
         const auto before = std::lower_bound(m_hours.begin(), m_hours.end(), hour - kHalfSecond);
         if (before != m_hours.begin() && hour - *(before - 1) < dayrain::kSeriesGap)
             near = true;
+        Kind kind = near ? Kind::Lines : Kind::Daily;
         if (!near)
         {
             m_near.Reset();
@@ -250,17 +261,18 @@ public:
             m_near.Bind(2, COleDateTime(hour - dayrain::kSeriesGap).ToIsoText());
             m_near.Bind(3, COleDateTime(hour + dayrain::kSeriesGap).ToIsoText());
             m_near.Bind(4, COleDateTime(hour).ToIsoText());
-            near = m_near.Step();
+            if (m_near.Step())
+                kind = Kind::Stored;
         }
-        m_known[hour] = near;
-        return near;
+        m_known[hour] = kind;
+        return kind;
     }
 
 private:
     std::string m_station;
     CStatement m_near;
     std::vector<double> m_hours;
-    std::map<double, bool> m_known;
+    std::map<double, Kind> m_known;
 };
 
 // A date of the layout's format: its digits and separators where the format puts them, and
@@ -898,7 +910,21 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         // rain (where the line gives no other); the day's rain of each row is
                         // then derived from the hours (dayrain).
                         const WxValue& ownAmount = s.row.v[kPPTAMT];
-                        const bool hourlySeries = series.Of(HourEnding(t));
+                        const SeriesHours::Kind kind = series.Of(HourEnding(t));
+                        const bool hourlySeries = kind != SeriesHours::Kind::Daily;
+                        if (kind == SeriesHours::Kind::Stored && !ownAmount.IsNull() &&
+                            s.hourlyPrecip.IsNull() && s.gauge.IsNull())
+                        {
+                            Log(log,
+                                "\tRecord Number %ld, StationID %s Date: %s: its precipitation "
+                                "amount (%.3f in) is not stored: the station holds observations "
+                                "less than 12 hours from it, whose day's rain is made from their "
+                                "hours, and no line of the file near it tells the amount as its "
+                                "hour's rain\n",
+                                s.recordNo, station.c_str(), LogTime(HourEnding(t)).c_str(),
+                                ownAmount.AsDouble());
+                            s.row.v[kPPTAMT].Clear();
+                        }
                         if (!s.hourlyPrecip.IsNull())
                             forRain.amount = s.hourlyPrecip.AsDouble();
                         else if (hourlySeries && !ownAmount.IsNull())

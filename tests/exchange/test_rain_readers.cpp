@@ -198,9 +198,9 @@ TEST_F(WxReaders, GenericLineOverStoredGaugeHours)
 namespace exchange_test
 {
 // A line's "Precip Amt" has one meaning, by the rule the day's rain is derived by: a line with
-// another row of its station (a line of the file or a stored row) less than half a day from it
-// gives its hour's rain; a line without one, the day's. Lines hours apart, or a line beside a
-// stored observation, keep their amounts as their hours' rain; none is dropped.
+// another line of the file less than half a day from it gives its hour's rain; a line without a
+// row that near, the day's; a line only stored rows lie that near is refused by its line. No
+// amount is dropped without a word.
 TEST_F(WxReaders, GenericPrecipAmountOfLinesHoursApartIsTheirHoursRain)
 {
     using namespace genericwx;
@@ -216,13 +216,30 @@ TEST_F(WxReaders, GenericPrecipAmountOfLinesHoursApartIsTheirHoursRain)
                         "[StationID] = 'dddddd' ORDER BY [ObsDate]"),
               "8|0.1\n12|0.2");
 
-    // A daily station's observation, then a line two hours after it: the line's amount is its
-    // hour's rain, and the observation keeps the day's amount it was given.
+    // A 13:00 observation and a 15:00 line of one file: both amounts are their hours' rain.
+    EXPECT_EQ(Generic("ffffff,07/05/2019,13:00,70,0.40\n"
+                      "ffffff,07/05/2019,15:00,70,0.25\n",
+                      layout),
+              0)
+        << Log();
+    EXPECT_EQ(Rows(*db, "SELECT [Hour],ifnull(round([HourlyPrecip],3),'N') FROM [WXObs] WHERE "
+                        "[StationID] = 'ffffff' ORDER BY [ObsDate]"),
+              "13|0.4\n15|0.25");
+
+    // A daily station's stored observation, then a file's line two hours after it: the file
+    // does not tell whether its amount is the hour's or the day's, and the row's day's rain is
+    // made from its hours: the amount is refused by its line, the line's other values stored;
+    // the observation keeps the day's amount it was given.
     EXPECT_EQ(Generic("eeeeee,07/05/2019,13:00,70,0.40\n", layout), 0) << Log();
-    EXPECT_EQ(Generic("eeeeee,07/05/2019,15:00,70,0.25\n", layout), 0) << Log();
-    EXPECT_EQ(Rows(*db, "SELECT [Hour],ifnull(round([HourlyPrecip],3),'N'),"
+    EXPECT_EQ(Generic("eeeeee,07/05/2019,15:00,71,0.25\n", layout), 0) << Log();
+    EXPECT_NE(Log().find("\tRecord Number 1, StationID eeeeee Date: 07/05/2019 15:00: its "
+                         "precipitation amount (0.250 in) is not stored: the station holds "
+                         "observations less than 12 hours from it"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Rows(*db, "SELECT [Hour],[Temp],ifnull(round([HourlyPrecip],3),'N'),"
                         "ifnull(round([PPTAMT],3),'N') FROM [WXObs] WHERE [StationID] = 'eeeeee' "
                         "ORDER BY [ObsDate]"),
-              "13|N|0.4\n15|0.25|N");
+              "13|70|N|0.4\n15|71|N|N");
 }
 } // namespace exchange_test

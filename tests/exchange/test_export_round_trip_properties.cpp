@@ -434,7 +434,7 @@ TEST(ExportProperties, Fw13AndFw9ExportsImportBackTheSameRain)
     platform::ScopedHeadless headless;
     headless.services.SetNow(LocalNoon(2024, 1, 1));
     ExportRoundTrip trip("fw13_round_trip");
-    CheckProperty("FW13 and FW9 exports import back the same rain", 40,
+    CheckProperty("FW13 and FW9 exports import back the same rain", 60,
                   [&]
                   {
                       const History h = *HistoryGen();
@@ -460,7 +460,7 @@ TEST(ExportProperties, DelimitedExportReadsBackTheSameHours)
     platform::ScopedHeadless headless;
     headless.services.SetNow(LocalNoon(2024, 1, 1));
     ExportRoundTrip trip("delimited_round_trip");
-    CheckProperty("a delimited export reads back the same hours", 25,
+    CheckProperty("a delimited export reads back the same hours", 30,
                   [&]
                   {
                       const History h = *HistoryGen();

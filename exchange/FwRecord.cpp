@@ -41,6 +41,9 @@ std::string StationColumns(const std::string& id)
 
 std::string Field(const std::string& record, int first, int last)
 {
+    if (first >= 1 && last >= first && static_cast<std::size_t>(last) <= record.size())
+        return record.substr(static_cast<std::size_t>(first - 1),
+                             static_cast<std::size_t>(last - first + 1));
     std::string out(static_cast<std::size_t>(last - first + 1), ' ');
     for (int c = first; c <= last; ++c)
         if (static_cast<std::size_t>(c) <= record.size())
@@ -109,16 +112,16 @@ public:
 
     std::string Text(int first, int last) const { return Field(m_rec, first, last); }
 
-    // A field of blanks, or one holding a missing-value marker ("-99", "**", "-" ...).
-    bool Missing(int first, int last) const { return MissingMarker(Text(first, last)); }
-
     // An integer field: false when it is blank or missing; a field that is not a number rejects
     // the record.
     bool Integer(const char* name, int first, int last, long& value)
     {
-        if (!Present(first, last) || !m_result.rejection.empty() || Missing(first, last))
+        if (!Present(first, last) || !m_result.rejection.empty())
             return false;
         const std::string text = Text(first, last);
+        // A field of blanks, or one holding a missing-value marker ("-99", "**", "-" ...).
+        if (MissingMarker(text))
+            return false;
         switch (fieldtext::Whole(text, value))
         {
         case fieldtext::Read::Blank:
@@ -134,9 +137,12 @@ public:
 
     bool Decimal(const char* name, int first, int last, double& value)
     {
-        if (!Present(first, last) || !m_result.rejection.empty() || Missing(first, last))
+        if (!Present(first, last) || !m_result.rejection.empty())
             return false;
         const std::string text = Text(first, last);
+        // A field of blanks, or one holding a missing-value marker ("-99", "**", "-" ...).
+        if (MissingMarker(text))
+            return false;
         switch (fieldtext::Decimal(text, value))
         {
         case fieldtext::Read::Blank:

@@ -362,8 +362,10 @@ const rules::Range* BoundsOf(int i)
 // The value of bounded column i when it lies outside its bounds; empty otherwise.
 std::string ValueOutside(int i, const WxValue& value)
 {
+    if (value.IsNull())
+        return {};
     const rules::Range* range = BoundsOf(i);
-    if (value.IsNull() || !range)
+    if (!range || range->Contains(value.AsDouble()))
         return {};
     return rules::Outside(BoundedName(i), value.AsDouble(), *range);
 }

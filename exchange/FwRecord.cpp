@@ -81,6 +81,16 @@ namespace
 // The bounds of the values a record carries are those of the stored values.
 using rules::Range;
 
+// Whether a field may be a missing-value marker: a marker has a '-' or a '*', and a field of
+// blanks is one only with a tab among them (a field of spaces alone reads as blank all the same).
+bool MayBeMarker(const std::string& field)
+{
+    for (const char c : field)
+        if (c == '-' || c == '*' || c == '\t')
+            return true;
+    return false;
+}
+
 bool IsYes(char c)
 {
     return c == 'Y' || c == 'y';
@@ -120,7 +130,7 @@ public:
             return false;
         const std::string text = Text(first, last);
         // A field of blanks, or one holding a missing-value marker ("-99", "**", "-" ...).
-        if (MissingMarker(text))
+        if (MayBeMarker(text) && MissingMarker(text))
             return false;
         switch (fieldtext::Whole(text, value))
         {
@@ -141,7 +151,7 @@ public:
             return false;
         const std::string text = Text(first, last);
         // A field of blanks, or one holding a missing-value marker ("-99", "**", "-" ...).
-        if (MissingMarker(text))
+        if (MayBeMarker(text) && MissingMarker(text))
             return false;
         switch (fieldtext::Decimal(text, value))
         {

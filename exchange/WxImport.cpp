@@ -1329,8 +1329,7 @@ void CWxImport::FlushBatch()
     sqlite3_reset(st.get());
     st.Bind(1, static_cast<std::int64_t>(m_batchLine));
     st.Bind(2, static_cast<std::int64_t>(m_batchStation));
-    sqlite3_bind_blob(st.get(), 3, m_batch.data(), static_cast<int>(m_batch.size()),
-                      SQLITE_STATIC);
+    sqlite3_bind_blob(st.get(), 3, m_batch.data(), static_cast<int>(m_batch.size()), SQLITE_STATIC);
     st.Step();
     m_batch.clear();
 }
@@ -1341,7 +1340,8 @@ void CWxImport::Unbatch()
     m_batched = false;
     CTransactionScope unbatch(m_db);
     const std::string batches = "[" + m_stage + "].[cvrTempWxBatch]";
-    CStatement all = m_db.Prepare("SELECT [Station],[Records] FROM " + batches + " ORDER BY [Line]");
+    CStatement all =
+        m_db.Prepare("SELECT [Station],[Records] FROM " + batches + " ORDER BY [Line]");
     while (all.Step())
     {
         const auto station = static_cast<std::size_t>(sqlite3_column_int64(all.get(), 0));
@@ -1604,10 +1604,10 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             record.line = static_cast<long>(sqlite3_column_int64(st, 2));
             const unsigned char* notes = sqlite3_column_text(st, 3);
             record.hasNotes = notes != nullptr;
-            record.notes = notes ? std::string_view(reinterpret_cast<const char*>(notes),
-                                                    static_cast<std::size_t>(
-                                                        sqlite3_column_bytes(st, 3)))
-                                 : std::string_view();
+            record.notes =
+                notes ? std::string_view(reinterpret_cast<const char*>(notes),
+                                         static_cast<std::size_t>(sqlite3_column_bytes(st, 3)))
+                      : std::string_view();
             record.counts = sqlite3_column_int64(st, 4);
             return true;
         }
@@ -1683,8 +1683,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             Log(log,
                 "ERROR: Line Number %ld, StationID %s Date: %s duplicate record rejected (time "
                 "duplicate)\n",
-                lineNo, staged.stationId.c_str(),
-                wxstage::LogTime(t).c_str());
+                lineNo, staged.stationId.c_str(), wxstage::LogTime(t).c_str());
             continue;
         }
         previous = t;
@@ -1836,8 +1835,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         if (derive)
         {
             const WxValue& reading = row->v[rainColumn];
-            if (meets || reading.kind == WxValue::Text ||
-                !isoValid)
+            if (meets || reading.kind == WxValue::Text || !isoValid)
                 derive = false;
             else if (type == "R" || type == "O")
             {

@@ -80,9 +80,8 @@ private:
     // The staged records of a file whose stations come one after the other, each in time order
     // (as files usually are), are staged a batch of lines at a time; the first record out of
     // that order makes them rows of their own again (Unbatch), as every later record is.
-    void StageBatched(long lineNo, std::int64_t hours, const char* iso,
-                      const unsigned char* packed, std::size_t packedSize,
-                      const std::string& notes, std::int64_t counts);
+    void StageBatched(long lineNo, std::int64_t hours, const char* iso, const unsigned char* packed,
+                      std::size_t packedSize, const std::string& notes, std::int64_t counts);
     void FlushBatch();
     void Unbatch();
     // false when the user cancelled.
@@ -138,8 +137,8 @@ private:
     // station of the file instead of one grown row by row for each.
     std::vector<double> m_storedTimes;
     std::vector<CWxSet::ImportReading> m_given;
-    bool m_batched = true;     // the file's records so far are staged in batches (StageBatched)
-    std::string m_batch;       // the records of the batch not yet staged
-    long m_batchLine = 0;      // the line of its first record
+    bool m_batched = true; // the file's records so far are staged in batches (StageBatched)
+    std::string m_batch;   // the records of the batch not yet staged
+    long m_batchLine = 0;  // the line of its first record
     std::size_t m_batchStation = 0;
 };

@@ -2,9 +2,10 @@
 // station's records together and in time order is staged in batches of lines and moved in their
 // order, and whether a station reads hourly or as a daily archive is told from the gaps seen as
 // its lines were staged; any other file is staged a record a row (a batch staged before the
-// first line out of order is undone into such rows), sorted and measured once it is staged. Generated files of the same
-// records in both orders store the same rows, every column, and the values as the lines give
-// them (negative and four-digit numbers, decimals, blanks, gauge totals and their resets).
+// first line out of order is undone into such rows), sorted and measured once it is staged.
+// Generated files of the same records in both orders store the same rows, every column, and the
+// values as the lines give them (negative and four-digit numbers, decimals, blanks, gauge totals
+// and their resets).
 #include "ExchangeFixture.h"
 
 #include "db/OleDateTime.h"
@@ -214,21 +215,23 @@ TEST_F(Fw13ImportOrder, RecordsGroupedOrInterleavedStoreTheSameRows)
                                           : std::to_string(r.total) + (hourly ? " total" : " day");
             expected.push_back(r.station + "|" +
                                COleDateTime(r.time + 1e-7).Format("%Y-%m-%d %H:00:00") + "|" +
-                               (r.temperature == -999 ? "-" : std::to_string(r.temperature)) +
-                               "|" + std::to_string(r.solar) + "|" + total);
+                               (r.temperature == -999 ? "-" : std::to_string(r.temperature)) + "|" +
+                               std::to_string(r.solar) + "|" + total);
         }
         std::sort(expected.begin(), expected.end());
         std::string wanted;
         for (const std::string& row : expected)
             wanted += (wanted.empty() ? "" : "\n") + row;
-        EXPECT_EQ(FirstDifference(Rows(*db, "SELECT [StationID],[ObsDate],[Temp],[SolarRadiation],CASE WHEN "
-                            "[ObsType] = 'O' AND [StationID] IN ('452701','452704') THEN 'x' "
-                            "WHEN [PrecipTotal] IS NOT NULL THEN CAST(round([PrecipTotal]*1000) "
-                            "AS INTEGER) || ' total' WHEN [PPTAMT] IS NOT NULL AND [StationID] "
-                            "IN ('452702','452703') THEN CAST(round([PPTAMT]*1000) AS INTEGER) "
-                            "|| ' day' ELSE 'x' END FROM [WXObs] ORDER BY [StationID],[ObsDate]"),
-                                  wanted),
-                  "")
+        EXPECT_EQ(
+            FirstDifference(
+                Rows(*db, "SELECT [StationID],[ObsDate],[Temp],[SolarRadiation],CASE WHEN "
+                          "[ObsType] = 'O' AND [StationID] IN ('452701','452704') THEN 'x' "
+                          "WHEN [PrecipTotal] IS NOT NULL THEN CAST(round([PrecipTotal]*1000) "
+                          "AS INTEGER) || ' total' WHEN [PPTAMT] IS NOT NULL AND [StationID] "
+                          "IN ('452702','452703') THEN CAST(round([PPTAMT]*1000) AS INTEGER) "
+                          "|| ' day' ELSE 'x' END FROM [WXObs] ORDER BY [StationID],[ObsDate]"),
+                wanted),
+            "")
             << seed;
         db->ExecuteDirect("DELETE FROM [WXObs]");
         db->ExecuteDirect("DELETE FROM [WxStation] WHERE [StationID] LIKE '4527%'");

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 const std::array<const char*, kMergeColumns> kMergeColumnNames = {
     "UserWX",   "SOW",        "Temp",           "RH",      "WDir",      "WS",
@@ -83,7 +84,7 @@ using rules::Range;
 
 // Whether a field may be a missing-value marker: a marker has a '-' or a '*', and a field of
 // blanks is one only with a tab among them (a field of spaces alone reads as blank all the same).
-bool MayBeMarker(const std::string& field)
+bool MayBeMarker(std::string_view field)
 {
     for (const char c : field)
         if (c == '-' || c == '*' || c == '\t')
@@ -122,13 +123,23 @@ public:
 
     std::string Text(int first, int last) const { return Field(m_rec, first, last); }
 
+    // The same columns without a copy where they lie within the record (Present).
+    std::string_view View(int first, int last)
+    {
+        if (first >= 1 && last >= first && last <= m_length)
+            return std::string_view(m_rec).substr(static_cast<std::size_t>(first - 1),
+                                                  static_cast<std::size_t>(last - first + 1));
+        m_padded = Text(first, last);
+        return m_padded;
+    }
+
     // An integer field: false when it is blank or missing; a field that is not a number rejects
     // the record.
     bool Integer(const char* name, int first, int last, long& value)
     {
         if (!Present(first, last) || !m_result.rejection.empty())
             return false;
-        const std::string text = Text(first, last);
+        const std::string_view text = View(first, last);
         // A field of blanks, or one holding a missing-value marker ("-99", "**", "-" ...).
         if (MayBeMarker(text) && MissingMarker(text))
             return false;
@@ -141,7 +152,7 @@ public:
         default:
             break;
         }
-        m_result.rejection = NotANumberText(name, first, last, text);
+        m_result.rejection = NotANumberText(name, first, last, std::string(text));
         return false;
     }
 
@@ -149,7 +160,7 @@ public:
     {
         if (!Present(first, last) || !m_result.rejection.empty())
             return false;
-        const std::string text = Text(first, last);
+        const std::string_view text = View(first, last);
         // A field of blanks, or one holding a missing-value marker ("-99", "**", "-" ...).
         if (MayBeMarker(text) && MissingMarker(text))
             return false;
@@ -162,7 +173,7 @@ public:
         default:
             break;
         }
-        m_result.rejection = NotANumberText(name, first, last, text);
+        m_result.rejection = NotANumberText(name, first, last, std::string(text));
         return false;
     }
 
@@ -186,6 +197,7 @@ public:
 
 private:
     const std::string& m_rec;
+    std::string m_padded; // a field read past the end of the record
     WxRow& m_row;
     ReadResult& m_result;
     int m_length = 0;

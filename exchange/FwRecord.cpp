@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 const std::array<const char*, kMergeColumns> kMergeColumnNames = {
     "UserWX",   "SOW",        "Temp",           "RH",      "WDir",      "WS",
@@ -41,6 +42,9 @@ std::string StationColumns(const std::string& id)
 
 std::string Field(const std::string& record, int first, int last)
 {
+    if (first >= 1 && last >= first && static_cast<std::size_t>(last) <= record.size())
+        return record.substr(static_cast<std::size_t>(first - 1),
+                             static_cast<std::size_t>(last - first + 1));
     std::string out(static_cast<std::size_t>(last - first + 1), ' ');
     for (int c = first; c <= last; ++c)
         if (static_cast<std::size_t>(c) <= record.size())
@@ -78,6 +82,16 @@ namespace
 // The bounds of the values a record carries are those of the stored values.
 using rules::Range;
 
+// Whether a field may be a missing-value marker: a marker has a '-' or a '*', and a field of
+// blanks is one only with a tab among them (a field of spaces alone reads as blank all the same).
+bool MayBeMarker(std::string_view field)
+{
+    for (const char c : field)
+        if (c == '-' || c == '*' || c == '\t')
+            return true;
+    return false;
+}
+
 bool IsYes(char c)
 {
     return c == 'Y' || c == 'y';
@@ -109,16 +123,26 @@ public:
 
     std::string Text(int first, int last) const { return Field(m_rec, first, last); }
 
-    // A field of blanks, or one holding a missing-value marker ("-99", "**", "-" ...).
-    bool Missing(int first, int last) const { return MissingMarker(Text(first, last)); }
+    // The same columns without a copy where they lie within the record (Present).
+    std::string_view View(int first, int last)
+    {
+        if (first >= 1 && last >= first && last <= m_length)
+            return std::string_view(m_rec).substr(static_cast<std::size_t>(first - 1),
+                                                  static_cast<std::size_t>(last - first + 1));
+        m_padded = Text(first, last);
+        return m_padded;
+    }
 
     // An integer field: false when it is blank or missing; a field that is not a number rejects
     // the record.
     bool Integer(const char* name, int first, int last, long& value)
     {
-        if (!Present(first, last) || !m_result.rejection.empty() || Missing(first, last))
+        if (!Present(first, last) || !m_result.rejection.empty())
             return false;
-        const std::string text = Text(first, last);
+        const std::string_view text = View(first, last);
+        // A field of blanks, or one holding a missing-value marker ("-99", "**", "-" ...).
+        if (MayBeMarker(text) && MissingMarker(text))
+            return false;
         switch (fieldtext::Whole(text, value))
         {
         case fieldtext::Read::Blank:
@@ -128,15 +152,18 @@ public:
         default:
             break;
         }
-        m_result.rejection = NotANumberText(name, first, last, text);
+        m_result.rejection = NotANumberText(name, first, last, std::string(text));
         return false;
     }
 
     bool Decimal(const char* name, int first, int last, double& value)
     {
-        if (!Present(first, last) || !m_result.rejection.empty() || Missing(first, last))
+        if (!Present(first, last) || !m_result.rejection.empty())
             return false;
-        const std::string text = Text(first, last);
+        const std::string_view text = View(first, last);
+        // A field of blanks, or one holding a missing-value marker ("-99", "**", "-" ...).
+        if (MayBeMarker(text) && MissingMarker(text))
+            return false;
         switch (fieldtext::Decimal(text, value))
         {
         case fieldtext::Read::Blank:
@@ -146,7 +173,7 @@ public:
         default:
             break;
         }
-        m_result.rejection = NotANumberText(name, first, last, text);
+        m_result.rejection = NotANumberText(name, first, last, std::string(text));
         return false;
     }
 
@@ -170,6 +197,7 @@ public:
 
 private:
     const std::string& m_rec;
+    std::string m_padded; // a field read past the end of the record
     WxRow& m_row;
     ReadResult& m_result;
     int m_length = 0;

@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace
 {
@@ -97,8 +98,11 @@ std::string StagingTableSql(const std::string& schema)
 constexpr int kStageCacheKiB = -8192;
 
 // The packed values of a staged row: its type and hour, the kind of each value a record can set
-// (kFwColumns), then the eight bytes of each value that is not null.
-constexpr std::size_t kPackedMax = 2 + kFwColumnCount * 9;
+// (kFwColumns), then each value that is not null: an integer in as few bytes as it needs (seven
+// bits a byte, the sign in the lowest bit), a real in its eight bytes. A staged row so takes a
+// third of the bytes it would take with eight bytes a value, and the staging database as much
+// less to write and read back.
+constexpr std::size_t kPackedMax = 2 + kFwColumnCount * 11;
 using Packed = std::array<unsigned char, kPackedMax>;
 
 std::size_t PackStaged(const WxRow& row, Packed& out)
@@ -115,14 +119,24 @@ std::size_t PackStaged(const WxRow& row, Packed& out)
         if (kind == WxValue::Real && std::isnan(value.d))
             kind = WxValue::Null;
         if (kind == WxValue::Integer)
-            std::memcpy(&out[payload], &value.i, 8);
+        {
+            const auto bits = static_cast<std::uint64_t>(value.i);
+            std::uint64_t zigzag = (bits << 1) ^ (value.i < 0 ? ~std::uint64_t{0} : 0);
+            while (zigzag >= 0x80)
+            {
+                out[payload++] = static_cast<unsigned char>(zigzag | 0x80);
+                zigzag >>= 7;
+            }
+            out[payload++] = static_cast<unsigned char>(zigzag);
+        }
         else if (kind == WxValue::Real)
+        {
             std::memcpy(&out[payload], &value.d, 8);
+            payload += 8;
+        }
         else
             kind = WxValue::Null; // a record sets no text
         out[n++] = static_cast<unsigned char>(kind);
-        if (kind != WxValue::Null)
-            payload += 8;
     }
     return payload;
 }
@@ -145,16 +159,145 @@ bool UnpackStaged(const unsigned char* in, std::size_t size, WxRow& row)
             value.kind = WxValue::Null;
             continue;
         }
-        if (payload + 8 > size || (kind != WxValue::Integer && kind != WxValue::Real))
-            return false;
         value.kind = kind;
         if (kind == WxValue::Integer)
-            std::memcpy(&value.i, in + payload, 8);
-        else
+        {
+            std::uint64_t zigzag = 0;
+            for (int shift = 0;; shift += 7)
+            {
+                if (payload >= size || shift > 63)
+                    return false;
+                const unsigned char byte = in[payload++];
+                zigzag |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+                if (!(byte & 0x80))
+                    break;
+            }
+            value.i = static_cast<std::int64_t>((zigzag >> 1) ^ (~(zigzag & 1) + 1));
+        }
+        else if (kind == WxValue::Real && payload + 8 <= size)
+        {
             std::memcpy(&value.d, in + payload, 8);
-        payload += 8;
+            payload += 8;
+        }
+        else
+            return false;
     }
     return payload == size;
+}
+
+// The table of the batches of staged records (CWxImport::StageBatched): a batch is keyed by the
+// line of its first record and holds the records of one station, each written as EncodeStaged
+// writes it.
+std::string BatchTableSql(const std::string& schema)
+{
+    return "CREATE TABLE [" + schema +
+           "].[cvrTempWxBatch] ([Line] INTEGER PRIMARY KEY,[Station] INTEGER,[Records] BLOB)";
+}
+
+// Bytes of records a batch holds at most before it is staged.
+constexpr std::size_t kBatchBytes = 8192;
+
+void PutNumber(std::string& out, std::uint64_t v)
+{
+    while (v >= 0x80)
+    {
+        out += static_cast<char>(static_cast<unsigned char>(v | 0x80));
+        v >>= 7;
+    }
+    out += static_cast<char>(static_cast<unsigned char>(v));
+}
+
+bool GetNumber(const unsigned char*& at, const unsigned char* end, std::uint64_t& v)
+{
+    v = 0;
+    for (int shift = 0; at < end && shift <= 63; shift += 7)
+    {
+        const unsigned char byte = *at++;
+        v |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        if (!(byte & 0x80))
+            return true;
+    }
+    return false;
+}
+
+// A staged record as the move reads it: from a row of the staging table or from a batch.
+struct StagedRecord
+{
+    const char* iso = nullptr; // the time as stored (null: none)
+    std::size_t isoLength = 0;
+    const unsigned char* packed = nullptr;
+    std::size_t packedSize = 0;
+    long line = 0;
+    bool hasNotes = false;
+    std::string_view notes;
+    std::int64_t counts = 0;
+};
+
+// A record of a batch: its line, its hours, its time (19 characters), its packed values, its
+// notes (their length, 0 for none) and their counts.
+void EncodeStaged(std::string& out, long lineNo, std::int64_t hours, const char* iso,
+                  const unsigned char* packed, std::size_t packedSize, const std::string& notes,
+                  std::int64_t counts)
+{
+    PutNumber(out, static_cast<std::uint64_t>(lineNo));
+    PutNumber(out, static_cast<std::uint64_t>(hours));
+    out.append(iso, 19);
+    PutNumber(out, packedSize);
+    out.append(reinterpret_cast<const char*>(packed), packedSize);
+    PutNumber(out, notes.size());
+    out += notes;
+    PutNumber(out, static_cast<std::uint64_t>(counts));
+}
+
+// Reads the record of a batch at `at` into `record` (its hours into `hours`); false when the
+// bytes are not such a record.
+bool DecodeStaged(const unsigned char*& at, const unsigned char* end, StagedRecord& record,
+                  std::int64_t& hours)
+{
+    std::uint64_t line = 0, h = 0, size = 0, notes = 0, counts = 0;
+    if (!GetNumber(at, end, line) || !GetNumber(at, end, h) || end - at < 19)
+        return false;
+    record.line = static_cast<long>(line);
+    hours = static_cast<std::int64_t>(h);
+    record.iso = reinterpret_cast<const char*>(at);
+    record.isoLength = 19;
+    at += 19;
+    if (!GetNumber(at, end, size) || static_cast<std::uint64_t>(end - at) < size)
+        return false;
+    record.packed = at;
+    record.packedSize = static_cast<std::size_t>(size);
+    at += size;
+    if (!GetNumber(at, end, notes) || static_cast<std::uint64_t>(end - at) < notes)
+        return false;
+    record.hasNotes = notes > 0;
+    record.notes = std::string_view(reinterpret_cast<const char*>(at), notes);
+    at += notes;
+    if (!GetNumber(at, end, counts))
+        return false;
+    record.counts = static_cast<std::int64_t>(counts);
+    return true;
+}
+
+// Stages a record as a row of its own (the station's place in the file's list, the hours in the
+// order of the stored times).
+void InsertStaged(CStatement& st, const StagedRecord& record, std::size_t station,
+                  std::int64_t hours)
+{
+    sqlite3_reset(st.get()); // every parameter is bound again below
+    st.Bind(1, static_cast<std::int64_t>(record.line));
+    st.Bind(2, static_cast<std::int64_t>(station));
+    st.Bind(3, hours);
+    // The buffers stay as they are until the statement has run.
+    sqlite3_bind_text(st.get(), 4, record.iso, static_cast<int>(record.isoLength), SQLITE_STATIC);
+    sqlite3_bind_blob(st.get(), 5, record.packed, static_cast<int>(record.packedSize),
+                      SQLITE_STATIC);
+    if (!record.hasNotes)
+        st.BindNull(6);
+    else
+        sqlite3_bind_text(st.get(), 6, record.notes.data(), static_cast<int>(record.notes.size()),
+                          SQLITE_STATIC);
+    st.Bind(7, record.counts);
+    st.Step();
 }
 
 // The page cache of the import, in KiB (as a negative cache_size).
@@ -234,7 +377,8 @@ private:
 // The statements of one file, prepared once.
 struct CWxImport::FileStatements
 {
-    CStatement stage, stagedLines, stagedSorted, existing, nearby, insert, update;
+    CStatement stage, stagedLines, stagedSorted, existing, nearby, insert, update, stageBatch,
+        batchLines;
     std::string table;
 
     FileStatements(CDatabase& db, const std::string& schema)
@@ -244,6 +388,12 @@ struct CWxImport::FileStatements
         stage = db.Prepare("INSERT INTO " + table +
                            " ([Line],[Station],[Hours],[ObsDate],[Packed],[Notes],[Counts]) VALUES "
                            "(?1,?2,?3,?4,?5,?6,?7)");
+        const std::string batches = "[" + schema + "].[cvrTempWxBatch]";
+        stageBatch = db.Prepare("INSERT INTO " + batches +
+                                " ([Line],[Station],[Records]) VALUES (?1,?2,?3)");
+        batchLines = db.Prepare("SELECT [Records] FROM " + batches +
+                                " WHERE [Line] BETWEEN ?2 AND ?3 AND [Station] = ?1 ORDER BY "
+                                "[Line]");
         stagedLines = db.Prepare("SELECT [ObsDate],[Packed],[Line],[Notes],[Counts] FROM " + table +
                                  " WHERE [Line] BETWEEN ?2 AND ?3 AND [Station] = ?1 ORDER BY "
                                  "[Line]");
@@ -424,6 +574,7 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
         {
             m_db.ExecuteDirect("DROP TABLE IF EXISTS temp.[cvrImportKey]");
             m_db.ExecuteDirect("DROP TABLE IF EXISTS temp.[cvrTempWx]");
+            m_db.ExecuteDirect("DROP TABLE IF EXISTS temp.[cvrTempWxBatch]");
             if (TempWxTableExists(m_db))
                 m_db.ExecuteSQL("DROP TABLE [cvrTempWx]");
         }
@@ -442,6 +593,9 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
     {
         m_db.ExecuteDirect("ATTACH DATABASE '' AS [cvrStage]");
         m_stage = "cvrStage";
+        // Large pages: the staged rows go to the file and come back in a sixteenth of the
+        // reads and writes (the cache below bounds its memory all the same).
+        m_db.ExecuteDirect("PRAGMA [cvrStage].page_size=65536");
         // Nothing of the staging database needs to outlive the connection; a rollback of the
         // staging (a cancel) still works from the journal kept in memory.
         m_db.ExecuteDirect("PRAGMA [cvrStage].journal_mode=MEMORY");
@@ -452,6 +606,7 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
     {
     }
     m_db.ExecuteDirect(StagingTableSql(m_stage));
+    m_db.ExecuteDirect(BatchTableSql(m_stage));
 
     Log(log,
         "\n*****************************************************************\n"
@@ -469,6 +624,8 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
     m_stationIndex = 0;
     m_lastStagedStation = 0;
     m_linesInOrder = true;
+    m_batched = true;
+    m_batch.clear();
     m_now = COleDateTime(platform::Get().Now()).m_dt;
     Counters c;
     bool cancelled = false;
@@ -496,7 +653,10 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
             CTransactionScope staged(m_db);
             cancelled = !ReadRecords(input, wide, log, c);
             if (!cancelled)
+            {
+                FlushBatch();
                 staged.Commit();
+            }
         }
 
         if (!cancelled && wxstage::LogReadError(input, c.lines, log))
@@ -576,6 +736,9 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
     working.reset();
     m_working = nullptr;
     m_stations.clear();
+    m_storedTimes = {};
+    m_given = {};
+    m_batch = {};
     dropStaging();
     return cancelled ? -1 : c.errors;
 }
@@ -590,6 +753,15 @@ bool IsWeatherRecord(std::string_view line)
 bool IsObservationType(char type)
 {
     return type == 'O' || type == 'R' || type == 'F';
+}
+
+// Whether the text holds ASCII characters only.
+bool AsciiOnly(const std::string& text)
+{
+    for (const char ch : text)
+        if (static_cast<unsigned char>(ch) >= 0x80)
+            return false;
+    return true;
 }
 
 // Where an FW9/FW13 record read one character a column has its observation type.
@@ -716,7 +888,9 @@ bool CWxImport::ReadRecords(CLineInput& input, bool wide, std::FILE* log, Counte
             }
             record = textcoding::OneByteColumns(wideText);
         }
-        if (!wide)
+        // A line of ASCII alone (as records usually are) is its own columns, one byte each: it
+        // holds no character that would need one.
+        if (!wide && !AsciiOnly(record))
         {
             // A line written in UTF-8 is read one character a column. A character the Western
             // code page lacks (a Cyrillic letter, say) has no column of its own there: every
@@ -1060,26 +1234,19 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     row.hour = h;
     row.obsType = type == 'R' ? "R" : "O";
 
-    CStatement& st = m_statements->stage;
     Packed packed;
     const std::size_t packedSize = PackStaged(row, packed);
-    sqlite3_reset(st.get()); // every parameter is bound again below
     // Hours in the order of the stored times (the month and day numbered from 0).
     const std::int64_t hours =
         ((static_cast<std::int64_t>(y) * 12 + (mo - 1)) * 31 + (d - 1)) * 24 + h;
-    st.Bind(1, static_cast<std::int64_t>(lineNo));
-    st.Bind(2, static_cast<std::int64_t>(m_stationIndex));
-    st.Bind(3, hours);
-    sqlite3_bind_text(st.get(), 4, iso, 19, SQLITE_TRANSIENT);
-    sqlite3_bind_blob(st.get(), 5, packed.data(), static_cast<int>(packedSize), SQLITE_TRANSIENT);
-    if (notes.empty())
-        st.BindNull(6);
-    else
-        st.Bind(6, notes);
-    st.Bind(7, counts.Pack());
-    st.Step();
 
     StationSpan& span = m_spans[m_stationIndex];
+    // The time as the move reads it back from the stored form.
+    const double time = COleDateTime(y, mo, d, h, 0, 0).m_dt;
+    if (span.rows > 0 && m_lastStagedStation == m_stationIndex && hours >= span.lastHours &&
+        time - span.lastTime > kHalfSecond && time - span.lastTime < dayrain::kSeriesGap)
+        span.closeRows = true;
+    span.lastTime = time;
     if (span.rows == 0)
     {
         span.firstLine = lineNo;
@@ -1108,6 +1275,24 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
     span.lastLine = lineNo;
     ++span.rows;
     m_lastStagedStation = m_stationIndex;
+
+    if (m_batched && !m_linesInOrder)
+        Unbatch();
+    if (m_batched)
+        StageBatched(lineNo, hours, iso, packed.data(), packedSize, notes, counts.Pack());
+    else
+    {
+        StagedRecord record;
+        record.line = lineNo;
+        record.iso = iso;
+        record.isoLength = 19;
+        record.packed = packed.data();
+        record.packedSize = packedSize;
+        record.hasNotes = !notes.empty();
+        record.notes = notes;
+        record.counts = counts.Pack();
+        InsertStaged(m_statements->stage, record, m_stationIndex, hours);
+    }
     // The count line is redrawn every hundred records.
     if (m_working && lineNo % 100 == 0)
         m_working->SetCount(lineNo);
@@ -1130,6 +1315,61 @@ void LogLargePrecip(std::string& lines, const WxRow& staged, double t)
 }
 } // namespace
 
+void CWxImport::StageBatched(long lineNo, std::int64_t hours, const char* iso,
+                             const unsigned char* packed, std::size_t packedSize,
+                             const std::string& notes, std::int64_t counts)
+{
+    if (!m_batch.empty() && (m_batchStation != m_stationIndex || m_batch.size() >= kBatchBytes))
+        FlushBatch();
+    if (m_batch.empty())
+    {
+        m_batch.reserve(kBatchBytes + 512);
+        m_batchLine = lineNo;
+        m_batchStation = m_stationIndex;
+    }
+    EncodeStaged(m_batch, lineNo, hours, iso, packed, packedSize, notes, counts);
+}
+
+void CWxImport::FlushBatch()
+{
+    if (m_batch.empty())
+        return;
+    CStatement& st = m_statements->stageBatch;
+    sqlite3_reset(st.get());
+    st.Bind(1, static_cast<std::int64_t>(m_batchLine));
+    st.Bind(2, static_cast<std::int64_t>(m_batchStation));
+    sqlite3_bind_blob(st.get(), 3, m_batch.data(), static_cast<int>(m_batch.size()), SQLITE_STATIC);
+    st.Step();
+    m_batch.clear();
+}
+
+void CWxImport::Unbatch()
+{
+    FlushBatch();
+    m_batched = false;
+    CTransactionScope unbatch(m_db);
+    const std::string batches = "[" + m_stage + "].[cvrTempWxBatch]";
+    CStatement all =
+        m_db.Prepare("SELECT [Station],[Records] FROM " + batches + " ORDER BY [Line]");
+    while (all.Step())
+    {
+        const auto station = static_cast<std::size_t>(sqlite3_column_int64(all.get(), 0));
+        const auto* at = static_cast<const unsigned char*>(sqlite3_column_blob(all.get(), 1));
+        const unsigned char* end = at + sqlite3_column_bytes(all.get(), 1);
+        while (at < end)
+        {
+            StagedRecord record;
+            std::int64_t hours = 0;
+            if (!DecodeStaged(at, end, record, hours))
+                throw CDBException("a staged row of the file is damaged");
+            InsertStaged(m_statements->stage, record, station, hours);
+        }
+    }
+    all = CStatement();
+    m_db.ExecuteDirect("DELETE FROM " + batches);
+    unbatch.Commit();
+}
+
 void CWxImport::JoinIdsOfOneStation()
 {
     // The station each id of the file goes to; a station that two ids reach (its own and its
@@ -1144,6 +1384,9 @@ void CWxImport::JoinIdsOfOneStation()
         const auto [it, fresh] = firstOf.emplace(target, index);
         if (fresh || m_spans[index].rows == 0)
             continue;
+        // The rows of either id are rows of their own from now on.
+        if (m_batched)
+            Unbatch();
         StationSpan& to = m_spans[it->second];
         StationSpan& from = m_spans[index];
         CStatement lines =
@@ -1284,18 +1527,16 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     // regular hour, whose amount is the rain of its 24 hours; in a file of hourly readings it is
     // an hour, whose amount is the running total of the gauge (stored as such, PrecipTotal).
     bool dailyArchive = true;
+    if (m_linesInOrder)
+        // The lines are the station's rows in time order: staging saw each row beside the one
+        // before it.
+        dailyArchive = !span.closeRows;
+    else
     {
         std::vector<double> times;
         CStatement staged =
-            m_db.Prepare("SELECT [ObsDate] FROM " + s.table +
-                         (m_linesInOrder ? " WHERE [Line] BETWEEN ?2 AND ?3 AND [Station] = ?1"
-                                         : " WHERE [Station] = ?1"));
+            m_db.Prepare("SELECT [ObsDate] FROM " + s.table + " WHERE [Station] = ?1");
         staged.Bind(1, station);
-        if (m_linesInOrder)
-        {
-            staged.Bind(2, static_cast<std::int64_t>(span.firstLine));
-            staged.Bind(3, static_cast<std::int64_t>(span.lastLine));
-        }
         while (staged.Step())
             times.push_back(ColumnDate(staged.get(), 0));
         std::sort(times.begin(), times.end());
@@ -1312,10 +1553,14 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     RainNotes notes;
     // The times of the rows this file stored (added, or merged into), in time order: the notes
     // of the pass name these.
-    std::vector<double> storedTimes;
+    std::vector<double>& storedTimes = m_storedTimes;
+    storedTimes.clear();
+    storedTimes.reserve(static_cast<std::size_t>(span.rows));
     // What the file gave at each of its times, in time order, and whether the row of that time
     // holds it: the pass counts the hours from these totals only.
-    std::vector<CWxSet::ImportReading> given;
+    std::vector<CWxSet::ImportReading>& given = m_given;
+    given.clear();
+    given.reserve(static_cast<std::size_t>(span.rows));
 
     double previous = COleDateTime(1900, 1, 1, 1, 1, 1).m_dt;
     std::size_t k = 0;
@@ -1332,10 +1577,10 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             m_db.Prepare("SELECT [ObsDate],[Packed],[Line],[Notes],[Counts] FROM " + s.table +
                          " WHERE [Station] = ?1 ORDER BY [Hours],([Counts] >> 49) & 1,[Line]");
     }
-    CStatement& rows = m_linesInOrder ? s.stagedLines : s.stagedSorted;
+    CStatement& rows = m_batched ? s.batchLines : m_linesInOrder ? s.stagedLines : s.stagedSorted;
     rows.Reset();
     rows.Bind(1, station);
-    if (m_linesInOrder)
+    if (m_batched || m_linesInOrder)
     {
         rows.Bind(2, static_cast<std::int64_t>(span.firstLine));
         rows.Bind(3, static_cast<std::int64_t>(span.lastLine));
@@ -1349,38 +1594,79 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     std::string stationLog;
     StagedNotes noted;
     long written = 0; // rows inserted or updated
-    while (rows.Step())
+    // The station's staged records one after the other: the rows of the staging table, or the
+    // records of its batches.
+    StagedRecord record;
+    const unsigned char* batchAt = nullptr;
+    const unsigned char* batchEnd = nullptr;
+    auto nextRecord = [&]
+    {
+        sqlite3_stmt* st = rows.get();
+        if (!m_batched)
+        {
+            if (!rows.Step())
+                return false;
+            record.iso = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            record.isoLength = static_cast<std::size_t>(sqlite3_column_bytes(st, 0));
+            record.packed = static_cast<const unsigned char*>(sqlite3_column_blob(st, 1));
+            record.packedSize = static_cast<std::size_t>(sqlite3_column_bytes(st, 1));
+            record.line = static_cast<long>(sqlite3_column_int64(st, 2));
+            const unsigned char* notes = sqlite3_column_text(st, 3);
+            record.hasNotes = notes != nullptr;
+            record.notes =
+                notes ? std::string_view(reinterpret_cast<const char*>(notes),
+                                         static_cast<std::size_t>(sqlite3_column_bytes(st, 3)))
+                      : std::string_view();
+            record.counts = sqlite3_column_int64(st, 4);
+            return true;
+        }
+        while (batchAt == batchEnd)
+        {
+            if (!rows.Step())
+                return false;
+            batchAt = static_cast<const unsigned char*>(sqlite3_column_blob(st, 0));
+            batchEnd = batchAt + sqlite3_column_bytes(st, 0);
+        }
+        std::int64_t hours = 0;
+        if (!DecodeStaged(batchAt, batchEnd, record, hours))
+            throw CDBException("a staged row of the file is damaged");
+        return true;
+    };
+    while (nextRecord())
     {
         if (!Pump())
         {
             cancelled = true;
             break;
         }
-        sqlite3_stmt* st = rows.get();
-        staged.obsDate = ColumnDate(st, 0);
         // The staged time text is already in the stored form.
-        const char* isoText = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        const int isoLength = sqlite3_column_bytes(st, 0);
+        const char* isoText = record.iso;
+        const int isoLength = static_cast<int>(record.isoLength);
+        const COleDateTime stagedAt =
+            isoText ? COleDateTime::FromIsoText(isoText, static_cast<std::size_t>(isoLength))
+                    : COleDateTime::FromIsoText("", 0);
+        staged.obsDate = stagedAt.m_dt;
+        bool isoValid = stagedAt.IsValid();
         std::memcpy(isoBuffer, isoText, static_cast<std::size_t>(std::min(isoLength, 31)));
         isoBuffer[std::min(isoLength, 31)] = 0;
-        if (!UnpackStaged(static_cast<const unsigned char*>(sqlite3_column_blob(st, 1)),
-                          static_cast<std::size_t>(sqlite3_column_bytes(st, 1)), staged))
+        if (!UnpackStaged(record.packed, record.packedSize, staged))
             throw CDBException("a staged row of the file is damaged");
         const bool stagedTypeNull = staged.obsType.empty();
-        const long lineNo = static_cast<long>(sqlite3_column_int64(st, 2));
+        const long lineNo = record.line;
         // A record of another id of the station is named by its own id.
         if (!m_joinedLines.empty())
         {
             const auto joined = m_joinedLines.find(lineNo);
             staged.stationId = joined == m_joinedLines.end() ? id : m_stations[joined->second];
         }
-        const StagedNotes staging = StagedNotes::Unpack(sqlite3_column_int64(st, 4));
+        const StagedNotes staging = StagedNotes::Unpack(record.counts);
         if (dailyArchive && staging.endingHour)
         {
             staged.obsDate = staged.obsDate - 1.0 / 24.0;
             staged.hour = (staged.hour + 23) % 24;
             const std::string back = IsoOf(staged.obsDate);
             std::memcpy(isoBuffer, back.c_str(), std::min<std::size_t>(back.size() + 1, 32));
+            isoValid = COleDateTime::FromIsoText(isoBuffer, std::strlen(isoBuffer)).IsValid();
         }
 
         ++m_nRecords;
@@ -1406,8 +1692,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             Log(log,
                 "ERROR: Line Number %ld, StationID %s Date: %s duplicate record rejected (time "
                 "duplicate)\n",
-                static_cast<long>(sqlite3_column_int64(st, 2)), staged.stationId.c_str(),
-                wxstage::LogTime(t).c_str());
+                lineNo, staged.stationId.c_str(), wxstage::LogTime(t).c_str());
             continue;
         }
         previous = t;
@@ -1517,9 +1802,9 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         // a file imported again) leaves none.
         if (!meets || changed)
         {
-            if (const unsigned char* notes = sqlite3_column_text(st, 3))
-                stationLog += reinterpret_cast<const char*>(notes);
-            const StagedNotes counts = StagedNotes::Unpack(sqlite3_column_int64(st, 4));
+            if (record.hasNotes)
+                stationLog += record.notes;
+            const StagedNotes counts = StagedNotes::Unpack(record.counts);
             noted.cutShort += counts.cutShort;
             noted.dropped += counts.dropped;
             noted.inconsistent += counts.inconsistent;
@@ -1559,8 +1844,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
         if (derive)
         {
             const WxValue& reading = row->v[rainColumn];
-            if (meets || reading.kind == WxValue::Text ||
-                !COleDateTime::FromIsoText(isoBuffer, std::strlen(isoBuffer)).IsValid())
+            if (meets || reading.kind == WxValue::Text || !isoValid)
                 derive = false;
             else if (type == "R" || type == "O")
             {

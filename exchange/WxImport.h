@@ -77,6 +77,13 @@ private:
     bool StageRecord(const std::string& record, long lineNo, std::FILE* log, Counters& c);
     // Names the lines held back as no weather records, once the file has shown a weather record.
     void NameNonWeatherLines(std::FILE* log);
+    // The staged records of a file whose stations come one after the other, each in time order
+    // (as files usually are), are staged a batch of lines at a time; the first record out of
+    // that order makes them rows of their own again (Unbatch), as every later record is.
+    void StageBatched(long lineNo, std::int64_t hours, const char* iso, const unsigned char* packed,
+                      std::size_t packedSize, const std::string& notes, std::int64_t counts);
+    void FlushBatch();
+    void Unbatch();
     // false when the user cancelled.
     bool MoveStation(std::size_t index, std::FILE* log, Counters& c);
     // The hourly precipitation and the rain of 24 hours (unless `derived`: counted as the rows
@@ -111,6 +118,11 @@ private:
         long firstLine = 0, lastLine = 0;
         std::int64_t firstHours = 0, lastHours = 0;
         std::string firstIso, lastIso;
+        // While the file gives the station's rows in time order: the time of its last row, and
+        // whether two of its rows lie less than half a day apart (the file then reads the station
+        // hourly, not as a daily archive).
+        double lastTime = 0.0;
+        bool closeRows = false;
     };
     std::vector<StationSpan> m_spans; // one a station of m_stations
     // The lines of the ids whose rows joined an earlier id of their station, and their ids' places.
@@ -120,4 +132,13 @@ private:
     bool m_linesInOrder = true; // each station's rows are its lines from first to last
     std::string m_stage;        // the schema of the staging table: "cvrStage" or "temp"
     WrccChoice m_wrccChoice;
+    // What MoveStation keeps of a station's rows (the times it stored, the readings it gave),
+    // emptied for each station and freed at the end of a file: one allocation serves every
+    // station of the file instead of one grown row by row for each.
+    std::vector<double> m_storedTimes;
+    std::vector<CWxSet::ImportReading> m_given;
+    bool m_batched = true; // the file's records so far are staged in batches (StageBatched)
+    std::string m_batch;   // the records of the batch not yet staged
+    long m_batchLine = 0;  // the line of its first record
+    std::size_t m_batchStation = 0;
 };

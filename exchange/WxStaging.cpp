@@ -348,7 +348,8 @@ const char* BoundedName(int i)
                              : kExtraColumns[i - kMergeColumns];
 }
 
-const rules::Range* BoundsOf(int i)
+// The bounds of every bounded column, by its number.
+const std::array<const rules::Range*, kBoundedColumns>& Bounds()
 {
     static const auto ranges = []
     {
@@ -357,14 +358,30 @@ const rules::Range* BoundsOf(int i)
             r[static_cast<std::size_t>(c)] = rules::ObservationRange(BoundedName(c));
         return r;
     }();
-    return ranges[static_cast<std::size_t>(i)];
+    return ranges;
+}
+
+const rules::Range* BoundsOf(int i)
+{
+    return Bounds()[static_cast<std::size_t>(i)];
+}
+
+// Whether the value of bounded column i lies within its bounds (a null, or a column without
+// bounds, does), as ValueOutside tells it, without making its text.
+bool Within(const std::array<const rules::Range*, kBoundedColumns>& bounds, int i,
+            const WxValue& value)
+{
+    const rules::Range* range = bounds[static_cast<std::size_t>(i)];
+    return value.IsNull() || !range || range->Contains(value.AsDouble());
 }
 
 // The value of bounded column i when it lies outside its bounds; empty otherwise.
 std::string ValueOutside(int i, const WxValue& value)
 {
+    if (value.IsNull())
+        return {};
     const rules::Range* range = BoundsOf(i);
-    if (value.IsNull() || !range)
+    if (!range || range->Contains(value.AsDouble()))
         return {};
     return rules::Outside(BoundedName(i), value.AsDouble(), *range);
 }
@@ -392,18 +409,19 @@ bool SameStoredRow(const StoredRow& a, const StoredRow& b)
 
 std::string OutOfBounds(const WxRow& row)
 {
+    const auto& bounds = Bounds();
     for (int i = 0; i < kMergeColumns; ++i)
-        if (std::string outside = ValueOutside(i, row.v[static_cast<std::size_t>(i)]);
-            !outside.empty())
-            return outside;
+        if (!Within(bounds, i, row.v[static_cast<std::size_t>(i)]))
+            return ValueOutside(i, row.v[static_cast<std::size_t>(i)]);
     return {};
 }
 
 std::string OutOfBounds(const StagedRow& staged)
 {
+    const auto& bounds = Bounds();
     for (int i = 0; i < kBoundedColumns; ++i)
-        if (std::string outside = ValueOutside(i, BoundedValue(staged, i)); !outside.empty())
-            return outside;
+        if (!Within(bounds, i, BoundedValue(staged, i)))
+            return ValueOutside(i, BoundedValue(staged, i));
     return {};
 }
 

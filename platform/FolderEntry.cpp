@@ -337,17 +337,21 @@ bool RemoveAt(int dir, const std::string& name, const FileKey& expected, const s
 // A file of another program's found under a name of the program's own making (a partial file's,
 // which a clean-up removes once the process that made it has ended; a name set aside): it takes
 // a name of its own beside `about`, in plain sight, that no clean-up takes, and the name it is
-// under is returned. A second name of a file (one with others) stays where it is: removing it
-// would cost nothing, and no clean-up removes one.
+// under is returned. A second name of a file (one with others) is moved the same way: under a
+// hidden name of the program's it would be taken for a left-over once its other names went.
 std::string KeepFound(int dir, const std::string& name, const std::string& about)
 {
     struct stat st;
-    if (!StatusAt(dir, name, st) || st.st_nlink > 1 || S_ISDIR(st.st_mode))
+    if (!StatusAt(dir, name, st) || S_ISDIR(st.st_mode))
         return name;
     static std::atomic<unsigned> counter{0};
+    // In plain sight: a name that begins with a dot is hidden from the user's listings.
+    std::string_view shown = about;
+    while (!shown.empty() && shown.front() == '.')
+        shown.remove_prefix(1);
     for (int attempt = 0; attempt < 8; ++attempt)
     {
-        const std::string kept = ShortNamePart(about, 40) + ".corvath-kept-" +
+        const std::string kept = ShortNamePart(shown, 40) + ".corvath-kept-" +
                                  std::to_string(::getpid()) + "-" +
                                  std::to_string(counter.fetch_add(1) % 1000000000u);
         const int error = RenameNoReplaceAt(dir, name, kept);

@@ -107,6 +107,13 @@ bool ParsePartial(std::string_view name, PartialParts& parts)
     return true;
 }
 
+// Whether a file is of the user the program runs as: a clean-up takes nothing of another user's,
+// whatever its name or text (in a shared folder another user may plant any of them).
+bool OwnUsers(const struct stat& st)
+{
+    return st.st_uid == ::geteuid();
+}
+
 bool ProcessRuns(long pid)
 {
     return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
@@ -145,9 +152,9 @@ bool RemoveUnheld(int dir, const std::string& name)
     bool removed = false;
     // Held by this descriptor while it is removed, so that no writer takes it up meanwhile.
     // A partial file has one name: a file with others (a link another program put under such a
-    // name) is not the program's to remove.
+    // name) is not the program's to remove; nor is a file of another user's (a shared folder).
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        OwnUsers(opened) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
         removed = RemoveCheckedAt(dir, name, KeyOf(opened));
     ::close(fd);
     return removed;
@@ -456,8 +463,9 @@ std::string OwnerStamp(const FileStamp& stamp)
            "\n";
 }
 
-// Reads the stamp an owner mark holds: only a plain file whose whole text is the program's
-// stamp is one. `key` receives the mark file itself.
+// Reads the stamp an owner mark holds: only a plain file of the program's own user whose whole
+// text is the program's stamp is one (another user may read a stamp and plant a copy of it).
+// `key` receives the mark file itself.
 bool ReadOwnerStamp(int dir, const std::string& mark, FileStamp& stamp, FileKey* key = nullptr)
 {
     const int fd = ::openat(dir, mark.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -466,7 +474,7 @@ bool ReadOwnerStamp(int dir, const std::string& mark, FileStamp& stamp, FileKey*
     char text[256];
     struct stat st;
     ssize_t got = -1;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < 256)
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && OwnUsers(st) && st.st_size < 256)
         got = ::read(fd, text, sizeof text);
     ::close(fd);
     if (got <= 0)
@@ -641,8 +649,12 @@ int RemoveFilesOfEndedOwners(const fs::path& folder)
             for (const std::string& name : names)
                 if (name.size() > part.size() && ShortNamePart(name, kOwnerRoom) == part)
                     file = name;
+        // Only a file of the program's own user, checked on the file itself (no link followed);
+        // the removal takes that very file (device and inode) or nothing.
+        struct stat there;
         const struct stat st = StatOfStamp(stamp);
-        if (RemoveCheckedAt(dir, file, FileKey{stamp.device, stamp.inode}, &st))
+        if (::fstatat(dir, file.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && OwnUsers(there) &&
+            RemoveCheckedAt(dir, file, FileKey{stamp.device, stamp.inode}, &st))
             ++removed;
         RemoveCheckedAt(dir, mark, key);
     }
@@ -660,7 +672,7 @@ int RemoveEmptyFiles(const fs::path& folder, const std::function<bool(const std:
     {
         struct stat st;
         if (!pick(name) || ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size != 0)
+            !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size != 0 || !OwnUsers(st))
             continue;
         if (RemoveCheckedAt(dir, name, KeyOf(st), &st))
             ++removed;

@@ -3,12 +3,14 @@
 #include "platform/OutputFile.h"
 #include "support_db.h"
 #include "tests/support/stopped_child.h"
+#include "tests/support/write_steps.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -272,4 +274,80 @@ TEST(Compact, AFolderSwappedWhileTheFileIsCompactedNeverCostsItsRows)
     std::string rows;
     ASSERT_TRUE(db.QueryScalar("SELECT count(*) FROM [T]", rows)) << compacted;
     EXPECT_EQ(rows, "100");
+}
+
+// Another program commits to the database while it is compacted in place: before the copy (the
+// copy has it) and between the copy and the exchange (the compaction holds the database's write
+// lock until its copy is in place: the other program's write fails as "database is locked" and
+// it knows; it never succeeds into a file that is then replaced). A row inserted or a name
+// changed that the other program was told is committed is always in the database afterwards.
+namespace
+{
+
+// Runs the database engine's own shell, another program, on the file: its exit status.
+int OtherProgram(const std::filesystem::path& database, const std::string& sql)
+{
+    std::string file = database.string();
+    std::string statement = sql;
+    char shell[] = "sqlite3";
+    char* argv[] = {shell, file.data(), statement.data(), nullptr};
+    pid_t child = 0;
+    if (::posix_spawnp(&child, "sqlite3", nullptr, nullptr, argv, environ) != 0)
+        return -1;
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+TEST(Compact, AnotherProgramsCommitDuringTheCompactionIsNeverLost)
+{
+    using platform::WriteStep;
+    struct Case
+    {
+        const char* what;
+        WriteStep step;
+        const char* sql;
+        const char* check; // counts 1 when the change is in the file
+    };
+    const Case cases[] = {
+        {"row inserted before the copy", WriteStep::Fill, "INSERT INTO T VALUES (1000, 'new')",
+         "SELECT count(*) FROM T WHERE ID = 1000"},
+        {"row inserted before the exchange", WriteStep::Place,
+         "INSERT INTO T VALUES (1000, 'new')", "SELECT count(*) FROM T WHERE ID = 1000"},
+        {"name changed before the exchange", WriteStep::Place,
+         "UPDATE T SET Name = 'renamed' WHERE ID = 0",
+         "SELECT count(*) FROM T WHERE Name = 'renamed'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const auto src = folder.file("a.cvr");
+        MakeDatabase(src, 100);
+        int status = -2;
+        std::string message;
+        int rc = 0;
+        {
+            testsupport::WriteStepRacer racer(
+                c.step, [&](int, const std::string&, const std::string&)
+                { status = OtherProgram(src, c.sql); },
+                [&](const std::string&, const std::string& to)
+                { return c.step == WriteStep::Fill || to == "a.cvr"; });
+            rc = CompactDatabaseInPlace(src, &message);
+            ASSERT_EQ(racer.Done(), 1);
+        }
+        ASSERT_GE(status, 0) << "the other program did not run";
+        CDatabase db;
+        db.Open(src, false, true);
+        if (status == 0)
+            EXPECT_EQ(Scalar(db, c.check), "1") << "a committed change was lost; " << message;
+        // Before the copy the change is simply copied; after it the other program waits for the
+        // compaction's lock and is refused, and the compaction goes on.
+        EXPECT_EQ(status == 0, c.step == WriteStep::Fill);
+        EXPECT_EQ(rc, COMPACT_OK) << message;
+        EXPECT_EQ(Scalar(db, "SELECT count(*) FROM T WHERE ID < 1000"), "50");
+    }
 }

@@ -211,6 +211,37 @@ bool IsShortenedPart(std::string_view part, std::size_t room)
     return true;
 }
 
+bool ParseAsideName(std::string_view name, long& pid, std::uint64_t& inode)
+{
+    constexpr std::string_view mark = ".corvath-aside-";
+    const std::size_t at = name.rfind(mark);
+    if (name.size() < 2 || name[0] != '.' || at == std::string_view::npos || at < 2)
+        return false;
+    // "<pid>-<count>-<16 hex>-<16 hex>", numbers without leading zeros.
+    std::string_view rest = name.substr(at + mark.size());
+    const auto number = [&rest](long& value)
+    {
+        const std::size_t dash = rest.find('-');
+        const std::string_view digits = rest.substr(0, dash);
+        if (digits.empty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == '0') ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos ||
+            dash == std::string_view::npos)
+            return false;
+        value = std::stol(std::string(digits));
+        rest.remove_prefix(dash + 1);
+        return true;
+    };
+    long count = 0;
+    if (!number(pid) || pid <= 0 || !number(count) || rest.size() != 33 || rest[16] != '-')
+        return false;
+    const std::string_view random = rest.substr(0, 16), file = rest.substr(17);
+    for (std::string_view hex : {random, file})
+        if (hex.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+            return false;
+    inode = std::stoull(std::string(file), nullptr, 16);
+    return inode != 0;
+}
+
 int RenameNoReplaceAt(int dir, const std::string& from, const std::string& to)
 {
     if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_NOREPLACE) == 0)
@@ -288,6 +319,11 @@ void NoteLeftByWrite(const std::string& path)
 namespace
 {
 
+constexpr std::string_view kAsideMark = ".corvath-aside-";
+// What an aside name adds to the name it is for: the dot, the mark, a process id and a count of
+// up to nine digits, the two sixteen-digit numbers and the longest journal suffix.
+constexpr std::size_t kAsideRoom = 1 + kAsideMark.size() + 9 + 1 + 9 + 1 + 16 + 1 + 16 + 8;
+
 bool StatusAt(int dir, const std::string& name, struct stat& st)
 {
     return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
@@ -312,20 +348,23 @@ bool HeldKey(int held, FileKey& key)
     return true;
 }
 
-// A name beside `name` for a file on its way out: of this process's, and one that no other
-// program can know beforehand (so none can put anything under it), that no clean-up takes for a
-// left-over of its own.
-std::string AsideName(const std::string& name)
+// A name beside `name` for a file on its way out (the file `inode` of the folder): of this
+// process's, and one that no other program can know beforehand (so none can put anything under
+// it). It names the file it is for, so that what a kill left under it can be proved the
+// program's (RemoveAbandonedWrites): the very file it set aside, of a process that has ended.
+std::string AsideName(const std::string& name, std::uint64_t inode)
 {
     static std::atomic<unsigned> counter{0};
     unsigned long long random = 0;
     if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random))
         random = static_cast<unsigned long long>(::clock()) * 6364136223846793005ULL +
                  counter.load();
-    char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx", random);
-    return "." + ShortNamePart(name, 60) + ".corvath-aside-" + std::to_string(::getpid()) + "-" +
-           std::to_string(counter.fetch_add(1) % 1000000000u) + "-" + digits;
+    char digits[34];
+    std::snprintf(digits, sizeof digits, "%016llx-%016llx", random,
+                  static_cast<unsigned long long>(inode));
+    return "." + ShortNamePart(name, kAsideRoom) + std::string(kAsideMark) +
+           std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1) % 1000000000u) +
+           "-" + digits;
 }
 
 constexpr int kRounds = 4;
@@ -404,7 +443,8 @@ std::string HeldBeside(int held, int dir, const std::string& to)
 {
     for (int attempt = 0; attempt < 8; ++attempt)
     {
-        const std::string name = AsideName(to);
+        FileKey key;
+        const std::string name = AsideName(to, HeldKey(held, key) ? key.inode : 0);
         const int error = LinkHeldAt(held, dir, name);
         if (error == 0)
             return name;
@@ -623,9 +663,10 @@ bool RemoveAt(int dir, const std::string& name, const FileKey& expected, const s
     if (!SameKey(dir, name, expected, &st))
         return false;
     AtWriteStep(WriteStep::Remove, dir, name);
-    const std::string aside = AsideName(name);
+    const std::string aside = AsideName(name, expected.inode);
     if (RenameNoReplaceAt(dir, name, aside) != 0)
         return false;
+    AtWriteStep(WriteStep::Aside, dir, name, aside);
     for (int round = 0; round < kRounds; ++round)
     {
         const bool same = SameKey(dir, aside, expected, &st) && (links || !S_ISLNK(st.st_mode)) &&

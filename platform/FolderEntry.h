@@ -96,6 +96,12 @@ std::string ShortNamePart(std::string_view name, std::size_t room);
 // Whether `part` is a part that ShortNamePart shortened (its length and form).
 bool IsShortenedPart(std::string_view part, std::size_t room);
 
+// Whether `name` is exactly a name under which the program sets a file aside on its way out
+// (".<name>.corvath-aside-<process>-<n>-<random>-<inode>"): the process that set it aside and the
+// inode of the very file it was for. What a kill left under such a name is the program's to
+// remove once that process has ended, and only while it is that file (RemoveAbandonedWrites).
+bool ParseAsideName(std::string_view name, long& pid, std::uint64_t& inode);
+
 // Renames `from` onto `to` in the folder `dir` only when nothing has that name (a link to
 // nothing included): 0, or the error number (EEXIST when the name is taken). Where the file
 // system cannot rename without replacing, a second name is made (never over anything) and the
@@ -153,6 +159,7 @@ enum class WriteStep
     Place,  // the held file's name was checked; it is about to take the name `to`
     Placed, // it has just taken the name `to` (by an exchange or a new name): nothing checked yet
     Remove, // a file was checked and is about to be removed: `from` is its name
+    Aside,  // it was set aside and is about to go: `from` is its name, `to` the aside name
 };
 using WriteStepHook =
     std::function<void(WriteStep step, int dir, const std::string& from, const std::string& to)>;

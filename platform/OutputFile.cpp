@@ -142,8 +142,9 @@ std::vector<std::string> NamesIn(int dir)
     return names;
 }
 
-// Removes the plain file `name` of folder dir that no descriptor holds; true when it was removed.
-bool RemoveUnheld(int dir, const std::string& name)
+// Removes the plain file `name` of folder dir that no descriptor holds (and, when `inode` is
+// given, only that file); true when it was removed.
+bool RemoveUnheld(int dir, const std::string& name, std::uint64_t inode = 0)
 {
     const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -154,7 +155,8 @@ bool RemoveUnheld(int dir, const std::string& name)
     // A partial file has one name: a file with others (a link another program put under such a
     // name) is not the program's to remove; nor is a file of another user's (a shared folder).
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
-        OwnUsers(opened) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        OwnUsers(opened) && (inode == 0 || static_cast<std::uint64_t>(opened.st_ino) == inode) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
         removed = RemoveCheckedAt(dir, name, KeyOf(opened));
     ::close(fd);
     return removed;
@@ -359,6 +361,17 @@ int RemoveLeftPartialsAt(int dir, const std::string& target)
     for (const std::string& file : abandoned)
         if (RemoveUnheld(dir, file))
             ++removed;
+    // What a killed removal left set aside (of any file: the whole folder is cleaned): only the
+    // very file its name says it was for, of a process that has ended.
+    if (target.empty())
+        for (const std::string& name : NamesIn(dir))
+        {
+            long pid = 0;
+            std::uint64_t inode = 0;
+            if (ParseAsideName(name, pid, inode) && !ProcessRuns(pid) &&
+                RemoveUnheld(dir, name, inode))
+                ++removed;
+        }
     // A journal goes once its partial file is gone: then it belongs to no running write.
     for (const auto& [journal, partial] : journals)
     {

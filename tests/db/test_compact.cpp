@@ -351,3 +351,47 @@ TEST(Compact, AnotherProgramsCommitDuringTheCompactionIsNeverLost)
         EXPECT_EQ(Scalar(db, "SELECT count(*) FROM T WHERE ID < 1000"), "50");
     }
 }
+
+// A compaction killed as it removes what it set aside (the database before compaction, which came
+// out of the name at the exchange, or the copy of a compaction that failed): the set-aside file,
+// under a name that says whose it is and which file it was for, goes with the next clean-up of the
+// folder (the next open of a database there, the next write), and nothing else does: a file of
+// such a name that is not the file its name says stays.
+TEST(Compact, WhatAKilledCompactionSetAsideGoesWithTheNextCleanUp)
+{
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    const auto src = folder.file("a.cvr");
+    MakeDatabase(src, 2000);
+    ASSERT_TRUE(testsupport::KillWhereItStops(
+        [&]
+        {
+            platform::SetWriteStepHook(
+                [](platform::WriteStep step, int, const std::string& from, const std::string&)
+                {
+                    // The partial's name, which holds the database before compaction once the
+                    // names were exchanged.
+                    if (step == platform::WriteStep::Aside && platform::IsPartialFileName(from))
+                        testsupport::StopHere();
+                });
+            CompactDatabaseInPlace(src);
+        }));
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(folder.path()))
+        if (e.path().filename().string().find(".corvath-aside-") != std::string::npos)
+            aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    // It is the database before compaction, which is bigger than the compacted one in its place.
+    EXPECT_GT(fs::file_size(aside.front()), fs::file_size(src));
+    // A file of the user's put under a name of that form for another file stays.
+    const std::string name = aside.front().filename().string();
+    const fs::path lookalike = folder.file(name.substr(0, name.size() - 1) +
+                                           (name.back() == '0' ? "1" : "0"));
+    std::ofstream(lookalike) << "the user's";
+    EXPECT_EQ(platform::RemoveAbandonedWrites(folder.path()), 1);
+    EXPECT_FALSE(fs::exists(aside.front()));
+    EXPECT_TRUE(fs::exists(lookalike));
+    CDatabase db;
+    db.Open(src, false, true);
+    EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM T"), "1000");
+}

@@ -892,7 +892,9 @@ TEST_F(OutputFileTest, ANameChangedBetweenTheLastStepsNeverCostsAFile)
             {
                 EXPECT_TRUE(Read(file) == "precious" || Read(file) == "other") << name;
                 if (c.error != 0)
+                {
                     EXPECT_NE(told.find(file.string()), std::string::npos) << told;
+                }
             }
         }
         EXPECT_TRUE(other) << "the other file is lost";

@@ -36,7 +36,67 @@ bool NamesNoEntry(const std::string& name)
     return name.empty() || name == "." || name == "..";
 }
 
+struct HeldFolder
+{
+    std::string path;
+    int fd;
+    const void* owner;
+};
+
+std::mutex& HeldGuard()
+{
+    static std::mutex guard;
+    return guard;
+}
+
+std::vector<HeldFolder>& Held()
+{
+    static std::vector<HeldFolder> held;
+    return held;
+}
+
+std::atomic<bool> g_holding{false};
+
+std::string HeldKeyOf(const fs::path& path)
+{
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    if (ec)
+        absolute = path;
+    std::string key = absolute.lexically_normal().string();
+    while (key.size() > 1 && key.back() == '/')
+        key.pop_back();
+    return key;
+}
+
+// A descriptor of its own of the held folder named `folder`, or -1.
+int HeldFolderOf(const fs::path& folder)
+{
+    if (!g_holding)
+        return -1;
+    const std::string key = HeldKeyOf(folder);
+    std::lock_guard<std::mutex> lock(HeldGuard());
+    for (auto it = Held().rbegin(); it != Held().rend(); ++it)
+        if (it->path == key)
+            return ::fcntl(it->fd, F_DUPFD_CLOEXEC, 0);
+    return -1;
+}
+
 } // namespace
+
+void HoldFolderPath(const fs::path& path, int fd, const void* owner)
+{
+    std::lock_guard<std::mutex> lock(HeldGuard());
+    Held().push_back({HeldKeyOf(path), fd, owner});
+    g_holding = true;
+}
+
+void ReleaseFolderPaths(const void* owner)
+{
+    std::lock_guard<std::mutex> lock(HeldGuard());
+    std::erase_if(Held(), [owner](const HeldFolder& h) { return h.owner == owner; });
+    g_holding = !Held().empty();
+}
 
 FolderEntry::~FolderEntry()
 {
@@ -87,6 +147,13 @@ int FolderEntry::Open(const fs::path& path)
         return ENAMETOOLONG;
     m_path = absolute.lexically_normal();
     const fs::path folder = absolute.parent_path();
+    // A folder the program holds while it fills it is reached as held, never by its path again.
+    m_dir = HeldFolderOf(folder);
+    if (m_dir >= 0)
+    {
+        m_readable = true;
+        return 0;
+    }
     m_dir = OpenFolder(AT_FDCWD, folder.empty() ? "." : folder.c_str(), m_readable);
     return m_dir >= 0 ? 0 : errno;
 }

@@ -88,6 +88,15 @@ private:
     std::filesystem::path m_path;
 };
 
+// Folders the program holds open while it fills them (platform::OwnFolder, a batch's run folder):
+// a path whose folder is named as one of them was when it was held reaches the held folder itself
+// (FolderEntry::Open), never what that path leads to by then: a folder of the path renamed, or
+// the folder replaced by a link to a folder of the user's, sends no write elsewhere. `path` is
+// taken absolute and without "." and "..". A later hold of the same path counts first.
+void HoldFolderPath(const std::filesystem::path& path, int fd, const void* owner);
+// Forgets the folders `owner` held (their descriptors are the owner's to close).
+void ReleaseFolderPaths(const void* owner);
+
 // The part of a file's name that the names the program gives beside it carry: the name itself
 // when it leaves room for what is added to it (`room` bytes within the system's limit); else its
 // first bytes (whole characters) and "~" with sixteen hex digits that stand for the whole name,

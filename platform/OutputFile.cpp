@@ -873,6 +873,27 @@ OwnFolder::OwnFolder(const fs::path& folder) : m_folder(RealFolder(folder))
         ::close(fd);
 }
 
+fs::path OwnFolder::Where() const
+{
+    if (m_dir < 0)
+        return m_folder;
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", m_dir);
+    std::error_code ec;
+    const fs::path now = fs::read_symlink(link, ec);
+    return ec || now.empty() || now.string().find(" (deleted)") != std::string::npos ? fs::path()
+                                                                                     : now;
+}
+
+bool OwnFolder::StillNamed() const
+{
+    if (m_dir < 0)
+        return true;
+    struct stat held, named;
+    return ::fstat(m_dir, &held) == 0 && ::lstat(m_named.c_str(), &named) == 0 &&
+           S_ISDIR(named.st_mode) && SameFile(held, named);
+}
+
 OwnFolder::OwnFolder(const fs::path& root, const std::vector<std::string>& made)
 {
     // The root is the user's: made when it is not there, and reached as its path leads.
@@ -926,7 +947,17 @@ OwnFolder::OwnFolder(const fs::path& root, const std::vector<std::string>& made)
     }
     m_folder = path;
     Register(dir);
-    ::close(dir);
+    // Held while this lives: every write named into it (by the path the batch names it by, or
+    // its real one) goes into this very folder, never where its path leads by then.
+    m_dir = dir;
+    fs::path named = fs::absolute(root, ec);
+    if (ec)
+        named = root;
+    for (const std::string& name : made)
+        named /= name;
+    m_named = named.lexically_normal();
+    HoldFolderPath(m_folder, m_dir, this);
+    HoldFolderPath(m_named, m_dir, this);
 }
 
 void OwnFolder::Register(int fd)
@@ -944,6 +975,9 @@ void OwnFolder::Register(int fd)
 
 OwnFolder::~OwnFolder()
 {
+    ReleaseFolderPaths(this);
+    if (m_dir >= 0)
+        ::close(m_dir);
     std::lock_guard<std::mutex> lock(OwnFoldersGuard());
     OwnFolders().erase(this);
 }

@@ -296,10 +296,18 @@ public:
     int Error() const { return m_error; }
     const std::string& Problem() const { return m_problem; }
     const std::filesystem::path& Folder() const { return m_folder; }
+    // Made from `root` and `made`: the folder is held open while this lives, and every write
+    // named into it (FolderEntry's HoldFolderPath) goes into the held folder itself. Where it is
+    // now (empty when it has no name left), and whether the path it was made at still leads to it
+    // (not when a folder of the path was renamed, or the folder replaced by a link).
+    std::filesystem::path Where() const;
+    bool StillNamed() const;
 
 private:
     void Register(int fd);
     std::filesystem::path m_folder;
+    std::filesystem::path m_named; // the path it was made at, as named
+    int m_dir = -1;
     int m_error = 0;
     std::string m_problem;
 };

@@ -596,6 +596,7 @@ std::string RecoverShapefileSets(const std::filesystem::path& folder)
         return {};
     const int dir = place.Dir();
     std::vector<std::string> journals;
+    std::vector<long> pids; // the process of each journal
     {
         const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         DIR* listing = fd >= 0 ? ::fdopendir(fd) : nullptr;
@@ -614,16 +615,22 @@ std::string RecoverShapefileSets(const std::filesystem::path& folder)
             if (digits.empty() || digits.size() > 9 || digits[0] == '0' ||
                 digits.find_first_not_of("0123456789") != std::string::npos)
                 continue;
-            const long pid = std::stol(digits);
+            long pid = 0;
+            for (char c : digits)
+                pid = pid * 10 + (c - '0');
             if (pid > 0 && !Running(pid))
+            {
                 journals.push_back(name);
+                pids.push_back(pid);
+            }
         }
         if (listing)
             ::closedir(listing);
     }
     std::string told;
-    for (const std::string& journal : journals)
+    for (std::size_t index = 0; index < journals.size(); ++index)
     {
+        const std::string& journal = journals[index];
         // Only a journal of the program's own user, whose whole text is one the program writes.
         const int fd = ::openat(dir, journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
@@ -637,9 +644,7 @@ std::string RecoverShapefileSets(const std::filesystem::path& folder)
         if (!own || !ParseJournal(text, parts))
             continue;
         // The journal names the set by its shape file (its first part).
-        if (SetJournalName(parts.front().name, std::stol(journal.substr(
-                                                   journal.rfind(kSetMark) + kSetMark.size()))) !=
-            journal)
+        if (SetJournalName(parts.front().name, pids[index]) != journal)
             continue;
         const std::string shown = (place.Path().parent_path() / parts.front().name).string();
         // Every part in place: the set is whole and new; only the earlier files' second names

@@ -294,7 +294,9 @@ bool ParseAsideName(std::string_view name, long& pid, std::uint64_t& inode)
             digits.find_first_not_of("0123456789") != std::string_view::npos ||
             dash == std::string_view::npos)
             return false;
-        value = std::stol(std::string(digits));
+        value = 0;
+        for (char c : digits)
+            value = value * 10 + (c - '0');
         rest.remove_prefix(dash + 1);
         return true;
     };
@@ -305,7 +307,9 @@ bool ParseAsideName(std::string_view name, long& pid, std::uint64_t& inode)
     for (std::string_view hex : {random, file})
         if (hex.find_first_not_of("0123456789abcdef") != std::string_view::npos)
             return false;
-    inode = std::stoull(std::string(file), nullptr, 16);
+    inode = 0;
+    for (char c : file)
+        inode = inode * 16 + static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
     return inode != 0;
 }
 

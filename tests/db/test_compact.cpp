@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <set>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -391,7 +392,14 @@ TEST(Compact, WhatAKilledCompactionSetAsideGoesWithTheNextCleanUp)
     EXPECT_EQ(platform::RemoveAbandonedWrites(folder.path()), 1);
     EXPECT_FALSE(fs::exists(aside.front()));
     EXPECT_TRUE(fs::exists(lookalike));
-    CDatabase db;
-    db.Open(src, false, true);
-    EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM T"), "1000");
+    {
+        CDatabase db;
+        db.Open(src, false, true);
+        EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM T"), "1000");
+    }
+    // Nothing else of the killed compaction is left (its lock's empty log went with the close).
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder.path()))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"a.cvr", lookalike.filename().string()}));
 }

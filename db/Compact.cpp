@@ -334,8 +334,9 @@ int MoveInto(TemporaryBeside& temp, const fs::path& destination, platform::InUse
              const SourceWriteLock& lock, std::string* message)
 {
     // A destination that another program has open keeps its file and its journal (the
-    // compaction's own lock of its source aside).
-    if (DatabaseInUseElsewhere(destination))
+    // compaction's own lock of its source aside, when the copy takes the source's place).
+    const bool replacesSource = lock.Held() && lock.Source() == destination;
+    if (replacesSource ? DatabaseInUseElsewhere(destination) : DatabaseInUse(destination))
         return InUse(destination, message);
     // The copy is of the source as it stood under the lock; a source written since is not
     // replaced by it.
@@ -345,8 +346,7 @@ int MoveInto(TemporaryBeside& temp, const fs::path& destination, platform::InUse
     // journals of a source that is compacted in place under its lock are the lock's own (the
     // log emptied): they stay until the lock is released, else another program would make new
     // ones and write past the lock.
-    const bool ownJournals = lock.Held() && lock.Source() == destination;
-    if (!ownJournals)
+    if (!replacesSource)
         if (std::string reason = RemoveJournalsOf(destination, files); !reason.empty())
             return Fail(COMPACT_E_REPLACE, reason, message);
     // The held copy takes the name only from what was checked: a name given meanwhile to a file

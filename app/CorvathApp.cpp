@@ -37,6 +37,7 @@
 #include "gui/DrawingOutput.h"
 #include "gui/WxServices.h"
 #include "gui/core/AppServices.h"
+#include "platform/PrintFolders.h"
 #include "platform/Platform.h"
 #include "runs/ui/RunSavePromptDialog.h"
 
@@ -203,6 +204,13 @@ bool CCorvathApp::OnInit()
     frame->Show(true);
     frame->Update();
 
+    // What print jobs of killed sessions left in the system's temporary folder goes (only
+    // folders this program made there, of processes that have ended).
+    {
+        std::error_code ec;
+        const std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
+        platform::RemoveAbandonedPrintFolders(ec || temporary.empty() ? "/tmp" : temporary);
+    }
     // A database named on the command line (the run script passes the demo database) opens in
     // place of the most recent one.
     const corvath::StartDatabase start = corvath::ChooseStartDatabase(

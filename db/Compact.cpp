@@ -96,6 +96,145 @@ private:
 
 constexpr const char* kJournalSuffixes[] = {"-wal", "-shm", "-journal"};
 
+// What tells that a file was written: its size and the time of its last change (nothing there
+// is a stamp of its own).
+struct ContentStamp
+{
+    bool exists = false;
+    long long size = 0, seconds = 0, nanoseconds = 0;
+    bool operator==(const ContentStamp&) const = default;
+};
+
+ContentStamp StampNow(const fs::path& file)
+{
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0)
+        return {};
+    return {true, static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+            static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
+// The write lock of the source database, held by a connection of the compaction's own from
+// before the copy until the copy has taken the database's place (or the compaction gave up):
+// another program cannot commit meanwhile (its write waits, then fails as "database is locked"),
+// so no row committed between the copy and the exchange is lost with the file it went into. The
+// connection writes nothing: its transaction is rolled back, and its write-ahead log is left
+// where it is when it closes, never removed by its name (which by then belongs to the new file's).
+// The file, and its write-ahead log, are also stamped when the lock is taken and looked at
+// again before the exchange: a change (where no lock could be had: a file this user may only
+// read) refuses the exchange.
+class SourceWriteLock
+{
+public:
+    SourceWriteLock() = default;
+    ~SourceWriteLock() { Release(); }
+    SourceWriteLock(const SourceWriteLock&) = delete;
+    SourceWriteLock& operator=(const SourceWriteLock&) = delete;
+
+    // Takes the lock of the database `source` (reached by that path), which must be the file
+    // `expected` when it is given. Empty when it is held, or when no program can write the file
+    // but as another user (then only the stamps guard it); else why it cannot be had. `replaced`:
+    // the copy takes the source's own name (the log's name is then the new file's).
+    std::string Take(const fs::path& source, const platform::FileKey* expected, bool replaced)
+    {
+        InstallDescriptorLocks();
+        m_source = source;
+        const int rc = sqlite3_open_v2(source.string().c_str(), &m_db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK)
+        {
+            int persist = replaced ? 1 : 0;
+            sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+            sqlite3_busy_timeout(m_db, 0);
+            // The write-ahead log is folded into the file and emptied first: the copy is then
+            // the file's, and the log and its index beside it, empty, fit any file of the name
+            // (the copy's too, once it has taken it, while the lock is still held there).
+            const bool folded = Folded();
+            const int begun =
+                folded ? sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)
+                       : SQLITE_BUSY;
+            m_locked = begun == SQLITE_OK;
+            if (!m_locked && (begun & 0xff) == SQLITE_BUSY)
+            {
+                Release();
+                return "The database '" + source.string() +
+                       "' is being written by another program.";
+            }
+        }
+        if (expected && m_db)
+        {
+            struct stat opened;
+            const char* file = sqlite3_db_filename(m_db, "main");
+            if (!file || ::stat(file, &opened) != 0 || !(platform::KeyOf(opened) == *expected))
+            {
+                Release();
+                return "The database '" + source.string() +
+                       "' was not found where it was when the compaction began (a folder of its "
+                       "path was changed meanwhile); nothing was copied.";
+            }
+        }
+        if (!m_locked)
+            Release();
+        m_file = StampNow(source);
+        m_log = StampNow(fs::path(source.string() + "-wal"));
+        return {};
+    }
+
+    // Why the copy may not take the database's place: the file or its log was written since the
+    // lock was taken. Empty when neither was.
+    std::string Changed() const
+    {
+        if (m_source.empty() || (StampNow(m_source) == m_file &&
+                                 StampNow(fs::path(m_source.string() + "-wal")) == m_log))
+            return {};
+        return "The database '" + m_source.string() +
+               "' was changed by another program while it was compacted; the compacted copy "
+               "would lack that change, so nothing was replaced. Compact it again once no other "
+               "program has it open.";
+    }
+
+    // Whether the lock is held (and the journals beside the source are its own until released).
+    bool Held() const { return m_locked; }
+    const fs::path& Source() const { return m_source; }
+
+    void Release()
+    {
+        if (!m_db)
+            return;
+        if (m_locked)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        m_locked = false;
+    }
+
+private:
+    // Folds a write-ahead log into the file and empties it; true when there is none left to fold
+    // (a file in another journal mode has none), false when another program still reads it.
+    bool Folded()
+    {
+        sqlite3_stmt* st = nullptr;
+        bool folded = false;
+        const int prepared =
+            sqlite3_prepare_v2(m_db, "PRAGMA wal_checkpoint(TRUNCATE)", -1, &st, nullptr);
+        if (prepared == SQLITE_OK)
+        {
+            const int rc = sqlite3_step(st);
+            folded = rc == SQLITE_DONE || (rc == SQLITE_ROW && sqlite3_column_int(st, 0) == 0) ||
+                     (rc & 0xff) != SQLITE_BUSY;
+        }
+        else // no database at all: nothing to fold (the copy tells what the file is)
+            folded = (prepared & 0xff) != SQLITE_BUSY;
+        sqlite3_finalize(st);
+        return folded;
+    }
+
+    fs::path m_source;
+    sqlite3* m_db = nullptr;
+    bool m_locked = false;
+    ContentStamp m_file, m_log;
+};
+
 int Fail(int code, const std::string& text, std::string* message)
 {
     if (message)
@@ -114,14 +253,17 @@ int InUse(const fs::path& source, std::string* message)
 // memory) has it open: the file is then not copied, or the copy is not used. `expected` (when
 // given) is the file the source's name held when the compaction began: a connection that reached
 // another file (a folder of the path swapped meanwhile) copies nothing.
-int CopyCompacted(const fs::path& source, const std::string& temp, std::string* message,
-                  const platform::FileKey* expected = nullptr)
+int CopyCompacted(const fs::path& source, const std::string& temp, SourceWriteLock& lock,
+                  bool inPlace, std::string* message, const platform::FileKey* expected = nullptr)
 {
     std::error_code ec;
     if (!fs::is_regular_file(source, ec))
         return Fail(COMPACT_E_SOURCE, "Could not find file '" + source.string() + "'.", message);
     if (DatabaseInUse(source))
         return InUse(source, message);
+    // From here until the copy is in place (or given up) no other program commits to it.
+    if (std::string why = lock.Take(source, expected, inPlace); !why.empty())
+        return Fail(COMPACT_E_IN_USE, why, message);
     // Read only as it stands: the copy writes nothing to the source, not even its journal mode.
     CDatabase db;
     try
@@ -159,7 +301,7 @@ int CopyCompacted(const fs::path& source, const std::string& temp, std::string* 
         return Fail(COMPACT_E_COPY, e.m_strError, message);
     }
     db.Close();
-    if (DatabaseInUse(source))
+    if (DatabaseInUseElsewhere(source))
         return InUse(source, message);
     return COMPACT_OK;
 }
@@ -189,14 +331,24 @@ int VerifyCopy(const TemporaryBeside& temp, std::string* message)
 }
 
 int MoveInto(TemporaryBeside& temp, const fs::path& destination, platform::InUse files,
-             std::string* message)
+             const SourceWriteLock& lock, std::string* message)
 {
-    // A destination that another program has open keeps its file and its journal.
-    if (DatabaseInUse(destination))
+    // A destination that another program has open keeps its file and its journal (the
+    // compaction's own lock of its source aside, when the copy takes the source's place).
+    const bool replacesSource = lock.Held() && lock.Source() == destination;
+    if (replacesSource ? DatabaseInUseElsewhere(destination) : DatabaseInUse(destination))
         return InUse(destination, message);
-    // A destination's stale journal files would be read with the new file: they go with it.
-    if (std::string reason = RemoveJournalsOf(destination, files); !reason.empty())
-        return Fail(COMPACT_E_REPLACE, reason, message);
+    // The copy is of the source as it stood under the lock; a source written since is not
+    // replaced by it.
+    if (std::string why = lock.Changed(); !why.empty())
+        return Fail(COMPACT_E_IN_USE, why, message);
+    // A destination's stale journal files would be read with the new file: they go with it. The
+    // journals of a source that is compacted in place under its lock are the lock's own (the
+    // log emptied): they stay until the lock is released, else another program would make new
+    // ones and write past the lock.
+    if (!replacesSource)
+        if (std::string reason = RemoveJournalsOf(destination, files); !reason.empty())
+            return Fail(COMPACT_E_REPLACE, reason, message);
     // The held copy takes the name only from what was checked: a name given meanwhile to a file
     // the program is using is put back and nothing replaced, and a partial name given meanwhile
     // to another file moves nothing.
@@ -220,16 +372,18 @@ int MoveInto(TemporaryBeside& temp, const fs::path& destination, platform::InUse
 }
 
 int CompactPinned(const fs::path& source, const platform::FolderEntry& to, platform::InUse files,
-                  std::string* message, const platform::FileKey* sourceKey)
+                  bool inPlace, std::string* message, const platform::FileKey* sourceKey)
 {
     const fs::path destination = to.Pinned();
+    // Declared first, so that it is released last: after the copy took the database's place.
+    SourceWriteLock lock;
     TemporaryBeside temp(to);
     if (!temp.Made())
         return Fail(COMPACT_E_COPY,
                     "Could not create a file beside '" + destination.string() +
                         "': " + temp.Error(),
                     message);
-    int rc = CopyCompacted(source, temp.EngineName(), message, sourceKey);
+    int rc = CopyCompacted(source, temp.EngineName(), lock, inPlace, message, sourceKey);
     if (rc == COMPACT_OK && !temp.Filled())
         rc =
             Fail(COMPACT_E_COPY,
@@ -241,7 +395,13 @@ int CompactPinned(const fs::path& source, const platform::FolderEntry& to, platf
         rc = VerifyCopy(temp, message);
     temp.EngineDone();
     if (rc == COMPACT_OK)
-        rc = MoveInto(temp, destination, files, message);
+        rc = MoveInto(temp, destination, files, lock, message);
+    const bool ownJournals = lock.Held() && inPlace;
+    lock.Release();
+    // The lock's empty log and its index, left beside the file for as long as it was held, go
+    // now, unless another program has opened the file meanwhile (then they are its).
+    if (ownJournals && !DatabaseInUseElsewhere(destination))
+        RemoveJournalsOf(destination, files);
     return rc;
 }
 
@@ -296,7 +456,8 @@ int CompactInto(const fs::path& source, const fs::path& destination, platform::I
     const std::optional<platform::FileKey> sourceKey = sourceFolder.Held();
     std::string said;
     const int rc =
-        CompactPinned(reachedSource, to.entry, files, &said, sourceKey ? &*sourceKey : nullptr);
+        CompactPinned(reachedSource, to.entry, files, !from.has_value(), &said,
+                      sourceKey ? &*sourceKey : nullptr);
     to.Unpin(said);
     if (from)
         from->Unpin(said);

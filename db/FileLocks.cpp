@@ -307,6 +307,49 @@ bool InstallDescriptorLocks()
     return g_installed;
 }
 
+namespace
+{
+
+// Whether a lock of anyone but this program's connections is held on the file: asked through
+// the descriptor that carries the connections' locks (which never conflicts with its own), or
+// through a descriptor of its own when the program holds none on the file.
+bool LockElsewhere(const fs::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    FileKey key;
+    bool held = false;
+    if (FileKeyOf(fd, key))
+    {
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0;
+        lock.l_len = 0;
+        if (g_installed)
+        {
+            Holders& h = TheHolders();
+            std::lock_guard<std::mutex> guard(h.lock);
+            const auto holder = h.byFile.find(key);
+            const int probe = holder != h.byFile.end() ? holder->second.fd : fd;
+            held = ::fcntl(probe, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+        }
+        else // the process's own POSIX locks never show to it
+            held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    }
+    ::close(fd);
+    return held;
+}
+
+} // namespace
+
+bool DatabaseInUseElsewhere(const fs::path& database)
+{
+    InstallDescriptorLocks();
+    return LockElsewhere(database) || LockElsewhere(fs::path(database.string() + "-shm"));
+}
+
 bool DatabaseInUse(const fs::path& database)
 {
     // The probe's own descriptor must not cost this program its locks when it closes.

@@ -30,6 +30,9 @@ bool InstallDescriptorLocks();
 // file: the database is open (or being read) somewhere. False when nobody holds one, also when
 // the file does not exist.
 bool DatabaseInUse(const std::filesystem::path& database);
+// The same, leaving out the locks of this program's own connections: true when another program
+// holds a lock on the database file or on its "-shm" file.
+bool DatabaseInUseElsewhere(const std::filesystem::path& database);
 
 // The mark of a database that a Corvath workbench has open: a lock of its own on the database
 // file, held from the open of the database to its close. A workbench that finds the mark taken

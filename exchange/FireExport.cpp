@@ -14,6 +14,8 @@
 #include <shapefil.h>
 #include <sqlite3.h>
 
+#include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -460,6 +462,248 @@ SAHooks CheckedShapeHooks()
     return hooks;
 }
 
+// ---- the journal of a set's placement ----
+//
+// While the parts of a set take their names, a journal beside them,
+// ".<shape file's name>.corvath-set-<process id>", written through the program's writer before
+// the first part takes its name and removed after the last earlier file went, says for each part
+// its name, the file made for it (device and inode), the earlier file (device and inode, or none)
+// and the second name the earlier file is kept under. A process killed in between leaves it: the
+// next export into the folder puts the set back as it was (RecoverShapefileSets), each file only
+// while it is the very file the journal names, and says so.
+
+constexpr std::string_view kSetMark = ".corvath-set-";
+constexpr std::string_view kSetHeading = "corvath shapefile set\n";
+
+struct JournalPart
+{
+    std::string name, earlier;
+    platform::FileKey made, before;
+};
+
+std::string SetJournalName(const std::string& shapeName, long pid)
+{
+    return "." + platform::ShortNamePart(shapeName, 40) + std::string(kSetMark) +
+           std::to_string(pid);
+}
+
+std::string JournalText(const std::vector<JournalPart>& parts)
+{
+    std::string text(kSetHeading);
+    for (const JournalPart& p : parts)
+        text += std::to_string(p.made.device) + " " + std::to_string(p.made.inode) + " " +
+                std::to_string(p.before.device) + " " + std::to_string(p.before.inode) + "\t" +
+                p.name + "\t" + p.earlier + "\n";
+    return text;
+}
+
+bool ParseJournal(const std::string& text, std::vector<JournalPart>& parts)
+{
+    if (text.compare(0, kSetHeading.size(), kSetHeading) != 0 || text.back() != '\n')
+        return false;
+    std::size_t at = kSetHeading.size();
+    while (at < text.size())
+    {
+        const std::size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        const std::size_t tab = line.find('\t');
+        const std::size_t tab2 = tab == std::string::npos ? tab : line.find('\t', tab + 1);
+        if (tab2 == std::string::npos)
+            return false;
+        JournalPart p;
+        unsigned long long md = 0, mi = 0, bd = 0, bi = 0;
+        int used = -1;
+        const std::string numbers = line.substr(0, tab);
+        if (std::sscanf(numbers.c_str(), "%llu %llu %llu %llu%n", &md, &mi, &bd, &bi, &used) != 4 ||
+            used != static_cast<int>(numbers.size()))
+            return false;
+        p.made = {md, mi};
+        p.before = {bd, bi};
+        p.name = line.substr(tab + 1, tab2 - tab - 1);
+        p.earlier = line.substr(tab2 + 1);
+        // Names of this folder only.
+        for (const std::string* n : {&p.name, &p.earlier})
+            if (n->find('/') != std::string::npos || *n == "." || *n == "..")
+                return false;
+        if (p.name.empty() || mi == 0)
+            return false;
+        parts.push_back(std::move(p));
+    }
+    return !parts.empty();
+}
+
+bool KeyAt(int dir, const std::string& name, platform::FileKey& key)
+{
+    struct stat st;
+    if (name.empty() || ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode))
+        return false;
+    key = platform::KeyOf(st);
+    return true;
+}
+
+// Puts one part back as it was before its set began: the earlier file under its name (from the
+// second name it was kept under), or no file where there was none; the file made for it goes.
+// Each name is changed only while it holds the very file the journal names. False when the part
+// could not be put back whole.
+bool PutPartBack(int dir, const JournalPart& p)
+{
+    platform::FileKey there, kept;
+    const bool hasThere = KeyAt(dir, p.name, there);
+    const bool hasKept = KeyAt(dir, p.earlier, kept) && p.before.inode != 0 && kept == p.before;
+    if (p.before.inode == 0)
+        // There was no file: the one made goes, when it took the name.
+        return !hasThere || !(there == p.made) || platform::RemoveCheckedAt(dir, p.name, p.made);
+    if (hasThere && there == p.before)
+    {
+        // Not replaced yet: its second name goes (while it is that file).
+        if (hasKept)
+            platform::RemoveCheckedAt(dir, p.earlier, p.before);
+        return true;
+    }
+    if (!hasKept)
+        return false;
+    if (!hasThere)
+        return platform::RenameNoReplaceAt(dir, p.earlier, p.name) == 0;
+    if (!(there == p.made))
+        return false; // the name holds another file now: it stays, and so does the earlier one
+    // The earlier file and the one made exchange names; the one made then goes.
+    if (::renameat2(dir, p.earlier.c_str(), dir, p.name.c_str(), RENAME_EXCHANGE) != 0)
+        return false;
+    platform::FileKey now;
+    if (!KeyAt(dir, p.name, now) || !(now == p.before))
+    {
+        ::renameat2(dir, p.earlier.c_str(), dir, p.name.c_str(), RENAME_EXCHANGE);
+        return false;
+    }
+    platform::RemoveCheckedAt(dir, p.earlier, p.made);
+    return true;
+}
+
+// Whether a process still runs (another user's too).
+bool Running(long pid)
+{
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+} // namespace
+
+std::string RecoverShapefileSets(const std::filesystem::path& folder)
+{
+    platform::FolderEntry place;
+    if (place.Open((folder.empty() ? std::filesystem::path(".") : folder) / "x") != 0)
+        return {};
+    const int dir = place.Dir();
+    std::vector<std::string> journals;
+    std::vector<long> pids; // the process of each journal
+    {
+        const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR* listing = fd >= 0 ? ::fdopendir(fd) : nullptr;
+        if (!listing && fd >= 0)
+            ::close(fd);
+        while (listing)
+        {
+            const struct dirent* e = ::readdir(listing);
+            if (!e)
+                break;
+            const std::string name = e->d_name;
+            const std::size_t mark = name.rfind(kSetMark);
+            if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2)
+                continue;
+            const std::string digits = name.substr(mark + kSetMark.size());
+            if (digits.empty() || digits.size() > 9 || digits[0] == '0' ||
+                digits.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            long pid = 0;
+            for (char c : digits)
+                pid = pid * 10 + (c - '0');
+            if (pid > 0 && !Running(pid))
+            {
+                journals.push_back(name);
+                pids.push_back(pid);
+            }
+        }
+        if (listing)
+            ::closedir(listing);
+    }
+    std::string told;
+    for (std::size_t index = 0; index < journals.size(); ++index)
+    {
+        const std::string& journal = journals[index];
+        // Only a journal of the program's own user, whose whole text is one the program writes.
+        const int fd = ::openat(dir, journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        std::string text;
+        const bool own = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+                         st.st_uid == ::geteuid() && platform::ReadWholeFile(fd, text, 1 << 16);
+        ::close(fd);
+        std::vector<JournalPart> parts;
+        if (!own || !ParseJournal(text, parts))
+            continue;
+        // The journal names the set by its shape file (its first part).
+        if (SetJournalName(parts.front().name, pids[index]) != journal)
+            continue;
+        const std::string shown = (place.Path().parent_path() / parts.front().name).string();
+        // Every part in place: the set is whole and new; only the earlier files' second names
+        // are left to go.
+        bool placed = true;
+        for (const JournalPart& p : parts)
+        {
+            platform::FileKey there;
+            placed = placed && KeyAt(dir, p.name, there) && there == p.made;
+        }
+        if (placed)
+        {
+            for (const JournalPart& p : parts)
+            {
+                platform::FileKey kept;
+                if (p.before.inode != 0 && KeyAt(dir, p.earlier, kept) && kept == p.before)
+                    platform::RemoveCheckedAt(dir, p.earlier, p.before);
+            }
+            told += "An export of the shapefile\n" + shown +
+                    "\nwas interrupted after its files had taken their names; the new set is "
+                    "whole, and the earlier files it replaced were removed.\n";
+            platform::RemoveCheckedAt(dir, journal, platform::KeyOf(st));
+            continue;
+        }
+        std::vector<std::string> notBack;
+        for (const JournalPart& p : parts)
+            if (!PutPartBack(dir, p))
+                notBack.push_back(p.name);
+        if (notBack.empty())
+        {
+            told += "An export of the shapefile\n" + shown +
+                    "\nwas interrupted while its files took their names; its earlier files were "
+                    "put back as they were.\n";
+            platform::RemoveCheckedAt(dir, journal, platform::KeyOf(st));
+        }
+        else
+        {
+            // What could not be put back stays as it is (nothing of the user's is lost), with the
+            // journal, and is said.
+            told += "An export of the shapefile\n" + shown +
+                    "\nwas interrupted while its files took their names, and these could not be "
+                    "put back as they were:";
+            for (const JournalPart& p : parts)
+                if (std::find(notBack.begin(), notBack.end(), p.name) != notBack.end())
+                    told += "\n" + (place.Path().parent_path() / p.name).string() +
+                            (p.earlier.empty() ? std::string()
+                                               : " (the earlier file is kept as " +
+                                                     (place.Path().parent_path() / p.earlier)
+                                                         .string() +
+                                                     ")");
+            told += "\n";
+        }
+    }
+    return told;
+}
+
+namespace
+{
+
 // The files of one shapefile (.shp, .shx, .dbf, .prj), replaced as a set: each is written whole
 // into a partial file of its own beside its chosen name first; then they take their names one
 // after another, each earlier file kept under a second name until all are in place. A step that
@@ -554,47 +798,107 @@ public:
                 failed = part.target;
                 return false;
             }
+        // The journal of the placing is written first (each earlier file, and the second name it
+        // is to be kept under), then every earlier file is kept under that name: from the first
+        // second name made to the last that goes, a kill leaves what the next export puts back
+        // whole (RecoverShapefileSets).
+        for (Part& part : m_parts)
+            NameEarlier(part);
+        bool ready = (error = WriteJournal()) == 0;
+        if (!ready)
+            failed = m_parts.front().target;
+        for (Part& part : m_parts)
+            if (ready && !KeepEarlier(part, error))
+            {
+                if (error == 0)
+                    error = errno;
+                failed = part.target;
+                ready = false;
+            }
         std::size_t done = 0;
-        for (; done < m_parts.size(); ++done)
+        for (; ready && done < m_parts.size(); ++done)
         {
             Part& part = m_parts[done];
             // Each part takes its name only from what was checked, by the descriptor of the very
             // file written (platform::PutInPlace): a name given meanwhile to a file the program
             // is using is put back, and a partial name given to another file moves nothing.
-            if (!KeepEarlier(part, error) ||
-                (error = platform::PutInPlace(part.held, part.partial, part.reached)) != 0)
+            if ((error = platform::PutInPlace(part.held, part.partial, part.reached)) != 0)
             {
-                if (error == 0)
-                    error = errno;
                 failed = part.target;
                 break;
             }
             part.placed = true;
         }
-        if (done == m_parts.size())
+        if (ready && done == m_parts.size())
         {
             // The earlier set is not needed any more: each second name goes while it is the
             // earlier file's.
             for (const Part& part : m_parts)
                 if (!part.earlier.empty())
                     platform::RemoveHeldFile(part.earlierHeld, part.earlier);
+            RemoveJournal();
             return true;
         }
         // What the failed step left of another program's is told with the failure, whatever
         // the putting back notes.
         const std::string left = platform::LeftByWrite();
-        for (std::size_t i = 0; i <= done && i < m_parts.size(); ++i)
+        for (std::size_t i = 0; i < m_parts.size(); ++i)
             if (!PutBack(m_parts[i]))
                 m_notBack.push_back(
                     (std::filesystem::path(m_parts[i].target).parent_path() /
                      std::filesystem::path(m_parts[i].earlier).filename())
                         .string());
+        RemoveJournal();
         platform::ClearLeftByWrite();
         platform::NoteLeftByWrite(left);
         return false;
     }
 
 private:
+    // Writes the journal of the placing beside the shape file (through the program's writer, as
+    // a new file of its own name): 0, or the error number.
+    int WriteJournal()
+    {
+        if (m_folderError != 0)
+            return m_folderError;
+        std::vector<JournalPart> parts;
+        for (const Part& part : m_parts)
+        {
+            JournalPart p;
+            p.name = std::filesystem::path(part.target).filename().string();
+            p.earlier = std::filesystem::path(part.keepAs).filename().string();
+            struct stat st;
+            if (::fstat(part.held, &st) != 0)
+                return errno;
+            p.made = platform::KeyOf(st);
+            p.before = part.before;
+            // A name the journal cannot carry: the set goes on without one, as before.
+            for (const std::string* n : {&p.name, &p.earlier})
+                if (n->find_first_of("\n\t") != std::string::npos)
+                    return 0;
+            parts.push_back(std::move(p));
+        }
+        const std::string name = SetJournalName(parts.front().name, ::getpid());
+        m_journal = m_folder.Pinned().parent_path() / name;
+        const int error = platform::WriteWholeFile(m_journal, JournalText(parts));
+        if (error != 0)
+            m_journal.clear();
+        return error;
+    }
+
+    void RemoveJournal()
+    {
+        if (m_journal.empty())
+            return;
+        platform::FolderEntry entry;
+        struct stat st;
+        if (entry.Open(m_journal) == 0 && entry.Status(st) && S_ISREG(st.st_mode))
+            platform::RemoveCheckedAt(entry.Dir(), entry.Name(), platform::KeyOf(st), &st);
+        m_journal.clear();
+    }
+
+    std::filesystem::path m_journal;
+
     struct Part
     {
         std::string target;  // the chosen name, as messages name it
@@ -604,26 +908,41 @@ private:
         bool placed = false;
         std::string earlier;  // the earlier file's second name while the set is replaced
         int earlierHeld = -1; // the earlier file itself, held while the set is replaced
+        platform::FileKey before; // the earlier file, as the journal names it
+        std::string keepAs;       // the second name it is to be kept under
         bool moved = false;   // the earlier file was renamed (no second name could be made)
     };
 
-    // Gives an earlier file at the target a second name of the program's own making; where the
-    // file system has no second names, the earlier file is renamed to it.
-    bool KeepEarlier(Part& part, int& error)
+    // The earlier file at the target (nothing, or a folder, which the rename refuses, counts as
+    // none) and the second name of the program's own making it is to be kept under.
+    static void NameEarlier(Part& part)
     {
-        error = 0;
+        part.before = {};
+        part.keepAs.clear();
         struct stat st
         {
         };
         if (::lstat(part.reached.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
-            return true; // nothing there (or a folder, which the rename refuses)
+            return;
+        part.before = platform::KeyOf(st);
         static unsigned counter = 0;
         const std::filesystem::path target(part.reached);
         // Within the system's limit of a name however long the part's own name is.
-        const std::filesystem::path earlier =
-            target.parent_path() /
-            ("." + platform::ShortNamePart(target.filename().string(), 48) +
-             ".corvath-previous-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        part.keepAs =
+            (target.parent_path() /
+             ("." + platform::ShortNamePart(target.filename().string(), 48) +
+              ".corvath-previous-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
+                .string();
+    }
+
+    // Gives the earlier file at the target (the one named) its second name; where the file
+    // system has no second names, the earlier file is renamed to it.
+    bool KeepEarlier(Part& part, int& error)
+    {
+        error = 0;
+        if (part.keepAs.empty())
+            return true;
+        const std::filesystem::path earlier(part.keepAs);
         if (::link(part.reached.c_str(), earlier.c_str()) == 0)
             part.earlier = earlier.string();
         else if (::renameat2(AT_FDCWD, part.reached.c_str(), AT_FDCWD, earlier.c_str(),
@@ -640,6 +959,15 @@ private:
         // The earlier file is held by its own descriptor: it is put back (or its second name
         // goes) as that very file.
         part.earlierHeld = ::open(earlier.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        struct stat held;
+        // Only the file the journal names: another one put at the target meanwhile is not kept.
+        if (part.earlierHeld >= 0 &&
+            (::fstat(part.earlierHeld, &held) != 0 || !(platform::KeyOf(held) == part.before)))
+        {
+            ::close(part.earlierHeld);
+            part.earlierHeld = -1;
+            errno = platform::kNameChanged;
+        }
         if (part.earlierHeld < 0)
         {
             error = errno;
@@ -788,8 +1116,32 @@ std::string QuoteDelimited(const std::string& value, const std::string& delimite
     return out + "\"";
 }
 
+namespace
+{
+
+FireExportResult WriteFireShapefile(CDatabase& db, const FireSelection& fires,
+                                    const FireExportOptions& o, const std::string& chosen);
+
+} // namespace
+
 FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
                                      const FireExportOptions& o, const std::string& chosen)
+{
+    // A set whose placing a kill interrupted is put back whole first, and that is said.
+    std::string shp, dbf, prj;
+    ShapefilePaths(chosen, shp, dbf, prj);
+    const std::string recovered = RecoverShapefileSets(std::filesystem::path(shp).parent_path());
+    FireExportResult r = WriteFireShapefile(db, fires, o, chosen);
+    if (!recovered.empty())
+        r.message = recovered + "\n" + r.message;
+    return r;
+}
+
+namespace
+{
+
+FireExportResult WriteFireShapefile(CDatabase& db, const FireSelection& fires,
+                                    const FireExportOptions& o, const std::string& chosen)
 {
     // The widths of the attributes, from the fires to export, before any file is made.
     Names names(db);
@@ -989,6 +1341,8 @@ FireExportResult ExportFireShapefile(CDatabase& db, const FireSelection& fires,
                           cutNumbers, firenumber::kShapefileWidth, firenumber::kShapefileWidth);
     return r;
 }
+
+} // namespace
 
 FireExportResult ExportFireText(CDatabase& db, const FireSelection& fires,
                                 const FireExportOptions& o, const std::string& path,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,14 @@ struct FireExportResult
     std::string shpPath, dbfPath, prjPath;
     std::string message; // what the user is shown
 };
+
+// Puts back whole, in `folder`, every shapefile set whose placing a killed export left half done
+// (its journal ".<name>.shp.corvath-set-<process>" of a process that has ended, a file of this
+// user's holding what the program writes there): each part takes back its earlier file (or has no
+// file, where there was none), each name changed only while it holds the very file the journal
+// names. Returns what it did, for the user (empty when there was nothing). ExportFireShapefile
+// does it first in the folder it writes to.
+std::string RecoverShapefileSets(const std::filesystem::path& folder);
 
 // The files of a chosen shapefile name, as typed: the name cut before its last ".shp" (any
 // case), or the whole name when it has none, followed by ".shp", ".dbf" and ".prj".

@@ -1,4 +1,5 @@
 #include "gui/PrintJob.h"
+#include "platform/PrintFolders.h"
 
 #include "gui/FramePlacement.h"
 
@@ -170,7 +171,7 @@ public:
         fs::path base = fs::temp_directory_path(ec);
         if (ec || base.empty())
             base = "/tmp";
-        std::string pattern = (base / "corvath-print-XXXXXX").string();
+        std::string pattern = platform::PrintFolderPattern(base);
         if (!::mkdtemp(pattern.data()))
             return;
         // The folder made is held: its place in the temporary folder, and itself.

@@ -36,7 +36,67 @@ bool NamesNoEntry(const std::string& name)
     return name.empty() || name == "." || name == "..";
 }
 
+struct HeldFolder
+{
+    std::string path;
+    int fd;
+    const void* owner;
+};
+
+std::mutex& HeldGuard()
+{
+    static std::mutex guard;
+    return guard;
+}
+
+std::vector<HeldFolder>& Held()
+{
+    static std::vector<HeldFolder> held;
+    return held;
+}
+
+std::atomic<bool> g_holding{false};
+
+std::string HeldKeyOf(const fs::path& path)
+{
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    if (ec)
+        absolute = path;
+    std::string key = absolute.lexically_normal().string();
+    while (key.size() > 1 && key.back() == '/')
+        key.pop_back();
+    return key;
+}
+
+// A descriptor of its own of the held folder named `folder`, or -1.
+int HeldFolderOf(const fs::path& folder)
+{
+    if (!g_holding)
+        return -1;
+    const std::string key = HeldKeyOf(folder);
+    std::lock_guard<std::mutex> lock(HeldGuard());
+    for (auto it = Held().rbegin(); it != Held().rend(); ++it)
+        if (it->path == key)
+            return ::fcntl(it->fd, F_DUPFD_CLOEXEC, 0);
+    return -1;
+}
+
 } // namespace
+
+void HoldFolderPath(const fs::path& path, int fd, const void* owner)
+{
+    std::lock_guard<std::mutex> lock(HeldGuard());
+    Held().push_back({HeldKeyOf(path), fd, owner});
+    g_holding = true;
+}
+
+void ReleaseFolderPaths(const void* owner)
+{
+    std::lock_guard<std::mutex> lock(HeldGuard());
+    std::erase_if(Held(), [owner](const HeldFolder& h) { return h.owner == owner; });
+    g_holding = !Held().empty();
+}
 
 FolderEntry::~FolderEntry()
 {
@@ -87,6 +147,13 @@ int FolderEntry::Open(const fs::path& path)
         return ENAMETOOLONG;
     m_path = absolute.lexically_normal();
     const fs::path folder = absolute.parent_path();
+    // A folder the program holds while it fills it is reached as held, never by its path again.
+    m_dir = HeldFolderOf(folder);
+    if (m_dir >= 0)
+    {
+        m_readable = true;
+        return 0;
+    }
     m_dir = OpenFolder(AT_FDCWD, folder.empty() ? "." : folder.c_str(), m_readable);
     return m_dir >= 0 ? 0 : errno;
 }
@@ -211,6 +278,41 @@ bool IsShortenedPart(std::string_view part, std::size_t room)
     return true;
 }
 
+bool ParseAsideName(std::string_view name, long& pid, std::uint64_t& inode)
+{
+    constexpr std::string_view mark = ".corvath-aside-";
+    const std::size_t at = name.rfind(mark);
+    if (name.size() < 2 || name[0] != '.' || at == std::string_view::npos || at < 2)
+        return false;
+    // "<pid>-<count>-<16 hex>-<16 hex>", numbers without leading zeros.
+    std::string_view rest = name.substr(at + mark.size());
+    const auto number = [&rest](long& value)
+    {
+        const std::size_t dash = rest.find('-');
+        const std::string_view digits = rest.substr(0, dash);
+        if (digits.empty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == '0') ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos ||
+            dash == std::string_view::npos)
+            return false;
+        value = 0;
+        for (char c : digits)
+            value = value * 10 + (c - '0');
+        rest.remove_prefix(dash + 1);
+        return true;
+    };
+    long count = 0;
+    if (!number(pid) || pid <= 0 || !number(count) || rest.size() != 33 || rest[16] != '-')
+        return false;
+    const std::string_view random = rest.substr(0, 16), file = rest.substr(17);
+    for (std::string_view hex : {random, file})
+        if (hex.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+            return false;
+    inode = 0;
+    for (char c : file)
+        inode = inode * 16 + static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+    return inode != 0;
+}
+
 int RenameNoReplaceAt(int dir, const std::string& from, const std::string& to)
 {
     if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_NOREPLACE) == 0)
@@ -288,6 +390,11 @@ void NoteLeftByWrite(const std::string& path)
 namespace
 {
 
+constexpr std::string_view kAsideMark = ".corvath-aside-";
+// What an aside name adds to the name it is for: the dot, the mark, a process id and a count of
+// up to nine digits, the two sixteen-digit numbers and the longest journal suffix.
+constexpr std::size_t kAsideRoom = 1 + kAsideMark.size() + 9 + 1 + 9 + 1 + 16 + 1 + 16 + 8;
+
 bool StatusAt(int dir, const std::string& name, struct stat& st)
 {
     return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
@@ -312,20 +419,23 @@ bool HeldKey(int held, FileKey& key)
     return true;
 }
 
-// A name beside `name` for a file on its way out: of this process's, and one that no other
-// program can know beforehand (so none can put anything under it), that no clean-up takes for a
-// left-over of its own.
-std::string AsideName(const std::string& name)
+// A name beside `name` for a file on its way out (the file `inode` of the folder): of this
+// process's, and one that no other program can know beforehand (so none can put anything under
+// it). It names the file it is for, so that what a kill left under it can be proved the
+// program's (RemoveAbandonedWrites): the very file it set aside, of a process that has ended.
+std::string AsideName(const std::string& name, std::uint64_t inode)
 {
     static std::atomic<unsigned> counter{0};
     unsigned long long random = 0;
     if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random))
         random = static_cast<unsigned long long>(::clock()) * 6364136223846793005ULL +
                  counter.load();
-    char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx", random);
-    return "." + ShortNamePart(name, 60) + ".corvath-aside-" + std::to_string(::getpid()) + "-" +
-           std::to_string(counter.fetch_add(1) % 1000000000u) + "-" + digits;
+    char digits[34];
+    std::snprintf(digits, sizeof digits, "%016llx-%016llx", random,
+                  static_cast<unsigned long long>(inode));
+    return "." + ShortNamePart(name, kAsideRoom) + std::string(kAsideMark) +
+           std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1) % 1000000000u) +
+           "-" + digits;
 }
 
 constexpr int kRounds = 4;
@@ -337,17 +447,21 @@ bool RemoveAt(int dir, const std::string& name, const FileKey& expected, const s
 // A file of another program's found under a name of the program's own making (a partial file's,
 // which a clean-up removes once the process that made it has ended; a name set aside): it takes
 // a name of its own beside `about`, in plain sight, that no clean-up takes, and the name it is
-// under is returned. A second name of a file (one with others) stays where it is: removing it
-// would cost nothing, and no clean-up removes one.
+// under is returned. A second name of a file (one with others) is moved the same way: under a
+// hidden name of the program's it would be taken for a left-over once its other names went.
 std::string KeepFound(int dir, const std::string& name, const std::string& about)
 {
     struct stat st;
-    if (!StatusAt(dir, name, st) || st.st_nlink > 1 || S_ISDIR(st.st_mode))
+    if (!StatusAt(dir, name, st) || S_ISDIR(st.st_mode))
         return name;
     static std::atomic<unsigned> counter{0};
+    // In plain sight: a name that begins with a dot is hidden from the user's listings.
+    std::string_view shown = about;
+    while (!shown.empty() && shown.front() == '.')
+        shown.remove_prefix(1);
     for (int attempt = 0; attempt < 8; ++attempt)
     {
-        const std::string kept = ShortNamePart(about, 40) + ".corvath-kept-" +
+        const std::string kept = ShortNamePart(shown, 40) + ".corvath-kept-" +
                                  std::to_string(::getpid()) + "-" +
                                  std::to_string(counter.fetch_add(1) % 1000000000u);
         const int error = RenameNoReplaceAt(dir, name, kept);
@@ -400,7 +514,8 @@ std::string HeldBeside(int held, int dir, const std::string& to)
 {
     for (int attempt = 0; attempt < 8; ++attempt)
     {
-        const std::string name = AsideName(to);
+        FileKey key;
+        const std::string name = AsideName(to, HeldKey(held, key) ? key.inode : 0);
         const int error = LinkHeldAt(held, dir, name);
         if (error == 0)
             return name;
@@ -619,9 +734,10 @@ bool RemoveAt(int dir, const std::string& name, const FileKey& expected, const s
     if (!SameKey(dir, name, expected, &st))
         return false;
     AtWriteStep(WriteStep::Remove, dir, name);
-    const std::string aside = AsideName(name);
+    const std::string aside = AsideName(name, expected.inode);
     if (RenameNoReplaceAt(dir, name, aside) != 0)
         return false;
+    AtWriteStep(WriteStep::Aside, dir, name, aside);
     for (int round = 0; round < kRounds; ++round)
     {
         const bool same = SameKey(dir, aside, expected, &st) && (links || !S_ISLNK(st.st_mode)) &&

@@ -88,6 +88,15 @@ private:
     std::filesystem::path m_path;
 };
 
+// Folders the program holds open while it fills them (platform::OwnFolder, a batch's run folder):
+// a path whose folder is named as one of them was when it was held reaches the held folder itself
+// (FolderEntry::Open), never what that path leads to by then: a folder of the path renamed, or
+// the folder replaced by a link to a folder of the user's, sends no write elsewhere. `path` is
+// taken absolute and without "." and "..". A later hold of the same path counts first.
+void HoldFolderPath(const std::filesystem::path& path, int fd, const void* owner);
+// Forgets the folders `owner` held (their descriptors are the owner's to close).
+void ReleaseFolderPaths(const void* owner);
+
 // The part of a file's name that the names the program gives beside it carry: the name itself
 // when it leaves room for what is added to it (`room` bytes within the system's limit); else its
 // first bytes (whole characters) and "~" with sixteen hex digits that stand for the whole name,
@@ -95,6 +104,12 @@ private:
 std::string ShortNamePart(std::string_view name, std::size_t room);
 // Whether `part` is a part that ShortNamePart shortened (its length and form).
 bool IsShortenedPart(std::string_view part, std::size_t room);
+
+// Whether `name` is exactly a name under which the program sets a file aside on its way out
+// (".<name>.corvath-aside-<process>-<n>-<random>-<inode>"): the process that set it aside and the
+// inode of the very file it was for. What a kill left under such a name is the program's to
+// remove once that process has ended, and only while it is that file (RemoveAbandonedWrites).
+bool ParseAsideName(std::string_view name, long& pid, std::uint64_t& inode);
 
 // Renames `from` onto `to` in the folder `dir` only when nothing has that name (a link to
 // nothing included): 0, or the error number (EEXIST when the name is taken). Where the file
@@ -153,6 +168,7 @@ enum class WriteStep
     Place,  // the held file's name was checked; it is about to take the name `to`
     Placed, // it has just taken the name `to` (by an exchange or a new name): nothing checked yet
     Remove, // a file was checked and is about to be removed: `from` is its name
+    Aside,  // it was set aside and is about to go: `from` is its name, `to` the aside name
 };
 using WriteStepHook =
     std::function<void(WriteStep step, int dir, const std::string& from, const std::string& to)>;

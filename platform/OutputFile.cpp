@@ -107,6 +107,13 @@ bool ParsePartial(std::string_view name, PartialParts& parts)
     return true;
 }
 
+// Whether a file is of the user the program runs as: a clean-up takes nothing of another user's,
+// whatever its name or text (in a shared folder another user may plant any of them).
+bool OwnUsers(const struct stat& st)
+{
+    return st.st_uid == ::geteuid();
+}
+
 bool ProcessRuns(long pid)
 {
     return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
@@ -135,8 +142,9 @@ std::vector<std::string> NamesIn(int dir)
     return names;
 }
 
-// Removes the plain file `name` of folder dir that no descriptor holds; true when it was removed.
-bool RemoveUnheld(int dir, const std::string& name)
+// Removes the plain file `name` of folder dir that no descriptor holds (and, when `inode` is
+// given, only that file); true when it was removed.
+bool RemoveUnheld(int dir, const std::string& name, std::uint64_t inode = 0)
 {
     const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -145,8 +153,9 @@ bool RemoveUnheld(int dir, const std::string& name)
     bool removed = false;
     // Held by this descriptor while it is removed, so that no writer takes it up meanwhile.
     // A partial file has one name: a file with others (a link another program put under such a
-    // name) is not the program's to remove.
+    // name) is not the program's to remove; nor is a file of another user's (a shared folder).
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
+        OwnUsers(opened) && (inode == 0 || static_cast<std::uint64_t>(opened.st_ino) == inode) &&
         ::flock(fd, LOCK_EX | LOCK_NB) == 0)
         removed = RemoveCheckedAt(dir, name, KeyOf(opened));
     ::close(fd);
@@ -352,6 +361,17 @@ int RemoveLeftPartialsAt(int dir, const std::string& target)
     for (const std::string& file : abandoned)
         if (RemoveUnheld(dir, file))
             ++removed;
+    // What a killed removal left set aside (of any file: the whole folder is cleaned): only the
+    // very file its name says it was for, of a process that has ended.
+    if (target.empty())
+        for (const std::string& name : NamesIn(dir))
+        {
+            long pid = 0;
+            std::uint64_t inode = 0;
+            if (ParseAsideName(name, pid, inode) && !ProcessRuns(pid) &&
+                RemoveUnheld(dir, name, inode))
+                ++removed;
+        }
     // A journal goes once its partial file is gone: then it belongs to no running write.
     for (const auto& [journal, partial] : journals)
     {
@@ -456,8 +476,9 @@ std::string OwnerStamp(const FileStamp& stamp)
            "\n";
 }
 
-// Reads the stamp an owner mark holds: only a plain file whose whole text is the program's
-// stamp is one. `key` receives the mark file itself.
+// Reads the stamp an owner mark holds: only a plain file of the program's own user whose whole
+// text is the program's stamp is one (another user may read a stamp and plant a copy of it).
+// `key` receives the mark file itself.
 bool ReadOwnerStamp(int dir, const std::string& mark, FileStamp& stamp, FileKey* key = nullptr)
 {
     const int fd = ::openat(dir, mark.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -466,7 +487,7 @@ bool ReadOwnerStamp(int dir, const std::string& mark, FileStamp& stamp, FileKey*
     char text[256];
     struct stat st;
     ssize_t got = -1;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < 256)
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && OwnUsers(st) && st.st_size < 256)
         got = ::read(fd, text, sizeof text);
     ::close(fd);
     if (got <= 0)
@@ -641,8 +662,12 @@ int RemoveFilesOfEndedOwners(const fs::path& folder)
             for (const std::string& name : names)
                 if (name.size() > part.size() && ShortNamePart(name, kOwnerRoom) == part)
                     file = name;
+        // Only a file of the program's own user, checked on the file itself (no link followed);
+        // the removal takes that very file (device and inode) or nothing.
+        struct stat there;
         const struct stat st = StatOfStamp(stamp);
-        if (RemoveCheckedAt(dir, file, FileKey{stamp.device, stamp.inode}, &st))
+        if (::fstatat(dir, file.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && OwnUsers(there) &&
+            RemoveCheckedAt(dir, file, FileKey{stamp.device, stamp.inode}, &st))
             ++removed;
         RemoveCheckedAt(dir, mark, key);
     }
@@ -660,7 +685,7 @@ int RemoveEmptyFiles(const fs::path& folder, const std::function<bool(const std:
     {
         struct stat st;
         if (!pick(name) || ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size != 0)
+            !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size != 0 || !OwnUsers(st))
             continue;
         if (RemoveCheckedAt(dir, name, KeyOf(st), &st))
             ++removed;
@@ -848,6 +873,27 @@ OwnFolder::OwnFolder(const fs::path& folder) : m_folder(RealFolder(folder))
         ::close(fd);
 }
 
+fs::path OwnFolder::Where() const
+{
+    if (m_dir < 0)
+        return m_folder;
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", m_dir);
+    std::error_code ec;
+    const fs::path now = fs::read_symlink(link, ec);
+    return ec || now.empty() || now.string().find(" (deleted)") != std::string::npos ? fs::path()
+                                                                                     : now;
+}
+
+bool OwnFolder::StillNamed() const
+{
+    if (m_dir < 0)
+        return true;
+    struct stat held, named;
+    return ::fstat(m_dir, &held) == 0 && ::lstat(m_named.c_str(), &named) == 0 &&
+           S_ISDIR(named.st_mode) && SameFile(held, named);
+}
+
 OwnFolder::OwnFolder(const fs::path& root, const std::vector<std::string>& made)
 {
     // The root is the user's: made when it is not there, and reached as its path leads.
@@ -901,7 +947,17 @@ OwnFolder::OwnFolder(const fs::path& root, const std::vector<std::string>& made)
     }
     m_folder = path;
     Register(dir);
-    ::close(dir);
+    // Held while this lives: every write named into it (by the path the batch names it by, or
+    // its real one) goes into this very folder, never where its path leads by then.
+    m_dir = dir;
+    fs::path named = fs::absolute(root, ec);
+    if (ec)
+        named = root;
+    for (const std::string& name : made)
+        named /= name;
+    m_named = named.lexically_normal();
+    HoldFolderPath(m_folder, m_dir, this);
+    HoldFolderPath(m_named, m_dir, this);
 }
 
 void OwnFolder::Register(int fd)
@@ -919,6 +975,9 @@ void OwnFolder::Register(int fd)
 
 OwnFolder::~OwnFolder()
 {
+    ReleaseFolderPaths(this);
+    if (m_dir >= 0)
+        ::close(m_dir);
     std::lock_guard<std::mutex> lock(OwnFoldersGuard());
     OwnFolders().erase(this);
 }

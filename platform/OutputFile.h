@@ -206,9 +206,11 @@ int RemoveAbandonedPartials(const std::filesystem::path& target);
 
 // Removes from `folder` what writes that never finished left there, whatever file they were
 // writing: files named exactly as PartialFileName names them, and the engine's journals beside
-// them, when the process named is no longer running and no descriptor holds the file. A running
-// program's files (this one's included) are never touched, nor any name of another form, however
-// alike. Returns how many were removed.
+// them, when the process named is no longer running and no descriptor holds the file; and what a
+// killed removal left set aside (FolderEntry.h, ParseAsideName), only the very file its name
+// says. A running program's files (this one's included) are never touched, nor any name of
+// another form, however alike, nor a file of another user's (as for every clean-up here).
+// Returns how many were removed.
 int RemoveAbandonedWrites(const std::filesystem::path& folder);
 
 // The stamp of the file at path (exists false when there is none).
@@ -251,7 +253,9 @@ bool ReleaseOwned(const std::filesystem::path& file, const FileStamp& stamp);
 // Removes from `folder` the files whose owners ended without giving them up (the process of the
 // mark no longer runs), each only when it is still what its mark says, and those marks. Marks of
 // running programs are left alone, and so is a file of a mark's name whose text is not the
-// program's stamp (and the file it would name). Returns how many files were removed.
+// program's stamp (and the file it would name). Only marks and files of the user the program
+// runs as count: another user may read a stamp and plant a mark of it in a shared folder.
+// Returns how many files were removed.
 int RemoveFilesOfEndedOwners(const std::filesystem::path& folder);
 
 // Removes from `folder` the empty plain files of one name whose names `pick` takes (what a killed
@@ -296,10 +300,18 @@ public:
     int Error() const { return m_error; }
     const std::string& Problem() const { return m_problem; }
     const std::filesystem::path& Folder() const { return m_folder; }
+    // Made from `root` and `made`: the folder is held open while this lives, and every write
+    // named into it (FolderEntry's HoldFolderPath) goes into the held folder itself. Where it is
+    // now (empty when it has no name left), and whether the path it was made at still leads to it
+    // (not when a folder of the path was renamed, or the folder replaced by a link).
+    std::filesystem::path Where() const;
+    bool StillNamed() const;
 
 private:
     void Register(int fd);
     std::filesystem::path m_folder;
+    std::filesystem::path m_named; // the path it was made at, as named
+    int m_dir = -1;
     int m_error = 0;
     std::string m_problem;
 };

@@ -37,12 +37,15 @@ int RemoveSessionLeftovers(const fs::path& root)
     for (const auto& batch : fs::directory_iterator(root, ec))
     {
         std::error_code e;
-        if (!batch.is_directory(e) || !NumberedName(batch.path().filename().string(), "Batch"))
+        // The folders themselves, never a link of their names (to a folder of the user's).
+        if (batch.is_symlink(e) || !batch.is_directory(e) ||
+            !NumberedName(batch.path().filename().string(), "Batch"))
             continue;
         for (const auto& run : fs::directory_iterator(batch.path(), e))
         {
             std::error_code r;
-            if (run.is_directory(r) && NumberedName(run.path().filename().string(), "Run"))
+            if (!run.is_symlink(r) && run.is_directory(r) &&
+                NumberedName(run.path().filename().string(), "Run"))
                 removed += platform::RemoveAbandonedWrites(run.path());
         }
     }

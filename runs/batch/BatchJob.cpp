@@ -5,6 +5,7 @@
 #include "db/WorkingSet.h"
 #include "engine/ClimateSet.h"
 #include "platform/FieldText.h"
+#include "platform/FolderEntry.h"
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
 #include "projections/PocketCardOptions.h"
@@ -16,6 +17,7 @@
 #include "runs/SavedRunAdmin.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -195,20 +197,39 @@ std::string ImageExtension(long fileType)
 // the place of the old file of its name in one step (a rename), so nothing removes the old one
 // first and a replay stopped at any point leaves the old report or the new one; a file counts as
 // this replay's only when it is not the file that was there before.
+// Each file is looked at in the run folder held open (platform::OwnFolder), as the reports are
+// written, never by a path that may lead elsewhere by then.
 class RunFiles
 {
 public:
-    void Remember(const fs::path& file) { m_before[file] = platform::StampOf(file); }
+    void Remember(const fs::path& file) { m_before[file] = StampAt(file); }
     bool Made(const fs::path& file) const
     {
-        std::error_code ec;
-        if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) == 0)
+        const platform::FileStamp now = StampAt(file);
+        if (!now.exists || now.size == 0)
             return false;
         const auto old = m_before.find(file);
-        return old == m_before.end() || !(platform::StampOf(file) == old->second);
+        return old == m_before.end() || !(now == old->second);
     }
 
 private:
+    // The stamp of the plain file at `file` (no link followed; exists false for anything else).
+    static platform::FileStamp StampAt(const fs::path& file)
+    {
+        platform::FolderEntry entry;
+        struct stat st;
+        if (entry.Open(file) != 0 || !entry.Status(st) || !S_ISREG(st.st_mode))
+            return {};
+        platform::FileStamp stamp;
+        stamp.exists = true;
+        stamp.device = st.st_dev;
+        stamp.inode = st.st_ino;
+        stamp.size = st.st_size;
+        stamp.changedSeconds = st.st_mtim.tv_sec;
+        stamp.changedNanoseconds = st.st_mtim.tv_nsec;
+        return stamp;
+    }
+
     std::map<fs::path, platform::FileStamp> m_before;
 };
 
@@ -754,6 +775,22 @@ BatchSummary CBatchJob::Replay()
                 summary.outputs += ReplayItemInto(run, item, folder, summary);
             note.Finished();
             m_replayed.push_back(run.runID);
+            // The reports went into the run folder the batch made, held open: a folder of its
+            // path renamed meanwhile, or replaced by a link (to a folder of the user's), got
+            // nothing. Said, with where the reports are now.
+            if (own && !own->StillNamed())
+            {
+                const fs::path where = own->Where();
+                summary.problems.push_back(
+                    name + ": the folder " + RunFolder(run.runID).string() +
+                    " was moved or replaced (by a link or another folder) while the batch wrote "
+                    "it; nothing was written through that name. " +
+                    (where.empty() ? std::string("The folder the batch made is gone.")
+                                   : "The run's files are in the folder the batch made, now " +
+                                         where.string() + "."));
+                if (!where.empty())
+                    summary.batchFolder = where.parent_path().string();
+            }
         }
         catch (const CDBException& e)
         {

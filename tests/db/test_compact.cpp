@@ -3,16 +3,19 @@
 #include "platform/OutputFile.h"
 #include "support_db.h"
 #include "tests/support/stopped_child.h"
+#include "tests/support/write_steps.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <set>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -272,4 +275,131 @@ TEST(Compact, AFolderSwappedWhileTheFileIsCompactedNeverCostsItsRows)
     std::string rows;
     ASSERT_TRUE(db.QueryScalar("SELECT count(*) FROM [T]", rows)) << compacted;
     EXPECT_EQ(rows, "100");
+}
+
+// Another program commits to the database while it is compacted in place: before the copy (the
+// copy has it) and between the copy and the exchange (the compaction holds the database's write
+// lock until its copy is in place: the other program's write fails as "database is locked" and
+// it knows; it never succeeds into a file that is then replaced). A row inserted or a name
+// changed that the other program was told is committed is always in the database afterwards.
+namespace
+{
+
+// Runs the database engine's own shell, another program, on the file: its exit status.
+int OtherProgram(const std::filesystem::path& database, const std::string& sql)
+{
+    std::string file = database.string();
+    std::string statement = sql;
+    char shell[] = "sqlite3";
+    char* argv[] = {shell, file.data(), statement.data(), nullptr};
+    pid_t child = 0;
+    if (::posix_spawnp(&child, "sqlite3", nullptr, nullptr, argv, environ) != 0)
+        return -1;
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+TEST(Compact, AnotherProgramsCommitDuringTheCompactionIsNeverLost)
+{
+    using platform::WriteStep;
+    struct Case
+    {
+        const char* what;
+        WriteStep step;
+        const char* sql;
+        const char* check; // counts 1 when the change is in the file
+    };
+    const Case cases[] = {
+        {"row inserted before the copy", WriteStep::Fill, "INSERT INTO T VALUES (1000, 'new')",
+         "SELECT count(*) FROM T WHERE ID = 1000"},
+        {"row inserted before the exchange", WriteStep::Place,
+         "INSERT INTO T VALUES (1000, 'new')", "SELECT count(*) FROM T WHERE ID = 1000"},
+        {"name changed before the exchange", WriteStep::Place,
+         "UPDATE T SET Name = 'renamed' WHERE ID = 0",
+         "SELECT count(*) FROM T WHERE Name = 'renamed'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const auto src = folder.file("a.cvr");
+        MakeDatabase(src, 100);
+        int status = -2;
+        std::string message;
+        int rc = 0;
+        {
+            testsupport::WriteStepRacer racer(
+                c.step, [&](int, const std::string&, const std::string&)
+                { status = OtherProgram(src, c.sql); },
+                [&](const std::string&, const std::string& to)
+                { return c.step == WriteStep::Fill || to == "a.cvr"; });
+            rc = CompactDatabaseInPlace(src, &message);
+            ASSERT_EQ(racer.Done(), 1);
+        }
+        ASSERT_GE(status, 0) << "the other program did not run";
+        CDatabase db;
+        db.Open(src, false, true);
+        if (status == 0)
+            EXPECT_EQ(Scalar(db, c.check), "1") << "a committed change was lost; " << message;
+        // Before the copy the change is simply copied; after it the other program waits for the
+        // compaction's lock and is refused, and the compaction goes on.
+        EXPECT_EQ(status == 0, c.step == WriteStep::Fill);
+        EXPECT_EQ(rc, COMPACT_OK) << message;
+        EXPECT_EQ(Scalar(db, "SELECT count(*) FROM T WHERE ID < 1000"), "50");
+    }
+}
+
+// A compaction killed as it removes what it set aside (the database before compaction, which came
+// out of the name at the exchange, or the copy of a compaction that failed): the set-aside file,
+// under a name that says whose it is and which file it was for, goes with the next clean-up of the
+// folder (the next open of a database there, the next write), and nothing else does: a file of
+// such a name that is not the file its name says stays.
+TEST(Compact, WhatAKilledCompactionSetAsideGoesWithTheNextCleanUp)
+{
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    const auto src = folder.file("a.cvr");
+    MakeDatabase(src, 2000);
+    ASSERT_TRUE(testsupport::KillWhereItStops(
+        [&]
+        {
+            platform::SetWriteStepHook(
+                [](platform::WriteStep step, int, const std::string& from, const std::string&)
+                {
+                    // The partial's name, which holds the database before compaction once the
+                    // names were exchanged.
+                    if (step == platform::WriteStep::Aside && platform::IsPartialFileName(from))
+                        testsupport::StopHere();
+                });
+            CompactDatabaseInPlace(src);
+        }));
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(folder.path()))
+        if (e.path().filename().string().find(".corvath-aside-") != std::string::npos)
+            aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    // It is the database before compaction, which is bigger than the compacted one in its place.
+    EXPECT_GT(fs::file_size(aside.front()), fs::file_size(src));
+    // A file of the user's put under a name of that form for another file stays.
+    const std::string name = aside.front().filename().string();
+    const fs::path lookalike = folder.file(name.substr(0, name.size() - 1) +
+                                           (name.back() == '0' ? "1" : "0"));
+    std::ofstream(lookalike) << "the user's";
+    EXPECT_EQ(platform::RemoveAbandonedWrites(folder.path()), 1);
+    EXPECT_FALSE(fs::exists(aside.front()));
+    EXPECT_TRUE(fs::exists(lookalike));
+    {
+        CDatabase db;
+        db.Open(src, false, true);
+        EXPECT_EQ(Scalar(db, "SELECT Count(*) FROM T"), "1000");
+    }
+    // Nothing else of the killed compaction is left (its lock's empty log went with the close).
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder.path()))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"a.cvr", lookalike.filename().string()}));
 }

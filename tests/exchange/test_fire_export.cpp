@@ -10,6 +10,7 @@
 #include "tests/support/folder_swapper.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/immutable.h"
+#include "tests/support/stopped_child.h"
 #include "tests/support/write_steps.h"
 
 #include <shapefil.h>
@@ -456,6 +457,105 @@ TEST_F(FireExportTest, APartialNameGivenToAnotherFileLeavesTheEarlierSet)
             // The message says where it is.
             EXPECT_NE(r.message.find((folder / name).string()), std::string::npos) << r.message;
         }
+}
+
+// An export killed while the files of its set take their names, at each step: the next export
+// into the folder (RecoverShapefileSets, which it runs first) finds the journal of the placing and
+// puts the set back whole: the earlier set where not every part had its name yet, the new set
+// where every part had. Either way no hidden name of the program's is left but the killed
+// write's partial files (which the writer's clean-up removes), and the user is told.
+TEST_F(FireExportTest, AKillWhileTheSetTakesItsNamesIsPutBackWholeByTheNextExport)
+{
+    namespace fs = std::filesystem;
+    using platform::WriteStep;
+    FireExportOptions options;
+    options.fields = {1, 2};
+    const std::string chosen = (folder / "Fires.shp").string();
+    const auto files = [&]
+    {
+        std::map<std::string, std::string> all;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().rfind("Fires.", 0) == 0)
+                all[entry.path().filename().string()] = ReadText(entry.path());
+        return all;
+    };
+    struct Case
+    {
+        const char* what;
+        WriteStep step;
+        const char* name; // the part about to take its name, or a part of the earlier file's
+        bool newSet;      // the new set is the one left
+    };
+    const Case cases[] = {
+        {"before the first part", WriteStep::Place, "Fires.shp", false},
+        {"after the shape file", WriteStep::Place, "Fires.shx", false},
+        {"before the last part", WriteStep::Place, "Fires.prj", false},
+        {"as the earlier files go", WriteStep::Remove, "corvath-previous", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fires.filter = "[RegionID] = 100";
+        ASSERT_TRUE(exchange::ExportFireShapefile(*db, fires, options, chosen).ok);
+        const auto earlier = files();
+        fires.filter = "[FireID] = 1";
+        ASSERT_TRUE(testsupport::KillWhereItStops(
+            [&]
+            {
+                platform::SetWriteStepHook(
+                    [&](WriteStep step, int, const std::string& from, const std::string& to)
+                    {
+                        if (step == c.step && (step == WriteStep::Remove
+                                                   ? from.find(c.name) != std::string::npos
+                                                   : to == c.name))
+                            testsupport::StopHere();
+                    });
+                exchange::ExportFireShapefile(*db, fires, options, chosen);
+            }));
+        const std::string told = exchange::RecoverShapefileSets(folder);
+        EXPECT_NE(told.find(chosen), std::string::npos) << told;
+        EXPECT_EQ(exchange::RecoverShapefileSets(folder), ""); // once
+        platform::RemoveAbandonedWrites(folder);
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+        const auto now = files();
+        if (!c.newSet)
+        {
+            EXPECT_EQ(now, earlier);
+            continue;
+        }
+        // The new set, whole: one fire where the earlier set had two.
+        ASSERT_EQ(now.size(), earlier.size());
+        for (const char* part : {"Fires.shp", "Fires.shx", "Fires.dbf"})
+            EXPECT_NE(now.at(part), earlier.at(part)) << part;
+        SHPHandle shp = SHPOpen((folder / "Fires").string().c_str(), "rb");
+        ASSERT_NE(shp, nullptr);
+        int count = 0;
+        SHPGetInfo(shp, &count, nullptr, nullptr, nullptr);
+        SHPClose(shp);
+        DBFHandle dbf = DBFOpen((folder / "Fires.dbf").string().c_str(), "rb");
+        ASSERT_NE(dbf, nullptr);
+        EXPECT_EQ(DBFGetRecordCount(dbf), count);
+        DBFClose(dbf);
+        EXPECT_EQ(count, 1);
+    }
+    // The next export says what it put back.
+    fires.filter = "[RegionID] = 100";
+    fires.filter = "[FireID] = 1";
+    ASSERT_TRUE(testsupport::KillWhereItStops(
+        [&]
+        {
+            platform::SetWriteStepHook(
+                [&](WriteStep step, int, const std::string&, const std::string& to)
+                {
+                    if (step == WriteStep::Place && to == "Fires.dbf")
+                        testsupport::StopHere();
+                });
+            exchange::ExportFireShapefile(*db, fires, options, chosen);
+        }));
+    const exchange::FireExportResult r = exchange::ExportFireShapefile(*db, fires, options, chosen);
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.message.rfind("An export of the shapefile\n" + chosen, 0), 0u) << r.message;
 }
 
 TEST_F(FireExportTest, DelimitedTextFormatsAndQuoting)

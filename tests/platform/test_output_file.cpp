@@ -315,6 +315,67 @@ TEST_F(OutputFileTest, OwnedFilesGoOnlyWhileUnchanged)
     EXPECT_EQ(Names(), (std::set<std::string>{"CVR00000.txt", "CVR00003.txt", "CVR00004.txt"}));
 }
 
+// A shared folder (sticky, as the system's temporary folder is) where another user plants marks
+// and files of the program's forms: the clean-ups trust only marks and files of the program's own
+// user. A mark of another user's holding the exact stamp of a file of this user's (any user can
+// read a stamp) costs that file nothing; neither does an own mark naming another user's file, and
+// another user's partial file or empty report stays. The program's own left-overs still go.
+TEST_F(OutputFileTest, AnotherUsersMarksAndFilesAreNeverTakenForTheProgramsOwn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files of another user can be made only as root";
+    constexpr uid_t kOther = 65534;
+    ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+    const pid_t gone = testsupport::EndedProcess();
+    ASSERT_GT(gone, 0);
+    const std::string pid = std::to_string(gone);
+    const auto stampText = [](const platform::FileStamp& s)
+    {
+        return "corvath owner stamp " + std::to_string(s.device) + " " + std::to_string(s.inode) +
+               " " + std::to_string(s.size) + " " + std::to_string(s.changedSeconds) + " " +
+               std::to_string(s.changedNanoseconds) + "\n";
+    };
+    const auto chownTo = [](const fs::path& file, uid_t uid)
+    { ASSERT_EQ(::lchown(file.c_str(), uid, static_cast<gid_t>(-1)), 0) << file; };
+
+    // The user's closed database, and another user's mark of it.
+    Put(dir / "mine.cvr", "the user's database");
+    const fs::path planted = dir / (".mine.cvr.corvath-owner-" + pid);
+    Put(planted, stampText(platform::StampOf(dir / "mine.cvr")));
+    chownTo(planted, kOther);
+    // Another user's file, and a mark of this user's naming it.
+    Put(dir / "theirs.txt", "another user's report");
+    chownTo(dir / "theirs.txt", kOther);
+    Put(dir / (".theirs.txt.corvath-owner-" + pid),
+        stampText(platform::StampOf(dir / "theirs.txt")));
+    // Another user's partial file and empty report.
+    const fs::path partial = dir / (".notes.txt.corvath-partial-" + pid + "-1");
+    Put(partial, "another user's write");
+    chownTo(partial, kOther);
+    Put(dir / "CVR00007.txt", "");
+    chownTo(dir / "CVR00007.txt", kOther);
+    // What this user's killed session left, which goes.
+    Put(dir / "CVR00001.txt", "owned");
+    Put(dir / (".CVR00001.txt.corvath-owner-" + pid),
+        stampText(platform::StampOf(dir / "CVR00001.txt")));
+    Put(dir / (".own.txt.corvath-partial-" + pid + "-1"), "half");
+    Put(dir / "CVR00002.txt", "");
+
+    EXPECT_EQ(platform::RemoveFilesOfEndedOwners(dir), 1);
+    EXPECT_EQ(platform::RemoveAbandonedWrites(dir), 1);
+    EXPECT_EQ(platform::RemoveEmptyFiles(dir, [](const std::string& name)
+                                         { return name.rfind("CVR", 0) == 0; }),
+              1);
+    EXPECT_EQ(Read(dir / "mine.cvr"), "the user's database");
+    EXPECT_EQ(Read(dir / "theirs.txt"), "another user's report");
+    EXPECT_EQ(Read(partial), "another user's write");
+    EXPECT_TRUE(fs::exists(dir / "CVR00007.txt"));
+    EXPECT_TRUE(fs::exists(planted));
+    EXPECT_FALSE(fs::exists(dir / "CVR00001.txt"));
+    EXPECT_FALSE(fs::exists(dir / "CVR00002.txt"));
+    EXPECT_FALSE(fs::exists(dir / (".own.txt.corvath-partial-" + pid + "-1")));
+}
+
 // The folder of a report's path swapped, after the report was written, for one that holds a file
 // of the user's under the same name: the window takes over (and later removes) only the file the
 // program wrote, never what the name holds by then; a name under which the program wrote nothing
@@ -822,19 +883,19 @@ TEST_F(OutputFileTest, ANameChangedBetweenTheLastStepsNeverCostsAFile)
             if (fs::is_symlink(file))
                 continue;
             other = other || Read(file) == "other";
-            // A hidden name holds nothing but another name of the precious file, and the message
-            // names it.
-            if (name[0] == '.' && name != ".racer-link" && name != ".racer-symlink")
+            // No hidden name holds anything of anyone's (a second name of the precious file
+            // left under the partial's name would be taken for a left-over once its other name
+            // went): what the write left is in plain sight, and the message names it.
+            if (name[0] == '.')
+                EXPECT_TRUE(name == ".racer-link" || name == ".racer-symlink") << name;
+            if (name.find(".corvath-kept-") != std::string::npos)
             {
-                EXPECT_EQ(Read(file), "precious") << name;
-                EXPECT_GT(fs::hard_link_count(file), 1u) << name;
+                EXPECT_TRUE(Read(file) == "precious" || Read(file) == "other") << name;
                 if (c.error != 0)
                 {
                     EXPECT_NE(told.find(file.string()), std::string::npos) << told;
                 }
             }
-            if (name.find(".corvath-kept-") != std::string::npos)
-                EXPECT_NE(told.find(file.string()), std::string::npos) << told;
         }
         EXPECT_TRUE(other) << "the other file is lost";
     }

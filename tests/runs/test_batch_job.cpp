@@ -563,6 +563,62 @@ TEST_F(BatchJobTest, ABatchOrRunFolderThatIsALinkIsNotWrittenInto)
               interactive[3].second);
 }
 
+// A run's folder, or its batch's, replaced by a link to a folder of the user's while the batch
+// writes the run (exactly as a report is about to take its name): every report of the run still
+// goes into the folder the batch made, held open, never through the link; the user's file of the
+// report's name is as it was, and the closing message says where the run's files are now.
+TEST_F(BatchJobTest, AFolderReplacedByALinkWhileTheBatchWritesGetsNothing)
+{
+    MakeInteractiveRuns();
+    const fs::path users = folder / "users";
+    struct Case
+    {
+        const char* what;
+        fs::path swapped; // the folder replaced by a link
+        fs::path report;  // where the report went
+    };
+    const Case cases[] = {
+        {"the run folder", out / "Batch1" / "Run2",
+         out / "Batch1" / "Run2.moved" / "Severity List.txt"},
+        {"the batch folder", out / "Batch1", out / "Batch1.moved" / "Run2" / "Severity List.txt"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(out);
+        fs::remove_all(users);
+        fs::create_directories(users / "Run2");
+        std::ofstream(users / "Severity List.txt") << "the user's list";
+        std::ofstream(users / "Run2" / "Severity List.txt") << "the user's list";
+        fs::path moved = c.swapped;
+        moved += ".moved";
+        const reports::ReportReplaceHook previous = reports::SetReportReplaceHook(
+            [&](const fs::path&, const fs::path& target)
+            {
+                if (target.filename() != "Severity List.txt" || fs::is_symlink(c.swapped))
+                    return;
+                fs::rename(c.swapped, moved);
+                fs::create_directory_symlink(users, c.swapped);
+            });
+        ScriptedProgress progress;
+        const batch::BatchSummary summary = RunBatch(progress);
+        reports::SetReportReplaceHook(previous);
+        const std::string message = summary.Message(batch::BatchMode::Files);
+
+        EXPECT_TRUE(fs::is_symlink(c.swapped));
+        EXPECT_EQ(ReadAll(users / "Severity List.txt"), "the user's list");
+        EXPECT_EQ(ReadAll(users / "Run2" / "Severity List.txt"), "the user's list");
+        std::set<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(users))
+            names.insert(fs::relative(entry.path(), users).string());
+        EXPECT_EQ(names, (std::set<std::string>{"Run2", "Run2/Severity List.txt",
+                                                 "Severity List.txt"}));
+        EXPECT_EQ(ReadAll(c.report), interactive[2].second);
+        EXPECT_NE(message.find(moved.string()), std::string::npos) << message;
+        EXPECT_EQ(message.rfind("Batch Autosave Run Incomplete", 0), 0u) << message;
+    }
+}
+
 // A variable's short name is stored text: whatever it holds ("../../x"), the batch files named
 // after it stay names of their run folder, and no file outside it (a file of the user's where
 // the name would lead) is written.

@@ -1407,6 +1407,11 @@ bool OutputFile::DoOpen(const fs::path& target, Replace replace, OwnKind keep)
     if (m_confirmed && (exists != m_confirmed->Existed() ||
                         (exists && KeyOf(st) != m_confirmed->Reached())))
         return Refuse(kNameChanged, NotConfirmedText(target));
+    // A file the program keeps, found under another name of some file: replaced only when it is
+    // the program's own kind; anything else (a closed database's second name) is kept beside.
+    if (exists && m_keep && S_ISREG(st.st_mode) && st.st_nlink > 1 &&
+        !MayGiveUpKept(m_entry.Name()))
+        return Refuse(kNotOwnFile, KeptText(m_target));
     if (exists)
     {
         std::string reason;

@@ -590,6 +590,46 @@ TEST_F(ProgramStart, FirstPrintPreviewPrintsNoToolkitWarning)
 namespace
 {
 
+// A mapped window at or below `window` that stands over `owner` (a question of its own).
+Window TransientOf(Display* display, Window window, Window owner)
+{
+    Window over = 0;
+    XWindowAttributes attributes{};
+    if (window != owner && XGetTransientForHint(display, window, &over) && over == owner &&
+        XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
+        return window;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = TransientOf(display, children[i], owner);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// In the desktop's print dialog, the file printer's row double-clicked once it is listed: chosen,
+// and the job printed into the file the dialog offers.
+void ChooseFilePrinter(Display* display, pid_t child)
+{
+    const Window dialog = WaitForWindow(display, child, "Print", "");
+    int x = 0, y = 0;
+    Window inside = 0;
+    XTranslateCoordinates(display, dialog, DefaultRootWindow(display), 0, 0, &x, &y, &inside);
+    // "Print to File", the first row of the list of printers.
+    if (!WaitForDrawing(display, x + 100, y + 86))
+        return;
+    for (int i = 0; i < 2; ++i)
+    {
+        XTestFakeMotionEvent(display, -1, x + 100, y + 86, CurrentTime);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    }
+    XFlush(display);
+}
+
 // A key pressed with Control held, as a user presses a shortcut.
 void PressControlKey(Display* display, KeySym key)
 {
@@ -600,22 +640,26 @@ void PressControlKey(Display* display, KeySym key)
     XFlush(display);
 }
 
-// Waits (up to a minute, while `child` runs) until `file` is there and ends with "%%EOF".
-bool WaitForPrintedFile(pid_t child, const fs::path& file)
+// Waits (up to a minute, while `child` runs) until one of `files` is there and ends with
+// "%%EOF": that one (empty when none came).
+fs::path WaitForPrintedFile(pid_t child, const std::vector<fs::path>& files)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < until)
     {
-        const std::string text = Read(file);
-        if (text.size() > 5 && text.find("%%EOF", text.size() > 64 ? text.size() - 64 : 0) !=
-                                   std::string::npos)
-            return true;
+        for (const fs::path& file : files)
+        {
+            const std::string text = Read(file);
+            if (text.size() > 5 &&
+                text.find("%%EOF", text.size() > 64 ? text.size() - 64 : 0) != std::string::npos)
+                return file;
+        }
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child)
-            return false;
+            return {};
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return false;
+    return {};
 }
 
 } // namespace
@@ -682,44 +726,40 @@ TEST_F(ProgramStart, TheSecondPrintToFileOffersTheFileTheFirstOneWrote)
     ASSERT_NE(WaitForWindow(display, child, "Corvath", "Statistics Graph"), 0u) << finish();
 
     // The first print: the dialog's own file ("output.pdf"), printed.
-    PressControlKey(display, XK_p);
+    ClickAt(display, left + 58, top + 45); // the toolbar's Print button
     ASSERT_NE(WaitForWindow(display, child, "Print", ""), 0u) << "no print dialog\n" << finish();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // its printers listed
-    PressKey(display, XK_Return);
-    fs::path printed;
-    for (const fs::path& candidate : {folder / "output.pdf", folder / "Documents" / "output.pdf"})
-        if (printed.empty() && WaitForPrintedFile(child, candidate))
-            printed = candidate;
+    ChooseFilePrinter(display, child);
+    const fs::path printed =
+        WaitForPrintedFile(child, {folder / "output.pdf", folder / "Documents" / "output.pdf"});
     ASSERT_FALSE(printed.empty()) << "the first print wrote no file\n" << finish();
     const std::string first = Read(printed);
 
     // The second: the dialog offers that file again; the desktop asks whether to replace it
-    // (Replace), then the program's own question comes, which Escape answers No.
-    PressControlKey(display, XK_p);
-    ASSERT_NE(WaitForWindow(display, child, "Print", ""), 0u) << "no print dialog\n" << finish();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    PressKey(display, XK_Return);
-    const auto questionWithin = [&](std::chrono::seconds limit)
+    // (Enter replaces), then the program's own question comes, which Escape answers No.
+    ClickAt(display, left + 58, top + 45);
+    const Window dialog = WaitForWindow(display, child, "Print", "");
+    ASSERT_NE(dialog, 0u) << "no print dialog\n" << finish();
+    ChooseFilePrinter(display, child);
+    Window question = 0;
+    bool replaced = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!question && std::chrono::steady_clock::now() < until)
     {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        Window found = 0;
-        while (!(found = FindWindowNamed(display, DefaultRootWindow(display), "Confirm Save As",
-                                         "")) &&
-               std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return found;
-    };
-    // The desktop's own question about the file it was given comes first: Enter replaces.
-    Window question = questionWithin(std::chrono::seconds(3));
-    if (!question)
-    {
-        PressKey(display, XK_Return);
-        question = questionWithin(std::chrono::seconds(60));
+        question = FindWindowNamed(display, DefaultRootWindow(display), "Confirm Save As", "");
+        if (!question && !replaced && TransientOf(display, DefaultRootWindow(display), dialog))
+        {
+            PressKey(display, XK_Return);
+            replaced = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_NE(question, 0u) << "the second print did not offer " << printed;
-    if (question)
-        PressKey(display, XK_Escape);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_NE(question, 0u) << "the second print did not offer " << printed << "\n" << finish();
+    PressKey(display, XK_Escape);
+    // The question gone, its No answered: nothing was printed into the file.
+    const auto closing = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (FindWindowNamed(display, DefaultRootWindow(display), "Confirm Save As", "") &&
+           std::chrono::steady_clock::now() < closing)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(Read(printed), first);
     const std::string terminal = finish();
     EXPECT_EQ(terminal.find("/proc/self/fd"), std::string::npos) << terminal;

@@ -880,7 +880,8 @@ void CBatchOutputFrame::OnSave()
         std::string path = dialog.GetPath().utf8_string();
         if (std::filesystem::u8path(path).extension().empty())
             path += ".txt"; // the default extension
-        if (!gui::MayReplace(std::filesystem::u8path(path)))
+        const platform::ConfirmedTarget confirmed = gui::MayReplace(std::filesystem::u8path(path));
+        if (!confirmed)
             return;
         view->SaveCopyAs(path);
         corvath::AppState().SetLastFolder(path);
@@ -894,7 +895,8 @@ void CBatchOutputFrame::OnSave()
         SaveGraphImageAs(this, m_drawing);
         return;
     }
-    const std::filesystem::path path = graphs::AskImagePath(this);
+    platform::ConfirmedTarget confirmed; // the file chosen, while it is written
+    const std::filesystem::path path = graphs::AskImagePath(this, confirmed);
     if (path.empty())
         return;
     // A failed write is told by the image writer ("Save image failed.").

@@ -89,7 +89,8 @@ void OnSaveAs(CMainFrame* frame)
     fs::path destination = dialog.GetPath().utf8_string();
     if (!destination.has_extension())
         destination += ".cvr";
-    if (!gui::MayReplace(destination))
+    const platform::ConfirmedTarget confirmed = gui::MayReplace(destination);
+    if (!confirmed)
         return;
     SaveDatabaseAs(frame, source, destination);
 }

@@ -429,7 +429,8 @@ void CCorvathApp::OnFileNew(wxCommandEvent&)
     std::filesystem::path destination = dialog.GetPath().utf8_string();
     if (!destination.has_extension())
         destination += ".cvr";
-    if (!gui::MayReplace(destination))
+    const platform::ConfirmedTarget confirmed = gui::MayReplace(destination);
+    if (!confirmed)
         return;
 
     platform::BusyCursor busy;

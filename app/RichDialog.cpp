@@ -64,6 +64,7 @@ void CRichDialog::OnSaveLogAs(const std::string& chosenPath)
         return;
     corvath::CAppState& state = corvath::AppState();
     std::string path = chosenPath;
+    platform::ConfirmedTarget confirmed; // the file the user chose to replace, while it is written
     if (path.empty())
     {
         wxFileDialog dialog(this, "Save As", wxString::FromUTF8(state.DialogFolder().string()),
@@ -73,7 +74,8 @@ void CRichDialog::OnSaveLogAs(const std::string& chosenPath)
             path = dialog.GetPath().utf8_string();
             if (std::filesystem::u8path(path).extension().empty())
                 path += ".txt";
-            if (!gui::MayReplace(std::filesystem::u8path(path)))
+            confirmed = gui::MayReplace(std::filesystem::u8path(path));
+            if (!confirmed)
                 path.clear();
         }
     }

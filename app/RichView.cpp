@@ -94,6 +94,7 @@ void CRichView::OnFileSaveAs(const wxString& chosenPath)
 {
     corvath::CAppState& state = corvath::AppState();
     wxString path = chosenPath;
+    platform::ConfirmedTarget confirmed; // the file the user chose to replace, while it is written
     if (path.empty())
     {
         wxFileDialog dialog(GetFrame(), "Save As",
@@ -105,7 +106,8 @@ void CRichView::OnFileSaveAs(const wxString& chosenPath)
             // The default extension when the name has none.
             if (std::filesystem::path(path.utf8_string()).extension().empty())
                 path += ".txt";
-            if (!gui::MayReplace(std::filesystem::path(path.utf8_string())))
+            confirmed = gui::MayReplace(std::filesystem::path(path.utf8_string()));
+            if (!confirmed)
                 path.clear();
         }
     }

@@ -909,6 +909,7 @@ long ExportTermCommand(wxWindow* parent, CDatabase& db, long termId, const std::
 {
     corvath::CAppState& state = corvath::AppState();
     std::string path = chosen;
+    platform::ConfirmedTarget confirmed; // the file the user chose to replace, while it is written
     if (path.empty())
     {
         wxFileDialog dialog(parent, "Export Term", U(state.DialogFolder().string()), wxString(),
@@ -918,7 +919,8 @@ long ExportTermCommand(wxWindow* parent, CDatabase& db, long termId, const std::
         path = S(dialog.GetPath());
         if (std::filesystem::path(path).extension().empty())
             path += ".trm";
-        if (!gui::MayReplace(std::filesystem::path(path)))
+        confirmed = gui::MayReplace(std::filesystem::path(path));
+        if (!confirmed)
             return -1;
     }
     long count = -1;
@@ -1127,8 +1129,9 @@ bool CTermFrame::SaveGraph(const std::string& chosen)
     if (!m_graph || !m_graph->Analysis())
         return false;
     std::filesystem::path path = chosen;
+    platform::ConfirmedTarget confirmed; // the file chosen, while it is written
     if (path.empty())
-        path = graphs::AskImagePath(this);
+        path = graphs::AskImagePath(this, confirmed);
     if (path.empty())
         return false;
     return graphs::SaveDrawingToFile(path, {640, 480}, TermDrawing(m_graph->Analysis()));

@@ -31,6 +31,7 @@
 #include "db/WxSet.h"
 #include "platform/FilesInUse.h"
 #include "platform/OutputFile.h"
+#include "platform/PlainFile.h"
 #include "platform/Platform.h"
 
 namespace fs = std::filesystem;
@@ -178,7 +179,7 @@ bool IEquals(const std::string& a, const std::string& b)
 // for every user, nor for an immutable file or one on a read-only mount). Nothing is written.
 bool FileTakesWrites(const fs::path& file)
 {
-    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = platform::OpenPlainFile(file, O_RDWR);
     if (fd < 0)
         return false;
     ::close(fd);
@@ -386,6 +387,13 @@ bool CCorvathDoc::OnOpenDocument(const fs::path& path)
     if (!fs::exists(path, ec))
     {
         Plain("Error: File does not exist:\n" + path.string());
+        return false;
+    }
+    // A database is a plain file: a named pipe (whose open would wait for another program), a
+    // socket, a device or a folder is refused by what it is before anything opens it.
+    if (mode_t mode = 0; platform::PlainFileStatus(path, &mode) == platform::kNotPlainFile)
+    {
+        Plain("Error: " + platform::NotPlainFileText(path, mode, false));
         return false;
     }
     // The file itself, wherever links lead: its folder is where the engine keeps the journal,

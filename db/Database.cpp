@@ -3,6 +3,7 @@
 #include "db/AccessSql.h"
 #include "db/FileLocks.h"
 #include "platform/FilesInUse.h"
+#include "platform/PlainFile.h"
 
 #include <sqlite3.h>
 
@@ -135,6 +136,10 @@ bool CDatabase::Open(const std::filesystem::path& file, bool readOnly, bool must
     Close();
     if ((readOnly || mustExist) && !std::filesystem::exists(file))
         throw CDBException("Could not find file '" + file.string() + "'.");
+    // A database is a plain file: anything else (a named pipe, whose open would wait for its
+    // other end; a device; a folder) is refused by what it is, before the engine opens it.
+    if (mode_t mode = 0; platform::PlainFileStatus(file, &mode) == platform::kNotPlainFile)
+        throw CDBException(platform::NotPlainFileText(file, mode, false));
     // The connection's locks must survive whatever else in the program opens and closes the file.
     InstallDescriptorLocks();
     // A file that must exist is never made, also when it goes between the look and the open.

@@ -1,6 +1,7 @@
 #include "db/FileLocks.h"
 
 #include "platform/FilesInUse.h"
+#include "platform/PlainFile.h"
 
 #include <sqlite3.h>
 
@@ -73,9 +74,10 @@ int OpenHolder(int fd)
 {
     char link[64];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    int holder = ::open(link, O_RDWR | O_CLOEXEC);
-    if (holder < 0)
-        holder = ::open(link, O_RDONLY | O_CLOEXEC);
+    // Never waiting in the open (a file that is no plain file is refused).
+    int holder = platform::OpenPlainFile(link, O_RDWR);
+    if (holder < 0 && errno != platform::kNotPlainFile)
+        holder = platform::OpenPlainFile(link, O_RDONLY);
     return holder;
 }
 
@@ -249,7 +251,8 @@ Claims& TheClaims()
 
 bool AnyLock(const fs::path& file)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a plain file holds a database's locks; a named pipe's open would wait for its writer.
+    const int fd = platform::OpenPlainFile(file, O_RDONLY);
     if (fd < 0)
         return false;
     struct flock lock = {};
@@ -391,7 +394,7 @@ std::unique_ptr<CDatabaseClaim> CDatabaseClaim::Take(const fs::path& database, R
     // here would cost the program's connections their locks on the file.
     if (!InstallDescriptorLocks())
         return nullptr;
-    const int fd = ::open(database.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = platform::OpenPlainFile(database, O_RDWR);
     if (fd < 0)
         return nullptr;
     FileKey key;

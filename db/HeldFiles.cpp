@@ -129,15 +129,21 @@ int HeldOpen(const char* path, int flags, int mode)
     }
     else
         how &= ~(O_CREAT | O_EXCL);
-    const int fd = ::openat(held.folder, (held.name + suffix).c_str(), how, mode ? mode : 0644);
+    // Never waiting in the open (a named pipe put under the name meanwhile): the file opened is
+    // checked, and only then do its reads and writes wait as usual.
+    const int fd = ::openat(held.folder, (held.name + suffix).c_str(), how | O_NONBLOCK,
+                            mode ? mode : 0644);
     if (fd < 0)
         return -1;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || (made && !(platform::KeyOf(st) == held.made[suffix])))
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        (made && !(platform::KeyOf(st) == held.made[suffix])))
     {
         ::close(fd);
         return Refuse(ENOENT);
     }
+    if (!(flags & O_NONBLOCK))
+        (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     held.made[suffix] = platform::KeyOf(st);
     return fd;
 }

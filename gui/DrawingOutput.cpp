@@ -212,7 +212,8 @@ bool SaveDrawingToFile(const std::filesystem::path& path, Size size, const Drawi
     return SaveImageToFile(image, path);
 }
 
-std::filesystem::path AskImagePath(wxWindow* parent, const wxString& title)
+std::filesystem::path AskImagePath(wxWindow* parent, platform::ConfirmedTarget& confirmed,
+                                   const wxString& title)
 {
     corvath::CAppState& state = corvath::AppState();
     const wxString filter = wxString::FromUTF8(corvath::WxFilter(state.GetImageFilter()));
@@ -223,7 +224,8 @@ std::filesystem::path AskImagePath(wxWindow* parent, const wxString& title)
     std::filesystem::path path = dialog.GetPath().utf8_string();
     if (!path.has_extension())
         path += "." + state.GetImageExtension();
-    if (!gui::MayReplace(path))
+    confirmed = gui::MayReplace(path);
+    if (!confirmed)
         return {};
     state.SetLastFolder(path.string());
     std::string ext = path.extension().string();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "graphs/Canvas.h"
+#include "platform/OutputFile.h"
 
 #include <wx/bitmap.h>
 #include <wx/cmndata.h>
@@ -59,8 +60,10 @@ bool SaveDrawingToFile(const std::filesystem::path& path, Size size, const Drawi
 // Asks for an image file through the save-file dialog: starts in the last-used folder, offers
 // the image types with the last used one first (its extension is added to a name typed without
 // one), prompts before replacing a file, and remembers the folder and the type of the chosen
-// extension. Empty when cancelled.
-std::filesystem::path AskImagePath(wxWindow* parent, const wxString& title = "Save As");
+// extension. Empty when cancelled. `confirmed` receives the file the user chose to replace (or
+// the free name), to be held while the image is written (platform::ConfirmedTarget).
+std::filesystem::path AskImagePath(wxWindow* parent, platform::ConfirmedTarget& confirmed,
+                                   const wxString& title = "Save As");
 
 // One printed page of a drawing: the drawing gets the paper less the page margins (half an inch
 // on every side, gui/PrintedPage.h), measured in points, on a canvas that reports printing (at

@@ -17,6 +17,7 @@
 #if defined(__WXGTK__) && wxUSE_GTKPRINT
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
+#include <wx/gtk/print.h>
 #endif
 
 #include <dirent.h>
@@ -125,7 +126,8 @@ PrintResult PrintPostScript(wxPrinterBase& printer, wxWindow* parent, wxPrintout
         return PrintResult::Failed;
     }
     // A file of that name is replaced only when the user says so, to the program's own question
-    // (No is its default), before a page is made.
+    // (No is its default), before a page is made; and only that very file is written.
+    const platform::ConfirmedTarget confirmed(std::filesystem::u8path(path));
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::u8path(path), ec) &&
         !AskReplace(std::filesystem::u8path(path)))
@@ -397,6 +399,8 @@ private:
         // A file of that name is replaced only when the user says so, to the program's own
         // question (No is its default, where the print dialog's own question has Replace), before
         // a page is made; No cancels the job and the file stays as it is.
+        // The pages go only into the file there as the question is answered (or the free name).
+        m_confirmed = platform::ConfirmedTarget(fs::path(m_target));
         std::error_code error;
         if (fs::exists(fs::symlink_status(m_target, error)) && !AskReplace(fs::path(m_target)))
         {
@@ -416,6 +420,9 @@ private:
             return;
         }
         m_private = "pages." + m_format;
+        // What the user chose, to be given back to the settings once the job is over.
+        const char* chosen = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
+        m_chosenUri = chosen ? std::optional<std::string>(chosen) : std::nullopt;
         gchar* uri = g_filename_to_uri(m_folder->PathOf(m_private).c_str(), nullptr, nullptr);
         if (uri)
             m_uri = uri;
@@ -426,6 +433,28 @@ private:
         platform::AtWriteStep(platform::WriteStep::Fill, m_folder->Dir(), m_private, m_target);
     }
 
+public:
+    // The settings a job leaves behind are the next print's: they name the file the user chose
+    // (or name none, as before), never the program's own file of this job, which is gone.
+    void Restore(wxPrintData& data) const
+    {
+        if (m_uri.empty())
+            return;
+        auto* native = dynamic_cast<wxGtkPrintNativeData*>(data.GetNativeData());
+        GtkPrintSettings* config = native ? native->GetPrintConfig() : nullptr;
+        if (!config)
+            return;
+        const char* now = gtk_print_settings_get(config, GTK_PRINT_SETTINGS_OUTPUT_URI);
+        if (!now || m_uri != now)
+            return;
+        if (m_chosenUri)
+            gtk_print_settings_set(config, GTK_PRINT_SETTINGS_OUTPUT_URI, m_chosenUri->c_str());
+        else
+            gtk_print_settings_unset(config, GTK_PRINT_SETTINGS_OUTPUT_URI);
+        data.ConvertFromNative();
+    }
+
+private:
     // The job's settings name the program's own file as the one to write.
     void Redirect(GtkPrintSettings* settings)
     {
@@ -491,6 +520,8 @@ private:
     std::optional<PrivateFolder> m_folder; // where the job writes its file instead
     std::string m_private;  // the job's file in it
     std::string m_uri;      // the job's file, as its settings name it
+    std::optional<std::string> m_chosenUri; // the file the settings named before (none: unset)
+    platform::ConfirmedTarget m_confirmed;  // the file the user chose to replace, or the free name
     std::string m_refusal;  // why the file is not printed into (a file the program is using)
     bool m_declined = false; // the user kept the file of that name
 
@@ -529,7 +560,10 @@ PrintResult RunPrintJob(wxPrinterBase& printer, wxWindow* parent, wxPrintout& pr
 #if defined(__WXGTK__) && wxUSE_GTKPRINT
         DesktopFileGuard guard;
         std::string unwritten;
-        if (guard.End(printer.Print(parent, &printout, prompt), unwritten))
+        const bool ended = guard.End(printer.Print(parent, &printout, prompt), unwritten);
+        // The next print's dialog offers what the user chose, never the job's own file.
+        guard.Restore(printer.GetPrintDialogData().GetPrintData());
+        if (ended)
             result = PrintResult::Printed;
         else if (guard.Declined())
             result = PrintResult::Cancelled;

@@ -8,14 +8,18 @@
 namespace gui
 {
 
-bool MayReplace(const std::filesystem::path& path)
+platform::ConfirmedTarget MayReplace(const std::filesystem::path& path)
 {
     if (!platform::MayWriteTarget(path))
-        return false;
+        return {};
+    // What the name holds as the question is put is what the answer is about.
+    platform::ConfirmedTarget confirmed(path);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
-        return true;
-    return AskReplace(path);
+        return confirmed;
+    if (!AskReplace(path))
+        return {};
+    return confirmed;
 }
 
 bool AskReplace(const std::filesystem::path& path)

@@ -2,6 +2,7 @@
 
 #include "platform/FolderEntry.h"
 #include "platform/Platform.h"
+#include "platform/PlainFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -227,6 +229,38 @@ fs::path DescriptorPath(int fd)
     return fs::path("/proc/self/fd") / std::to_string(fd);
 }
 
+// Whether the file is a database open in this program, whatever the check counts.
+bool OpenHere(const FileId& id)
+{
+    std::lock_guard<std::mutex> lock(Guard());
+    for (const auto& [connection, open] : Notes())
+        if (RelationOf(id, open.file, open.id) == 1)
+            return true;
+    return false;
+}
+
+// What the open plain file fd is of the program's own kinds, told by its first bytes: "a
+// database file", "an owner mark of Corvath", "a state file of Corvath"; empty for anything else.
+std::string OwnKindAt(int fd)
+{
+    static const char kDatabase[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                       'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    static const std::string_view kOwnerStamp = "corvath owner stamp ";
+    static const std::string_view kStateFile = "VORNEX-STATE\n";
+    char head[32] = {};
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    if (got < 0)
+        return {};
+    const std::string_view text(head, static_cast<std::size_t>(got));
+    if (text.size() >= sizeof kDatabase && std::memcmp(head, kDatabase, sizeof kDatabase) == 0)
+        return "a database file";
+    if (text.substr(0, kOwnerStamp.size()) == kOwnerStamp)
+        return "an owner mark of Corvath";
+    if (text.substr(0, kStateFile.size()) == kStateFile)
+        return "a state file of Corvath";
+    return {};
+}
+
 } // namespace
 
 std::string OpenFileInUseReason(int fd, const fs::path& shown, const fs::path& reached,
@@ -271,6 +305,13 @@ std::string OpenFileInUseReason(int fd, const fs::path& shown, const fs::path& r
     if (HoldsJournalAt(fd))
         return Refusal(shown, "a journal file of a database (it holds a database engine's "
                               "journal)");
+    // A file with other names is written in place: never when it is a database (closed, named
+    // otherwise) or another file of the program's own kinds, told by what it holds. The database
+    // that a compaction rewrites by design is the one exception.
+    if (info.st_nlink > 1 && !(files == InUse::ButOpenDatabases && OpenHere(id)))
+        if (const std::string kind = OwnKindAt(fd); !kind.empty())
+            return Refusal(shown, "another name (a hard link) of " + kind +
+                                      ": a write would go into that file itself");
     return {};
 }
 
@@ -362,6 +403,11 @@ std::string FileInUseReason(const fs::path& target, InUse files)
         return reason;
     if (entry.FollowLinks() != 0)
         return {};
+    // Only a plain file is written: a named pipe, a socket or a device is refused by what it is
+    // (looked at, never opened). A folder is told as such by the writers themselves.
+    if (struct stat st; entry.Status(st) && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) &&
+                        !S_ISLNK(st.st_mode))
+        return NotPlainFileText(target, st.st_mode, true);
     return EntryInUseReason(entry, target, files);
 }
 

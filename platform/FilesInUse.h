@@ -5,7 +5,10 @@
 // journal of any existing database file, open or not (a file made there would be taken for that
 // database's journal when it is next opened), and a file that holds a database engine's journal
 // by whatever name it is reached (a hard link to another program's write-ahead log: only its
-// content tells it, and writing it would lose the changes it holds). The writer itself
+// content tells it, and writing it would lose the changes it holds), and a file with other names
+// (written in place) that holds a database, an owner mark or a state file of the program's, told
+// by its first bytes. A name that holds no plain file (a named pipe, a socket, a device) is refused
+// by what it is (platform/PlainFile.h), looked at and never opened. The writer itself
 // (platform/OutputFile.h) asks this before it writes anything; dialogs may ask first to keep their
 // question from being put.
 //

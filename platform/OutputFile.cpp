@@ -2,6 +2,7 @@
 #include "platform/FieldText.h"
 #include "platform/FilesInUse.h"
 #include "platform/FolderEntry.h"
+#include "platform/PlainFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -185,10 +186,11 @@ AcceptReplaced MayGiveUp(const FolderEntry& in, bool links, InUse files = InUse:
 {
     return [&in, links, files](int, const std::string& name, const struct stat& st)
     {
-        if (S_ISDIR(st.st_mode))
-            return false;
         if (S_ISLNK(st.st_mode))
             return links;
+        // A folder, a named pipe, a socket, a device: never the program's to give up.
+        if (!S_ISREG(st.st_mode))
+            return false;
         FolderEntry there;
         return there.OpenBeside(in, name) == 0 &&
                EntryInUseReason(there, there.Path(), files).empty();
@@ -258,6 +260,117 @@ int PutNewFile(const FolderEntry& entry, std::string_view text)
 }
 
 } // namespace
+
+// ---- the file the user confirmed ----
+
+namespace
+{
+
+std::string ConfirmationKey(const fs::path& target)
+{
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(target, ec);
+    return (ec ? target : absolute).lexically_normal().string();
+}
+
+// The confirmations this thread holds, the latest last.
+std::vector<const ConfirmedTarget*>& Confirmations()
+{
+    thread_local std::vector<const ConfirmedTarget*> held;
+    return held;
+}
+
+} // namespace
+
+ConfirmedTarget::ConfirmedTarget(const fs::path& target)
+    : m_target(ConfirmationKey(target)), m_held(true)
+{
+    struct stat st;
+    if (::stat(m_target.c_str(), &st) == 0)
+    {
+        m_existed = true;
+        m_reached = KeyOf(st);
+    }
+    if (::lstat(m_target.c_str(), &st) == 0)
+    {
+        m_nameExisted = true;
+        m_named = KeyOf(st);
+    }
+    Confirmations().push_back(this);
+}
+
+ConfirmedTarget::~ConfirmedTarget()
+{
+    auto& held = Confirmations();
+    for (auto it = held.begin(); it != held.end(); ++it)
+        if (*it == this)
+        {
+            held.erase(it);
+            break;
+        }
+}
+
+ConfirmedTarget::ConfirmedTarget(ConfirmedTarget&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+ConfirmedTarget& ConfirmedTarget::operator=(ConfirmedTarget&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    auto& held = Confirmations();
+    // This one's note goes; the other's note is this one's from now on, in its place.
+    for (auto it = held.begin(); it != held.end(); ++it)
+        if (*it == this)
+        {
+            held.erase(it);
+            break;
+        }
+    for (auto& note : held)
+        if (note == &other)
+            note = this;
+    m_target = std::move(other.m_target);
+    m_held = other.m_held;
+    m_existed = other.m_existed;
+    m_nameExisted = other.m_nameExisted;
+    m_reached = other.m_reached;
+    m_named = other.m_named;
+    other.m_held = false;
+    other.m_target.clear();
+    return *this;
+}
+
+void ConfirmedTarget::Written(const FileKey& file) const
+{
+    // A name that was no link holds the file written itself.
+    if (!m_nameExisted || m_named == m_reached)
+    {
+        m_nameExisted = true;
+        m_named = file;
+    }
+    m_existed = true;
+    m_reached = file;
+}
+
+const ConfirmedTarget* ConfirmationOf(const fs::path& target)
+{
+    const auto& held = Confirmations();
+    if (held.empty() || target.empty())
+        return nullptr;
+    const std::string key = ConfirmationKey(target);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        if ((*it)->Target() == key)
+            return *it;
+    return nullptr;
+}
+
+std::string NotConfirmedText(const fs::path& target)
+{
+    return "Cannot write to\n" + target.string() +
+           "\nThe name no longer holds the file you chose to replace: another file (or a link) "
+           "was put there meanwhile. It was left as it is and nothing was written. Try again.";
+}
 
 fs::path PartialFileName(const fs::path& target)
 {
@@ -1060,6 +1173,21 @@ int PutInPlace(int held, const fs::path& partial, const fs::path& target, std::s
     const std::string from = partial.filename().string();
     struct stat there;
     const bool exists = entry.Status(there);
+    if (exists && !S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode) && !S_ISDIR(there.st_mode))
+    {
+        if (reason)
+            *reason = NotPlainFileText(target, there.st_mode, true);
+        return kNotPlainFile;
+    }
+    // The name holds what the user confirmed (the link itself, for a link), or still nothing.
+    const ConfirmedTarget* confirmed = ConfirmationOf(target);
+    if (confirmed && (exists != confirmed->NameExisted() ||
+                      (exists && KeyOf(there) != confirmed->Named())))
+    {
+        if (reason)
+            *reason = NotConfirmedText(target);
+        return kNameChanged;
+    }
     if (exists)
     {
         if (S_ISDIR(there.st_mode))
@@ -1079,6 +1207,9 @@ int PutInPlace(int held, const fs::path& partial, const fs::path& target, std::s
                                   &left)
                : PlaceNewAt(entry.Dir(), from, entry.Name(), held, accept, &left);
     NoteLeft(entry, left);
+    struct stat placed;
+    if (error == 0 && confirmed && ::fstat(held, &placed) == 0)
+        confirmed->Written(KeyOf(placed));
     return error;
 }
 
@@ -1293,6 +1424,8 @@ bool OutputFile::DoOpen(const fs::path& target, Replace replace, OwnKind keep)
     m_error = 0;
     m_refusal.clear();
     m_own = false;
+    m_confirmed = nullptr;
+    m_asked = target;
     m_target = target;
     if (target.empty())
         return Failed(ENOENT);
@@ -1324,6 +1457,20 @@ bool OutputFile::DoOpen(const fs::path& target, Replace replace, OwnKind keep)
     const bool exists = m_entry.Status(st);
     if (exists && S_ISLNK(st.st_mode)) // a link put there since it was followed
         return Failed(kNameChanged);
+    // Only a plain file is written: anything else is refused by what it is, before it is opened.
+    if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return Refuse(kNotPlainFile, NotPlainFileText(target, st.st_mode, true));
+    // The file the user confirmed, and no other: what the name holds now must be what it held
+    // when the question was answered.
+    m_confirmed = ConfirmationOf(target);
+    if (m_confirmed && (exists != m_confirmed->Existed() ||
+                        (exists && KeyOf(st) != m_confirmed->Reached())))
+        return Refuse(kNameChanged, NotConfirmedText(target));
+    // A file the program keeps, found under another name of some file: replaced only when it is
+    // the program's own kind; anything else (a closed database's second name) is kept beside.
+    if (exists && m_keep && S_ISREG(st.st_mode) && st.st_nlink > 1 &&
+        !MayGiveUpKept(m_entry.Name()))
+        return Refuse(kNotOwnFile, KeptText(m_target));
     if (exists)
     {
         std::string reason;
@@ -1338,8 +1485,8 @@ bool OutputFile::DoOpen(const fs::path& target, Replace replace, OwnKind keep)
         if (m_keep && !MayGiveUpKept(m_entry.Name()))
             return Refuse(kNotOwnFile, KeptText(m_target));
     }
-    // A device, or a file with other names (hard links), is written in place.
-    bool inPlace = exists && (!S_ISREG(st.st_mode) || st.st_nlink > 1);
+    // A file with other names (hard links) is written in place.
+    bool inPlace = exists && st.st_nlink > 1;
 
     int fd = -1;
     if (!inPlace)
@@ -1386,10 +1533,25 @@ int OutputFile::OpenInPlace(const fs::path& shown)
         Failed(errno == ELOOP ? kNameChanged : errno);
         return -1;
     }
-    // Writes wait as a plain open's would.
-    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     struct stat st;
     int error = ::fstat(fd, &st) == 0 ? 0 : errno;
+    // Only a plain file is written (a named pipe put there since it was looked at included).
+    if (error == 0 && !S_ISREG(st.st_mode))
+    {
+        ::close(fd);
+        Refuse(kNotPlainFile, NotPlainFileText(shown, st.st_mode, true));
+        return -1;
+    }
+    // The very file confirmed, and no other.
+    if (error == 0 && m_confirmed &&
+        (!m_confirmed->Existed() || KeyOf(st) != m_confirmed->Reached()))
+    {
+        ::close(fd);
+        Refuse(kNameChanged, NotConfirmedText(shown));
+        return -1;
+    }
+    // Writes wait as a plain open's would.
+    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (error == 0)
         if (std::string reason = OpenFileInUseReason(fd, shown, m_entry.Path());
             !reason.empty())
@@ -1404,7 +1566,7 @@ int OutputFile::OpenInPlace(const fs::path& shown)
         Refuse(kNotOwnFile, KeptText(m_target));
         return -1;
     }
-    if (error == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)
+    if (error == 0 && ::ftruncate(fd, 0) != 0)
         error = errno;
     if (error != 0)
     {
@@ -1439,6 +1601,8 @@ bool OutputFile::OpenOwn(const fs::path& target)
         return Failed(errno);
     // Only a plain file of one name that the program wrote there is replaced; nothing is
     // written through a link.
+    if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode))
+        return Refuse(kNotPlainFile, NotPlainFileText(target, st.st_mode, true));
     if (exists && m_markOwned)
         return Refuse(EEXIST, NotOwnText(target));
     if (exists && !WrittenByProgramAt(m_entry.Dir(), m_entry.Name(), &st))
@@ -1537,7 +1701,12 @@ int OutputFile::Commit()
             if (error == 0 || !left.empty())
                 m_temporary.clear();
             if (error == 0)
+            {
                 m_written = StampOfStat(written);
+                // The file written is the one confirmed from now on.
+                if (const ConfirmedTarget* confirmed = ConfirmationOf(m_asked))
+                    confirmed->Written(KeyOf(written));
+            }
             else if (m_own && (error == EEXIST || error == kNameChanged))
             {
                 m_refusal = NotOwnText(m_target);
@@ -1666,6 +1835,8 @@ std::string FileErrorMessage(int errorNumber, bool saving, const std::string& pa
         text = saving ? "Unable to write to %1, it is read-only or opened by someone else."
                       : "Unable to read from %1, it is opened by someone else.";
         break;
+    case kNotPlainFile:
+        return NotPlainFileText(path, saving);
     case kNotOwnFile:
         if (saving)
             return NotOwnText(path);

@@ -27,9 +27,19 @@
 // hard link, a file of someone else's) is refused (Error() kNotOwnFile) and left as it is.
 //
 // A target that is a link is written through the link (the link stays). A target that is not a
-// plain file (a device) or that has other names (hard links), and a plain file in a folder that
-// admits no new file, are written in place; then a failure cannot give back what the file held,
-// but it is still reported.
+// plain file (a named pipe, a socket, a device) is refused by name (kNotPlainFile,
+// platform/PlainFile.h) before anything opens it: nothing ever waits for a pipe's other end. A
+// target that has other names (hard links), and a plain file in a folder that admits no new
+// file, are written in place; then a failure cannot give back what the file held, but it is
+// still reported. A file with other names is never written into when it holds a database (or
+// another file of the program's own kinds, FilesInUse.h): that is refused by name (kInUse).
+//
+// A replace writes only into the file the user confirmed: the caller who asked the question holds
+// a ConfirmedTarget (the file's identity, device and inode, taken at the question) while it
+// writes, and every write of that name in the same thread checks it at the open: another file
+// found under the name by then (or one that takes it before the new file does) is refused
+// (kNameChanged) and left as it is; a name that held nothing when it was asked about must still
+// hold nothing.
 //
 // The writer checks the file it writes, whatever names lead to it and however they change while
 // it writes: every step of one write is done relative to the folder of the target, opened once
@@ -69,6 +79,7 @@
 
 #include "platform/FilesInUse.h"
 #include "platform/FolderEntry.h"
+#include "platform/PlainFile.h"
 
 namespace platform
 {
@@ -102,6 +113,48 @@ struct FileStamp
     long long size = 0, changedSeconds = 0, changedNanoseconds = 0;
     bool operator==(const FileStamp&) const = default;
 };
+
+// The file the user confirmed a write may replace, as it was when the question was answered: the
+// name asked about and the identity of what it held (device and inode, through links, and of the
+// name itself), or that it held nothing. While it lives, the writes of this thread to that name
+// (OutputFile, PutInPlace) write only into that very file, or into the free name.
+class ConfirmedTarget
+{
+public:
+    ConfirmedTarget() = default; // nothing confirmed: no write may go on
+    explicit ConfirmedTarget(const std::filesystem::path& target);
+    ~ConfirmedTarget();
+    ConfirmedTarget(ConfirmedTarget&& other) noexcept;
+    ConfirmedTarget& operator=(ConfirmedTarget&& other) noexcept;
+    ConfirmedTarget(const ConfirmedTarget&) = delete;
+    ConfirmedTarget& operator=(const ConfirmedTarget&) = delete;
+
+    // Whether a write may go on (the user confirmed, or nothing was there to be asked about).
+    explicit operator bool() const { return m_held; }
+    const std::filesystem::path& Target() const { return m_target; }
+    bool Existed() const { return m_existed; }
+    bool NameExisted() const { return m_nameExisted; }
+    // The file the name led to (links followed) and the entry of the name itself (no link
+    // followed) when the question was answered.
+    const FileKey& Reached() const { return m_reached; }
+    const FileKey& Named() const { return m_named; }
+    // A write that succeeded gave the name a new file (`file`): that one is the confirmed file
+    // from then on (a link at the name stays the link confirmed).
+    void Written(const FileKey& file) const;
+
+private:
+    std::filesystem::path m_target; // absolute, spelled without "." and ".."
+    bool m_held = false;
+    mutable bool m_existed = false, m_nameExisted = false;
+    mutable FileKey m_reached, m_named;
+};
+
+// The confirmation this thread holds for writing `target` (the latest one of that name), or null.
+const ConfirmedTarget* ConfirmationOf(const std::filesystem::path& target);
+
+// The refusal of a write whose name holds, at the open, another file than the one the user
+// confirmed (or a file where there was none).
+std::string NotConfirmedText(const std::filesystem::path& target);
 
 class OutputFile
 {
@@ -169,6 +222,8 @@ private:
     std::string m_refusal;
     FolderEntry m_entry; // the name written, its folder held open
     OwnKind m_keep;      // set for a file the program keeps: what it recognises as its own
+    const ConfirmedTarget* m_confirmed = nullptr; // the file the user confirmed, while opening
+    std::filesystem::path m_asked;                // the target as the caller named it
     bool m_own = false;       // a file of the program's own folder: replaced only as checked
     bool m_markOwned = false; // a new file marked as this process's (Replace::NewOwnedFile)
     bool m_replaced = false;  // the name held a file when it was checked: this one

@@ -1,6 +1,7 @@
 #include "app/core/ReportFiles.h"
 
 #include "platform/OutputFile.h"
+#include "platform/PlainFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -72,12 +73,17 @@ bool ReportFileOwner::Closed()
 bool ReadTextFile(const fs::path& path, std::string& text)
 {
     text.clear();
-    std::ifstream in(path, std::ios::binary);
+    // Only a plain file, never waited for (a named pipe's open would wait for its writer).
+    std::FILE* in = platform::OpenPlainForReading(path);
     if (!in)
         return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
+    char chunk[65536];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
+        text.append(chunk, got);
+    const bool read = !std::ferror(in);
+    std::fclose(in);
+    if (!read)
+        return false;
     // Text mode: a CR before a line end is not part of the text.
     std::string out;
     out.reserve(text.size());
@@ -90,7 +96,7 @@ bool ReadTextFile(const fs::path& path, std::string& text)
 
 CopyResult CopyTextFile(const fs::path& from, const fs::path& to, int* errorNumber)
 {
-    std::FILE* in = std::fopen(from.c_str(), "rb");
+    std::FILE* in = platform::OpenPlainForReading(from);
     if (!in)
         return CopyResult::InputError;
     // A file copied onto itself (by this path, another spelling or a link) stays as it is:

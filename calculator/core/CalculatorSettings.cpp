@@ -3,6 +3,7 @@
 #include "platform/FieldText.h"
 #include "platform/LineInput.h"
 #include "platform/OutputFile.h"
+#include "platform/PlainFile.h"
 #include "vornex/FuelModelNames.h"
 
 #include <cfloat>
@@ -85,10 +86,9 @@ LoadResult LoadSettings(const std::filesystem::path& file, CalculatorSettings& s
 {
     // Read by the line reader of every text file: a line ends at LF, CR LF or CR alone, and a
     // byte-order mark an editor put before the first line is no fuel model.
-    std::error_code ec;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(
-        std::filesystem::is_directory(file, ec) ? nullptr : std::fopen(file.string().c_str(), "rb"),
-        &std::fclose);
+    // Only a plain file is read, and never waited for (a named pipe's open would wait).
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform::OpenPlainForReading(file),
+                                                             &std::fclose);
     if (!in)
         return {};
     return LoadFrom(in.get(), settings);

@@ -274,6 +274,7 @@ bool CCandidatesView::Export(const std::filesystem::path& chosen)
         return false;
     std::filesystem::path path = chosen;
     corvath::CAppState& app = corvath::AppState();
+    platform::ConfirmedTarget confirmed; // the file the user chose to replace, while it is written
     if (path.empty())
     {
         wxFileDialog dialog(GetFrame(), "Export", wxString::FromUTF8(app.DialogFolder().string()),
@@ -283,7 +284,8 @@ bool CCandidatesView::Export(const std::filesystem::path& chosen)
         path = std::filesystem::path(dialog.GetPath().utf8_string());
         if (!path.has_extension())
             path += ".csv";
-        if (!gui::MayReplace(path))
+        confirmed = gui::MayReplace(path);
+        if (!confirmed)
             return false;
         app.SetLastFolder(path.string());
     }

@@ -343,7 +343,8 @@ void CDPFrame::SaveReportAs()
     std::filesystem::path path(dialog.GetPath().utf8_string());
     if (!path.has_extension())
         path += ".txt";
-    if (!gui::MayReplace(path))
+    const platform::ConfirmedTarget confirmed = gui::MayReplace(path);
+    if (!confirmed)
         return;
     view->SaveToFile(path);
     app.SetLastFolder(path.string());
@@ -355,7 +356,8 @@ void CDPFrame::OnCommand(wxCommandEvent& event)
     { return [pane](graphs::Canvas& c, const graphs::Rect& r) { pane->DrawGraph(c, r); }; };
     auto save = [this](CDPGraphPane* pane)
     {
-        const std::filesystem::path path = graphs::AskImagePath(this);
+        platform::ConfirmedTarget confirmed; // the file chosen, while it is written
+        const std::filesystem::path path = graphs::AskImagePath(this, confirmed);
         if (!path.empty())
             SaveGraph(pane, path);
     };

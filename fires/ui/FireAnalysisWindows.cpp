@@ -470,7 +470,9 @@ void CFireStatFrame::SaveReportAs()
                         "report.txt", "Text files (*.txt)|*.txt|All files (*.*)|*.*", wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    if (!gui::MayReplace(std::filesystem::path(dialog.GetPath().utf8_string())))
+    const platform::ConfirmedTarget confirmed =
+        gui::MayReplace(std::filesystem::path(dialog.GetPath().utf8_string()));
+    if (!confirmed)
         return;
     doc->OnSaveDocument(dialog.GetPath());
 }
@@ -511,7 +513,8 @@ void CFireStatFrame::OnCommand(wxCommandEvent& event)
         break;
     case ID_SAVE_GRAPH:
     {
-        const std::filesystem::path path = graphs::AskImagePath(this);
+        platform::ConfirmedTarget confirmed; // the file chosen, while it is written
+        const std::filesystem::path path = graphs::AskImagePath(this, confirmed);
         if (!path.empty())
             SaveGraph(path);
         break;
@@ -767,7 +770,8 @@ void CCumulativeFrame::OnCommand(wxCommandEvent& event)
     case ID_SAVE_BARS:
     case ID_SAVE_PERCENTILES:
     {
-        const std::filesystem::path path = graphs::AskImagePath(this);
+        platform::ConfirmedTarget confirmed; // the file chosen, while it is written
+        const std::filesystem::path path = graphs::AskImagePath(this, confirmed);
         if (!path.empty())
             SaveGraph(event.GetId() == ID_SAVE_BARS ? m_bars : m_percentiles, path);
         break;

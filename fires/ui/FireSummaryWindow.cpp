@@ -117,7 +117,8 @@ void CFireSumView::SaveAs()
 {
     if (!m_pSummary)
         return;
-    const auto path = graphs::AskImagePath(GetFrame());
+    platform::ConfirmedTarget confirmed; // the file chosen, while it is written
+    const auto path = graphs::AskImagePath(GetFrame(), confirmed);
     if (path.empty())
         return;
     graphs::SaveDrawingToFile(path, {800, 600},

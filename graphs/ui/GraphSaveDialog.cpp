@@ -87,7 +87,8 @@ void SaveGraphImageAs(wxWindow* parent, const graphs::Drawing& draw)
     CGraphSaveDialog size(parent);
     if (size.ShowModal() != wxID_OK)
         return;
-    const std::filesystem::path path = graphs::AskImagePath(parent);
+    platform::ConfirmedTarget confirmed; // the file chosen, while it is written
+    const std::filesystem::path path = graphs::AskImagePath(parent, confirmed);
     if (path.empty())
         return;
     graphs::SaveDrawingToFile(path, {size.m_nWidth, size.m_nHeight}, draw);

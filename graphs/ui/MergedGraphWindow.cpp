@@ -156,7 +156,8 @@ void CMergedView::SaveGraphAs()
 {
     if (!m_graph)
         return;
-    const std::filesystem::path path = graphs::AskImagePath(GetFrame());
+    platform::ConfirmedTarget confirmed; // the file chosen, while it is written
+    const std::filesystem::path path = graphs::AskImagePath(GetFrame(), confirmed);
     if (!path.empty())
         SaveGraphTo(path.string());
 }

@@ -90,7 +90,8 @@ const winds::WindRoseData& CWindRoseView::Rose() const
 
 void CWindRoseView::SaveAs()
 {
-    const std::filesystem::path path = graphs::AskImagePath(GetFrame());
+    platform::ConfirmedTarget confirmed; // the file chosen, while it is written
+    const std::filesystem::path path = graphs::AskImagePath(GetFrame(), confirmed);
     if (path.empty())
         return;
     graphs::SaveDrawingToFile(path, {800, 600}, DrawingOf(Rose()));

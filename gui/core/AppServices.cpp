@@ -1,6 +1,10 @@
 #include "AppServices.h"
 
 #include "platform/Platform.h"
+#include "platform/PlainFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -114,6 +118,21 @@ std::filesystem::path AbsolutePath(const std::filesystem::path& path)
     return ec ? path : absolute.lexically_normal();
 }
 
+namespace
+{
+
+// Whether the plain file at path can be read: opened (never waiting) and closed again.
+bool Readable(const std::filesystem::path& path)
+{
+    const int fd = platform::OpenPlainFile(path, O_RDONLY);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
 StartDatabase ChooseStartDatabase(const std::filesystem::path& commandLine,
                                   const std::filesystem::path& mostRecent)
 {
@@ -121,7 +140,7 @@ StartDatabase ChooseStartDatabase(const std::filesystem::path& commandLine,
     if (commandLine.empty())
     {
         const std::filesystem::path recent = AbsolutePath(mostRecent);
-        if (!recent.empty() && std::ifstream(recent).good())
+        if (!recent.empty() && Readable(recent))
             start.path = recent;
         return start;
     }
@@ -129,14 +148,20 @@ StartDatabase ChooseStartDatabase(const std::filesystem::path& commandLine,
     std::error_code ec;
     const bool exists = std::filesystem::exists(named, ec);
     const bool folder = exists && std::filesystem::is_directory(named, ec);
-    if (exists && !folder && std::ifstream(named).good())
+    // Looked at before it is opened: a named pipe's open would wait for another program.
+    mode_t mode = 0;
+    const bool plain =
+        exists && !folder && platform::PlainFileStatus(named, &mode) != platform::kNotPlainFile;
+    if (plain && Readable(named))
     {
         start.path = named;
         return start;
     }
-    const std::string cause = !exists ? "The file does not exist."
-                              : folder ? "It is a folder, not a database file."
-                                       : "The file cannot be read.";
+    const std::string cause =
+        !exists  ? "The file does not exist."
+        : folder ? "It is a folder, not a database file."
+        : !plain ? "It is " + platform::KindOfFile(mode) + ", not a plain file: no database."
+                 : "The file cannot be read.";
     start.problem = "Error: Could not open the database named on the command line:\n" +
                     named.string() + "\n" + cause;
     return start;

@@ -335,7 +335,9 @@ void CDiurnalView::SaveGraph()
     wxString path = dialog.GetPath();
     if (path.AfterLast('/').Find('.') == wxNOT_FOUND)
         path += "." + U(app.GetImageExtension());
-    if (!gui::MayReplace(std::filesystem::path(path.utf8_string())))
+    const platform::ConfirmedTarget confirmed =
+        gui::MayReplace(std::filesystem::path(path.utf8_string()));
+    if (!confirmed)
         return;
     if (SaveDiurnalGraphImage(m_graphInput, path))
     {
@@ -354,7 +356,9 @@ void CDiurnalView::SaveReport()
     wxString path = dialog.GetPath();
     if (path.AfterLast('/').Find('.') == wxNOT_FOUND)
         path += ".txt";
-    if (!gui::MayReplace(std::filesystem::path(path.utf8_string())))
+    const platform::ConfirmedTarget confirmed =
+        gui::MayReplace(std::filesystem::path(path.utf8_string()));
+    if (!confirmed)
         return;
     wxBusyCursor busy;
     // Written whole or not at all: a file the disk cannot take whole is not left behind.

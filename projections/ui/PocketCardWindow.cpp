@@ -104,7 +104,8 @@ bool CPocketCardView::SaveImage(const std::filesystem::path& path, graphs::Size 
 
 void CPocketCardView::OnFileSaveAs()
 {
-    const std::filesystem::path path = graphs::AskImagePath(GetFrame());
+    platform::ConfirmedTarget confirmed; // the file chosen, while it is written
+    const std::filesystem::path path = graphs::AskImagePath(GetFrame(), confirmed);
     if (path.empty())
         return;
     SaveImage(path, kPocketCardImageSize);

@@ -15,6 +15,7 @@
 #include "platform/Headless.h"
 #include "platform/OutputFile.h"
 #include "tests/support/ended_process.h"
+#include "tests/support/no_wait.h"
 #include "vornex/Vornex.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include <random>
 #include <set>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -253,6 +255,25 @@ TEST(StartDatabase, NamedFileOrMostRecent)
         EXPECT_EQ(start.problem, "Error: Could not open the database named on the command line:\n" +
                                      c.named.lexically_normal().string() + "\n" + c.cause);
     }
+
+    // A named pipe, named or the most recent, is looked at and never opened (its open would wait
+    // for another program; its other end is never opened here): named, it is said as such.
+    const fs::path pipe = folder.path / "pipe.cvr";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    ASSERT_TRUE(testsupport::EndsWithoutWaiting(
+        [&]
+        {
+            start = ChooseStartDatabase(pipe, db);
+            EXPECT_EQ(start.path, fs::path());
+            EXPECT_EQ(start.problem,
+                      "Error: Could not open the database named on the command line:\n" +
+                          pipe.string() + "\nIt is a named pipe (FIFO), not a plain file: no "
+                                          "database.");
+            start = ChooseStartDatabase("", pipe);
+            EXPECT_EQ(start.path, fs::path());
+            EXPECT_EQ(start.problem, "");
+        },
+        {pipe}));
 
     // A relative name is taken against the working folder of the start and kept whole.
     const fs::path before = fs::current_path();
@@ -700,4 +721,58 @@ TEST(AbandonedFiles, OnlyTheProgramsOwnLeftOversGo)
     for (const auto& [name, bytes] : before)
         expected.insert(name);
     EXPECT_EQ(names, expected);
+}
+
+// An image and the fire shapefile, given a named pipe (or a link to one) or a second name (a hard
+// link) of a closed database as their file: refused by what it is before anything opens it (the
+// pipe's other end is never opened: nothing waited), and the database keeps every byte.
+TEST(WriteTargets, ImagesAndShapefilesRefuseAPipeAndASecondNameOfADatabase)
+{
+    TempFolder dir;
+    const fs::path database = dir.path / "Demo.cvr";
+    fs::copy_file(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr", database);
+    const fs::path closed = dir.path / "Closed.cvr";
+    fs::copy_file(fs::path(CORVATH_PROGRAM_DIR) / "demo" / "Corvath Demo.cvr", closed);
+    const std::string closedBytes = ReadFile(closed);
+    platform::ScopedHeadless ui;
+    ui.services.SetProgramFolder(CORVATH_PROGRAM_DIR);
+    const fs::path pipe = dir.path / "pipe.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    fs::create_symlink(pipe, dir.path / "Fires.shp");
+    fs::create_hard_link(closed, dir.path / "graph.png");
+    fs::create_hard_link(closed, dir.path / "Other.shp");
+
+    CCorvathDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(database));
+    ASSERT_TRUE(testsupport::EndsWithoutWaiting(
+        [&]
+        {
+            EXPECT_EQ(graphs::WriteImageFileError(wxImage(40, 30), pipe), platform::kNotPlainFile);
+            EXPECT_NE(graphs::SaveImageFailedText(platform::kNotPlainFile, pipe)
+                          .find("It is a named pipe (FIFO), not a plain file"),
+                      std::string::npos);
+            EXPECT_EQ(graphs::WriteImageFileError(wxImage(40, 30), dir.path / "graph.png"),
+                      platform::kInUse);
+            exchange::FireExportOptions options;
+            options.fields = {1, 2};
+            for (const char* name : {"Fires.shp", "Other.shp"})
+            {
+                SCOPED_TRACE(name);
+                const exchange::FireExportResult result = exchange::ExportFireShapefile(
+                    *doc.m_pDatabase, {}, options, (dir.path / name).string());
+                EXPECT_FALSE(result.ok);
+                EXPECT_NE(result.message.find(std::string(name) == "Fires.shp"
+                                                  ? "not a plain file"
+                                                  : "another name (a hard link) of a database"),
+                          std::string::npos)
+                    << result.message;
+            }
+        },
+        {pipe}));
+    doc.OnCloseDocument();
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_symlink(dir.path / "Fires.shp"));
+    EXPECT_EQ(ReadFile(closed), closedBytes);
+    EXPECT_TRUE(fs::equivalent(closed, dir.path / "graph.png"));
+    EXPECT_TRUE(fs::equivalent(closed, dir.path / "Other.shp"));
 }

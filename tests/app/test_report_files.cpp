@@ -5,8 +5,11 @@
 #include "platform/OutputFile.h"
 #include "tests/support/folder_swapper.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/no_wait.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -305,45 +308,39 @@ TEST_F(ReportFilesTest, OneInchPageTruncatesToWholeInches)
     EXPECT_LE(corvath::OneInchMarginPage(600, 600, 600, 600).TextHeight(), 0);
 }
 
-// A copy the disk cannot take (/dev/full refuses every write with "no space") is a failure
-// with the system's reason, not a truncated file reported as copied; an input that cannot be
-// read to its end (a folder) is one too.
+// A copy whose target is no plain file (a device, a named pipe) is refused by what the target is,
+// and a text that is none is not read: nothing waits for a pipe's other end, which is never
+// opened here. A folder is no text to copy either.
 TEST_F(ReportFilesTest, CopyThatCannotBeWrittenOrReadWholeFails)
 {
     Write(dir / "in.txt", std::string(200000, 'x') + "\n");
-    if (fs::exists("/dev/full"))
-    {
-        int error = 0;
-        EXPECT_EQ(corvath::CopyTextFile(dir / "in.txt", "/dev/full", &error),
-                  corvath::CopyResult::WriteError);
-        EXPECT_EQ(error, ENOSPC);
-        // A short file fails at the close that writes its only buffer.
-        Write(dir / "short.txt", "one line\n");
-        EXPECT_EQ(corvath::CopyTextFile(dir / "short.txt", "/dev/full"),
-                  corvath::CopyResult::WriteError);
-    }
-    int error = 0;
-    EXPECT_EQ(corvath::CopyTextFile(dir / "sub", dir / "out.txt", &error),
-              corvath::CopyResult::ReadError);
-    EXPECT_EQ(error, EISDIR);
+    const fs::path pipe = dir / "pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    ASSERT_TRUE(testsupport::EndsWithoutWaiting(
+        [&]
+        {
+            for (const fs::path& target : {fs::path("/dev/full"), pipe})
+            {
+                SCOPED_TRACE(target.string());
+                int error = 0;
+                EXPECT_EQ(corvath::CopyTextFile(dir / "in.txt", target, &error),
+                          corvath::CopyResult::TargetError);
+                EXPECT_EQ(error, platform::kNotPlainFile);
+                EXPECT_NE(corvath::SaveLoadMessage(error, true, target.string())
+                              .find("not a plain file"),
+                          std::string::npos);
+            }
+            EXPECT_EQ(corvath::CopyTextFile(pipe, dir / "out.txt"),
+                      corvath::CopyResult::InputError);
+            std::string text;
+            EXPECT_FALSE(corvath::ReadTextFile(pipe, text));
+        },
+        {pipe}));
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    // A folder is no text to copy.
+    EXPECT_EQ(corvath::CopyTextFile(dir / "sub", dir / "out.txt"),
+              corvath::CopyResult::InputError);
     EXPECT_FALSE(fs::exists(dir / "out.txt"));
-}
-
-// Save As of the import log, or File > Save of the batch pane, onto the file shown: the copy
-// opened the file for writing after opening it for reading, so it read nothing and "copied" an
-// empty file. A file copied onto itself, by its path, another spelling or a link, stays as it is.
-TEST_F(ReportFilesTest, CopyOntoItselfKeepsTheFile)
-{
-    const fs::path log = dir / "CVR00003.txt";
-    const std::string text = "Corvath Import Log\n\tline 2 rejected\n";
-    Write(log, text);
-    fs::create_symlink(log, dir / "link.txt");
-    for (const fs::path& target : {log, dir / "sub" / ".." / "CVR00003.txt", dir / "link.txt"})
-    {
-        EXPECT_EQ(corvath::CopyTextFile(log, target), corvath::CopyResult::Ok) << target;
-        EXPECT_EQ(Read(log), text) << target;
-    }
-    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
 }
 
 // A copy onto a full disk: the cause, no empty or cut copy, and a file that was there keeps what

@@ -2571,6 +2571,41 @@ TEST_F(DesktopPrints, PrintToFileOverAFileAsksTheProgramsQuestion)
         ADD_FAILURE() << "left behind: " << entry.path().filename().string();
 }
 
+// The second Print to File of a process: its dialog offers the file the user chose the first time,
+// never the program's own file of the first job (a "pages.pdf" in a folder of the program's that is
+// gone by then, named through the program's descriptor), and printing there asks the program's
+// question about the user's file.
+TEST_F(DesktopPrints, TheSecondPrintToFileOffersTheUsersFileNeverTheProgramsOwn)
+{
+    const std::vector<PrintCommand> prints = ReportGraphAndCardPrints();
+    ASSERT_EQ(prints.size(), 3u);
+    const fs::path first = PrintedToFile(prints[0].frame, prints[0].id, "first", "pdf");
+    ASSERT_GT(printedtext::PageCount(first), 0);
+    const std::string printed = Read(first);
+    gchar* uri = g_filename_to_uri(first.c_str(), nullptr, nullptr);
+    const std::string chosen = uri ? uri : "";
+    g_free(uri);
+    for (const auto& print : {prints[0], prints[1]})
+    {
+        SCOPED_TRACE(print.what);
+        // No file given this time: the dialog shows what the last job left.
+        EXPECT_EQ(ApplicationPrintData().GetFilename().utf8_string().find("/proc/self/fd"),
+                  std::string::npos)
+            << ApplicationPrintData().GetFilename().utf8_string();
+        const int answered = desktop.Answered();
+        Front(print.frame);
+        headless.services.ClearMessages();
+        EXPECT_TRUE(wxtest::SendMenu(print.frame, print.id));
+        wxtest::Flush();
+        ASSERT_EQ(desktop.Answered(), answered + 1) << "no print dialog";
+        EXPECT_EQ(desktop.Offered().back(), chosen);
+        const auto& messages = headless.services.Messages();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages[0].text, first.string() + " already exists.\nDo you want to replace it?");
+        EXPECT_EQ(Read(first), printed);
+    }
+}
+
 // Print to File of the desktop's print dialog, given the open database, its write-ahead log or
 // the database through a link, is refused by name once the dialog has named the file: the job is
 // cancelled before a page is written, and the database opens afterwards with its rows (it became

@@ -586,3 +586,181 @@ TEST_F(ProgramStart, FirstPrintPreviewPrintsNoToolkitWarning)
     const std::string printed = finish();
     EXPECT_EQ(wxtest::ToolkitWarnings(printed), "");
 }
+
+namespace
+{
+
+// A mapped window at or below `window` that stands over `owner` (a question of its own).
+Window TransientOf(Display* display, Window window, Window owner)
+{
+    Window over = 0;
+    XWindowAttributes attributes{};
+    if (window != owner && XGetTransientForHint(display, window, &over) && over == owner &&
+        XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
+        return window;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = TransientOf(display, children[i], owner);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// In the desktop's print dialog, the file printer's row double-clicked once it is listed: chosen,
+// and the job printed into the file the dialog offers.
+void ChooseFilePrinter(Display* display, pid_t child)
+{
+    const Window dialog = WaitForWindow(display, child, "Print", "");
+    int x = 0, y = 0;
+    Window inside = 0;
+    XTranslateCoordinates(display, dialog, DefaultRootWindow(display), 0, 0, &x, &y, &inside);
+    // "Print to File", the first row of the list of printers.
+    if (!WaitForDrawing(display, x + 100, y + 86))
+        return;
+    for (int i = 0; i < 2; ++i)
+    {
+        XTestFakeMotionEvent(display, -1, x + 100, y + 86, CurrentTime);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    }
+    XFlush(display);
+}
+
+// A key pressed with Control held, as a user presses a shortcut.
+void PressControlKey(Display* display, KeySym key)
+{
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    XTestFakeKeyEvent(display, control, True, CurrentTime);
+    PressKey(display, key);
+    XTestFakeKeyEvent(display, control, False, CurrentTime);
+    XFlush(display);
+}
+
+// Waits (up to a minute, while `child` runs) until one of `files` is there and ends with
+// "%%EOF": that one (empty when none came).
+fs::path WaitForPrintedFile(pid_t child, const std::vector<fs::path>& files)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        for (const fs::path& file : files)
+        {
+            const std::string text = Read(file);
+            if (text.size() > 5 &&
+                text.find("%%EOF", text.size() > 64 ? text.size() - 64 : 0) != std::string::npos)
+                return file;
+        }
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child)
+            return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+}
+
+} // namespace
+
+// As a user prints twice into a file on a desktop: the workbench started on a copy of the demo
+// database, a statistics graph of the energy release component run from the climatology window,
+// then Ctrl+P and the desktop's print dialog answered with Enter (Print to File, the file it
+// offers), twice, each by the mouse and keys through the display. The second dialog offers the
+// file the first job wrote (printing there brings the program's own question "... already exists.
+// Do you want to replace it?", whose Escape keeps the file), never the program's own file of the
+// first job ("/proc/self/fd/<n>/pages.pdf", into which nothing could be printed, silently).
+TEST_F(ProgramStart, TheSecondPrintToFileOffersTheFileTheFirstOneWrote)
+{
+    if (!ProgramsBuilt())
+        GTEST_SKIP() << "the programs and the demo database have not been built";
+    // The desktop's printers: the file printer alone (no network printers to wait for), and its
+    // file in the start folder.
+    fs::create_directories(folder / ".config" / "gtk-3.0");
+    std::ofstream(folder / ".config" / "gtk-3.0" / "settings.ini")
+        << "[Settings]\ngtk-print-backends=file\n";
+    const ManagedDisplay screen("1280x1024x24", folder);
+    ASSERT_EQ(screen.problem, "");
+    const fs::path bin(CORVATH_PROGRAM_DIR);
+    fs::copy_file(bin / "demo" / "Corvath Demo.cvr", folder / "Start Demo.cvr");
+    int error = 0;
+    const pid_t child = Spawn({(bin / "corvath").string(), (folder / "Start Demo.cvr").string()},
+                              {"HOME=" + folder.string(), "DISPLAY=" + screen.name,
+                               "XDG_CONFIG_HOME=" + (folder / ".config").string(),
+                               "XDG_DOCUMENTS_DIR=" + folder.string()},
+                              folder, folder / "terminal.txt", -1, &error);
+    ASSERT_NE(child, 0) << std::strerror(error);
+    Display* display = XOpenDisplay(screen.name.c_str());
+    ASSERT_NE(display, nullptr);
+    const auto finish = [&]
+    {
+        if (const Window main = FindWindowNamed(display, DefaultRootWindow(display), "Corvath", ""))
+            SendClose(display, main);
+        int status = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool ended = false;
+        while (!(ended = waitpid(child, &status, WNOHANG) == child) &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!ended)
+        {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        XCloseDisplay(display);
+        return Read(folder / "terminal.txt");
+    };
+
+    const Window main = WaitForWindow(display, child, "Corvath", "Working Set");
+    ASSERT_NE(main, 0u) << finish();
+    int left = 0, top = 0;
+    Window inside = 0;
+    XTranslateCoordinates(display, main, DefaultRootWindow(display), 0, 0, &left, &top, &inside);
+    ClickAt(display, left + 233, top + 45); // the toolbar's Climatology button
+    ASSERT_NE(WaitForWindow(display, child, "Corvath", "Climatology Options"), 0u) << finish();
+    ASSERT_TRUE(WaitForDrawing(display, left + 101, top + 460)) << finish();
+    ClickAt(display, left + 412, top + 460); // Energy Release Component's Stats Graph box
+    ASSERT_TRUE(WaitForDrawing(display, left + 872, top + 646)) << finish();
+    ClickAt(display, left + 872, top + 646); // Run
+    ASSERT_NE(WaitForWindow(display, child, "Corvath", "Statistics Graph"), 0u) << finish();
+
+    // The first print: the dialog's own file ("output.pdf"), printed.
+    ClickAt(display, left + 58, top + 45); // the toolbar's Print button
+    ASSERT_NE(WaitForWindow(display, child, "Print", ""), 0u) << "no print dialog\n" << finish();
+    ChooseFilePrinter(display, child);
+    const fs::path printed =
+        WaitForPrintedFile(child, {folder / "output.pdf", folder / "Documents" / "output.pdf"});
+    ASSERT_FALSE(printed.empty()) << "the first print wrote no file\n" << finish();
+    const std::string first = Read(printed);
+
+    // The second: the dialog offers that file again; the desktop asks whether to replace it
+    // (Enter replaces), then the program's own question comes, which Escape answers No.
+    ClickAt(display, left + 58, top + 45);
+    const Window dialog = WaitForWindow(display, child, "Print", "");
+    ASSERT_NE(dialog, 0u) << "no print dialog\n" << finish();
+    ChooseFilePrinter(display, child);
+    Window question = 0;
+    bool replaced = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!question && std::chrono::steady_clock::now() < until)
+    {
+        question = FindWindowNamed(display, DefaultRootWindow(display), "Confirm Save As", "");
+        if (!question && !replaced && TransientOf(display, DefaultRootWindow(display), dialog))
+        {
+            PressKey(display, XK_Return);
+            replaced = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(question, 0u) << "the second print did not offer " << printed << "\n" << finish();
+    PressKey(display, XK_Escape);
+    // The question gone, its No answered: nothing was printed into the file.
+    const auto closing = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (FindWindowNamed(display, DefaultRootWindow(display), "Confirm Save As", "") &&
+           std::chrono::steady_clock::now() < closing)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(Read(printed), first);
+    const std::string terminal = finish();
+    EXPECT_EQ(terminal.find("/proc/self/fd"), std::string::npos) << terminal;
+}

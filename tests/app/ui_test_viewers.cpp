@@ -14,6 +14,7 @@
 #include "app/TextPrintout.h"
 #include "gui/core/AppState.h"
 #include "tests/app/support_printed_text.h"
+#include "tests/support/full_disk.h"
 
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
@@ -86,10 +87,14 @@ TEST_F(ViewersTest, PaneOwnsItsFileAndCopiesIt)
     ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_EQ(headless.services.Messages()[0].text, "Error opening target file");
     // A disk that takes nothing: the user is told, not left with an empty copy.
-    if (fs::exists("/dev/full"))
     {
         headless.services.ClearMessages();
-        pane->SaveCopyAs("/dev/full");
+        {
+            testsupport::ScopedFullDisk full(10);
+            ASSERT_TRUE(full.Active());
+            pane->SaveCopyAs((dir / "full.txt").string());
+        }
+        EXPECT_FALSE(fs::exists(dir / "full.txt"));
         ASSERT_EQ(headless.services.Messages().size(), 1u);
         EXPECT_EQ(headless.services.Messages()[0].text,
                   "Error writing target file: nothing was saved.\nDestination disk drive is "

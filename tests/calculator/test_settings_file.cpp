@@ -1,7 +1,11 @@
 // The calculator's settings file: defaults, round trip, and files that are missing, short or
 // damaged.
 #include "calculator/core/CalculatorSettings.h"
+#include "platform/PlainFile.h"
 #include "support_temp_folder.h"
+#include "tests/support/no_wait.h"
+
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -413,4 +417,38 @@ TEST_F(SettingsFile, OnlyASettingsFileIsReplacedAndItsUnknownLinesStay)
         EXPECT_EQ(ReadText(SettingsPath(m_folder)), c.written);
         EXPECT_FALSE(std::filesystem::exists(m_folder / "Mireth.cfg.settings"));
     }
+}
+
+// A named pipe at Mireth.cfg is never opened as the settings (its open would wait for another
+// program; its other end is never opened here): the start says the settings are kept beside it,
+// and the exit writes them there. The settings file's own reader and writer refuse it too.
+TEST_F(SettingsFile, ANamedPipeAtTheSettingsNameIsNeverWaitedFor)
+{
+    const std::filesystem::path pipe = SettingsPath(m_folder);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    ASSERT_TRUE(testsupport::EndsWithoutWaiting(
+        [&]
+        {
+            SettingsSession session(m_folder);
+            CalculatorSettings s;
+            const std::vector<std::string> atStart = session.Load(s);
+            ASSERT_EQ(atStart.size(), 1u);
+            EXPECT_NE(atStart[0].find("The settings are kept in\n" +
+                                      (m_folder / "Mireth.cfg.settings").string()),
+                      std::string::npos)
+                << atStart[0];
+            s.temperature = 91;
+            EXPECT_TRUE(session.Save(s).empty());
+
+            CalculatorSettings read;
+            EXPECT_FALSE(LoadSettings(pipe, read).opened);
+            int error = 0;
+            EXPECT_FALSE(SaveSettings(pipe, s, &error));
+            EXPECT_EQ(error, platform::kNotPlainFile);
+        },
+        {pipe}));
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    CalculatorSettings kept;
+    EXPECT_TRUE(LoadSettings(m_folder / "Mireth.cfg.settings", kept).opened);
+    EXPECT_EQ(kept.temperature, 91);
 }

@@ -285,8 +285,13 @@ TEST_F(FilesInUse, TheWriterRefusesByNameAndEveryDatabaseStaysWhole)
     EXPECT_FALSE(fs::exists(dir / "closed.cvr-wal"));
     EXPECT_FALSE(fs::exists(dir / "closed.cvr-journal"));
     EXPECT_TRUE(fs::is_symlink(run / "Unfinished run.txt"));
-    // Once the other workbench has closed the database, it is a closed database like any other.
+    // Once the other workbench has closed the database, it is a closed database like any other:
+    // with a second name it is never written into, with one name it may be replaced.
     workbench.Release();
+    EXPECT_NE(platform::FileInUseReason(dir / "held.cvr")
+                  .find("It is another name (a hard link) of a database file"),
+              std::string::npos);
+    fs::remove(dir / "links" / "held-copy.txt");
     EXPECT_EQ(platform::FileInUseReason(dir / "held.cvr"), "");
 }
 

@@ -1,5 +1,5 @@
 // The checked write of every file the programs write: whole or not at all, a full disk told by
-// its cause, links and devices written through, what a killed write left removed; in a folder the
+// its cause, links written through, devices refused, what a killed write left removed; in a folder the
 // program fills on its own, only its own files replaced; a new report file made plain and owned
 // from its first moment.
 #include "platform/FilesInUse.h"
@@ -408,7 +408,7 @@ TEST_F(OutputFileTest, AWindowOwnsTheFileWrittenNeverWhatTheNameHoldsLater)
     EXPECT_EQ(std::distance(fs::directory_iterator(users), fs::directory_iterator()), 1);
 }
 
-TEST_F(OutputFileTest, LinksAndDevicesAreWrittenThrough)
+TEST_F(OutputFileTest, LinksAreWrittenThroughAndDevicesRefused)
 {
     // Through a link to the file it names: the link stays a link.
     const fs::path real = dir / "real.txt";
@@ -420,12 +420,8 @@ TEST_F(OutputFileTest, LinksAndDevicesAreWrittenThrough)
     EXPECT_EQ(Read(real), "new\n");
     EXPECT_EQ(Names(), (std::set<std::string>{"link.txt", "real.txt"}));
 
-    // A device is written in place, and its failure told.
-    if (fs::exists("/dev/full"))
-    {
-        EXPECT_EQ(platform::WriteWholeFile("/dev/full", "x"), ENOSPC);
-    }
-    EXPECT_EQ(platform::WriteWholeFile("/dev/null", "x"), 0);
+    // A device is no plain file: refused by what it is, nothing written to it.
+    EXPECT_EQ(platform::WriteWholeFile("/dev/null", "x"), platform::kNotPlainFile);
     EXPECT_TRUE(fs::exists("/dev/null"));
 }
 

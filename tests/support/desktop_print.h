@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace wxtest
 {
@@ -64,6 +65,8 @@ public:
 
     // Print dialogs answered so far.
     int Answered() const { return m_answered; }
+    // The file each answered dialog offered (its URI as the dialog's settings name it).
+    const std::vector<std::string>& Offered() const { return m_offered; }
 
 private:
     static gboolean Answer(gpointer self)
@@ -101,6 +104,16 @@ private:
                 // stays free to run meanwhile.
                 g_object_set_data(G_OBJECT(dialog), "corvath-test-answered", dialog);
                 ++me->m_answered;
+                // The file the dialog offers as it is answered.
+                std::string offered;
+                if (GtkPrintSettings* shown = gtk_print_unix_dialog_get_settings(dialog))
+                {
+                    if (const char* uri =
+                            gtk_print_settings_get(shown, GTK_PRINT_SETTINGS_OUTPUT_URI))
+                        offered = uri;
+                    g_object_unref(shown);
+                }
+                me->m_offered.push_back(offered);
                 g_idle_add(
                     [](gpointer d) -> gboolean
                     {
@@ -118,6 +131,7 @@ private:
     wxPrintData m_saved;
     guint m_watch = 0;
     int m_answered = 0;
+    std::vector<std::string> m_offered;
 };
 
 } // namespace wxtest

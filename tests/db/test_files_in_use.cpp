@@ -680,12 +680,28 @@ TEST_F(FilesInUse, ANewDatabaseNeverTakesANameSwappedMeanwhileForTheOpenDatabase
         }
         stop = true;
         swapper.join();
-        // The database is whole, under its own name or the other.
+        // The database is whole, under its own name or the other; or, where the other program
+        // exchanged the names again between the write's exchange and its undoing, under a kept
+        // name in plain sight beside the target (what came out under the partial's name can no
+        // longer be told from a file another program put there, so it is kept, never removed
+        // and never placed).
         int whole = 0;
         for (const fs::path& file : {dir / "demo.cvr", target})
             whole += Bytes(file) == before;
+        fs::path kept;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().filename().string().rfind(target.filename().string() +
+                                                           ".corvath-kept-",
+                                                       0) == 0 &&
+                Bytes(entry.path()) == before)
+            {
+                kept = entry.path();
+                ++whole;
+            }
         EXPECT_EQ(whole, 1);
-        if (Bytes(dir / "demo.cvr") != before)
+        if (!kept.empty())
+            fs::rename(kept, dir / "demo.cvr");
+        else if (Bytes(dir / "demo.cvr") != before)
             ::renameat2(AT_FDCWD, (dir / "demo.cvr").c_str(), AT_FDCWD, target.c_str(),
                         RENAME_EXCHANGE);
     }

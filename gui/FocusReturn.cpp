@@ -197,7 +197,9 @@ bool LiveFocusIn(wxWindow& scope)
     if (!widget || !GTK_IS_WINDOW(widget))
         return true;
     GtkWidget* held = gtk_window_get_focus(GTK_WINDOW(widget));
-    return held && gtk_widget_is_sensitive(held) && gtk_widget_get_mapped(held);
+    GtkWidget* within = scope.GetHandle();
+    return held && gtk_widget_is_sensitive(held) && gtk_widget_get_mapped(held) &&
+           (!within || held == within || gtk_widget_is_ancestor(held, within));
 #else
     return true;
 #endif

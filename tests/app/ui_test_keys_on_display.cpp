@@ -448,15 +448,8 @@ private:
         if (m_case.chooseFirst)
             m_case.chooseFirst(d);
         wxtest::Flush();
-        wxWindow* del = d.FindWindow(m_case.deleteId);
-        std::fprintf(stderr, "DBG delete %p enabled %d shown %d rect %d,%d %dx%d active %d\n",
-                     (void*)del, del ? del->IsEnabled() : -1, del ? del->IsShownOnScreen() : -1,
-                     del ? del->GetScreenRect().x : 0, del ? del->GetScreenRect().y : 0,
-                     del ? del->GetScreenRect().width : 0, del ? del->GetScreenRect().height : 0,
-                     Active(d));
-        wxtest::ClickOnScreen(del);
+        wxtest::ClickOnScreen(d.FindWindow(m_case.deleteId));
         wxtest::Flush();
-        std::fprintf(stderr, "DBG after delete active %d focus %p\n", Active(d), (void*)wxWindow::FindFocus());
         closed = EscapeClosesOnDisplay(d);
     }
 
@@ -550,10 +543,6 @@ TEST_F(KeysOnDisplay, EscapeClosesTheRecordPreviewAndThenItsDialog)
                                   });
                               if (!preview)
                               {
-                                  for (wxWindow* top : wxTopLevelWindows)
-                                      std::fprintf(stderr, "DBG top %s '%s' shown %d active %d\n",
-                                                   wxString(top->GetClassInfo()->GetClassName()).utf8_string().c_str(),
-                                                   top->GetLabel().utf8_string().c_str(), top->IsShown(), Active(*top));
                                   ADD_FAILURE() << "no preview became active";
                                   d.EndModal(wxID_ABORT);
                                   return;

@@ -18,9 +18,11 @@
 #include "app/MainFrame.h"
 #include "app/TermWindows.h"
 #include "db/Database.h"
+#include "db/FireSets.h"
 #include "engine/ui/ClimateView.h"
 #include "engine/ui/CustomInitsDialog.h"
 #include "fires/ui/CauseCodeDialogs.h"
+#include "fires/ui/FiresWindow.h"
 #include "graphs/ui/GraphWindow.h"
 #include "projections/ui/PocketCardWindow.h"
 #include "refdata/ui/AgencyDialogs.h"
@@ -506,24 +508,83 @@ TEST_F(KeysOnDisplay, EscapeClosesADialogAfterDeleteAnsweredYesByItsKey)
     }
 }
 
-// Observations, View Fires: Data > Print, every field chosen, Print Preview: Escape closes the
-// preview as it opens, then Escape closes the dialog.
-TEST_F(KeysOnDisplay, EscapeClosesTheRecordPreviewAndThenItsDialog)
+namespace
+{
+
+// The print preview that the display made the active window, once there is one; null (with a
+// failure) when none became active.
+wxPreviewFrame* ActivePreview()
+{
+    wxPreviewFrame* preview = nullptr;
+    wxtest::PumpUntil(
+        [&]
+        {
+            for (wxWindow* top : wxTopLevelWindows)
+                if (auto* p = dynamic_cast<wxPreviewFrame*>(top); p && Active(*p))
+                    preview = p;
+            return preview != nullptr;
+        });
+    if (!preview)
+        ADD_FAILURE() << "no preview became active";
+    return preview;
+}
+
+// Escape pressed on the display in the active preview: whether it closed the preview.
+bool EscapeClosesPreview()
+{
+    wxWeakRef<wxPreviewFrame> preview(ActivePreview());
+    if (!preview)
+        return false;
+    wxtest::Flush();
+    PressOnDisplay(XK_Escape);
+    const bool closed = wxtest::PumpUntil([&] { return !preview || !preview->IsShown(); }, 5000);
+    if (!closed && preview)
+        preview->Close(true);
+    wxtest::Flush();
+    return closed;
+}
+
+// The fires of the demo database in the fires browser (View Fires).
+void OpenFires(wxDocManager* manager, CDatabase* db, CCorvathSet* workingSet)
+{
+    auto set = std::make_unique<CFireEditSet>(db);
+    set->m_strSort = "[Discovery]";
+    set->Open();
+    firesui::OpenFiresWindow(manager, std::move(set), workingSet);
+}
+
+} // namespace
+
+// Every print preview the program opens takes Escape as it opens. The record printing's
+// (Observations, View Fires: Data > Print, every field chosen, Print Preview) opens over its
+// dialog, which takes Escape again once the preview has closed; a graph's opens over its window.
+TEST_F(KeysOnDisplay, EscapeClosesEveryPrintPreviewAndThenTheDialogBelow)
 {
     const struct
     {
         const char* what;
-        int command;
+        std::function<void()> open;
         std::function<bool(wxMDIChildFrame&)> kind;
+        int preview; // the window's command that previews; wxID_PRINT: the record printing's
     } windows[] = {
-        {"observations", cmd::ID_VIEW_OBS_DAILY, FrameIs<CWeatherFrame>()},
+        {"observations", [] { wxtest::SendMenu(CMainFrame::Get(), cmd::ID_VIEW_OBS_DAILY); },
+         FrameIs<CWeatherFrame>(), wxID_PRINT},
+        {"fires", [this] { OpenFires(app->GetDocManager(), db, workingSet); }, FrameIs<CFiresFrame>(), wxID_PRINT},
+        {"statistics graph", RunStatisticsGraph, FrameIs<CSplitterFrame>(),
+         graphcmd::ID_PREVIEW_GRAPH},
     };
     for (const auto& w : windows)
     {
         SCOPED_TRACE(w.what);
-        ASSERT_TRUE(wxtest::SendMenu(CMainFrame::Get(), w.command));
+        w.open();
         wxMDIChildFrame* frame = FrontWindow(w.kind);
         ASSERT_NE(frame, nullptr);
+        if (w.preview != wxID_PRINT)
+        {
+            ASSERT_TRUE(wxtest::SendMenu(frame, w.preview));
+            EXPECT_TRUE(EscapeClosesPreview()) << "Escape did not close the preview";
+            continue;
+        }
         bool previewClosed = false, dialogClosed = false;
         InsideModal print(DialogIs<CWthrPrintDialog>(),
                           [&](wxDialog& d)
@@ -531,28 +592,7 @@ TEST_F(KeysOnDisplay, EscapeClosesTheRecordPreviewAndThenItsDialog)
                               wxtest::ClickOnScreen(
                                   d.FindWindow(CWthrPrintDialog::IDC_SELECT_ALL));
                               wxtest::ClickOnScreen(d.FindWindow(wxID_PREVIEW));
-                              wxPreviewFrame* preview = nullptr;
-                              wxtest::PumpUntil(
-                                  [&]
-                                  {
-                                      for (wxWindow* top : wxTopLevelWindows)
-                                          if (auto* p = dynamic_cast<wxPreviewFrame*>(top);
-                                              p && Active(*p))
-                                              preview = p;
-                                      return preview != nullptr;
-                                  });
-                              if (!preview)
-                              {
-                                  ADD_FAILURE() << "no preview became active";
-                                  d.EndModal(wxID_ABORT);
-                                  return;
-                              }
-                              wxWeakRef<wxPreviewFrame> weak(preview);
-                              wxtest::Flush();
-                              PressOnDisplay(XK_Escape);
-                              previewClosed = wxtest::PumpUntil([&] { return !weak; }, 5000);
-                              if (!previewClosed && weak)
-                                  weak->Close(true);
+                              previewClosed = EscapeClosesPreview();
                               dialogClosed = EscapeClosesOnDisplay(d);
                           });
         wxtest::SendMenu(frame, wxID_PRINT);

@@ -228,7 +228,9 @@ wxWindow* FirstToFocus(wxWindow* window, bool books)
 // else the window itself.
 void GiveLiveFocus(wxWindow& scope)
 {
-    if (LiveFocusIn(scope))
+    // A window disabled under a modal one takes no keys until that one has closed, which gives
+    // the focus back.
+    if (!scope.IsEnabled() || LiveFocusIn(scope))
         return;
     wxWindow* last = LastWithin().Of(&scope);
     if (last && (last->IsBeingDeleted() || !Inside(last, &scope)))

@@ -267,10 +267,17 @@ void CameToFront(const wxWeakRef<wxWindow>& weak)
     wxWindow* window = weak.get();
     if (!window || window->IsBeingDeleted() || !window->IsShownOnScreen())
         return;
+    // The row of the document windows' tabs, clicked, holds the keys of the window in front: its
+    // keys go to the main window as the window's own do.
+    const auto onTheTabs = [](wxMDIParentFrame& main)
+    {
+        wxWindow* tabs = main.GetClientWindow();
+        return tabs && wxWindow::FindFocus() == tabs && LiveFocusIn(*tabs);
+    };
     wxWindow* scope = window;
     if (auto* main = dynamic_cast<wxMDIParentFrame*>(window))
     {
-        if (!ActiveOnDisplay(*main))
+        if (!ActiveOnDisplay(*main) || onTheTabs(*main))
             return;
         wxMDIChildFrame* active = main->GetActiveChild();
         if (!active || active->IsBeingDeleted() || !active->IsShownOnScreen())
@@ -280,7 +287,7 @@ void CameToFront(const wxWeakRef<wxWindow>& weak)
     else if (auto* child = dynamic_cast<wxMDIChildFrame*>(window))
     {
         wxMDIParentFrame* main = child->GetMDIParent();
-        if (!main || main->GetActiveChild() != child)
+        if (!main || main->GetActiveChild() != child || onTheTabs(*main))
             return;
         // The user works in another window of the program (a dialog, an options sheet): the
         // document window takes the keyboard when the main window is active again.

@@ -4,7 +4,8 @@
 //
 // - A window that has just opened takes its keys at once, without a click into it: each kind of
 //   document window opened by its menu command (a statistics graph by the climatology window's
-//   Run, clicked), then the main window's key of a command of the window pressed.
+//   Run, clicked), then the main window's key of a command of the window pressed (and F6 in a
+//   window of panes).
 // - Escape still closes a dialog whose Delete button deleted the row it stood on and was
 //   disabled meanwhile, the question before it answered Yes by its key: the dialog is active
 //   again once the question has gone, and its keys reach a live control.
@@ -20,8 +21,10 @@
 #include "db/Database.h"
 #include "db/FireSets.h"
 #include "engine/ui/ClimateView.h"
+#include "gui/FrameKeys.h"
 #include "engine/ui/CustomInitsDialog.h"
 #include "fires/ui/CauseCodeDialogs.h"
+#include "fires/ui/FireSummaryWindow.h"
 #include "fires/ui/FiresWindow.h"
 #include "graphs/ui/GraphWindow.h"
 #include "projections/ui/PocketCardWindow.h"
@@ -323,6 +326,14 @@ TEST_F(KeysOnDisplay, ANewWindowTakesKeysAtOnce)
         wxtest::SendMenu(CMainFrame::Get(), cmd::ID_POCKET_CARD);
         EXPECT_TRUE(options.started) << "no pocket card dialog";
     };
+    // The fires of the working set chosen in their sheet, OK clicked on the display.
+    const auto openFireSummary = []
+    {
+        InsideModal fires([](wxDialog& d) { return d.GetTitle().Contains("Select Fires"); },
+                          [](wxDialog& d) { wxtest::ClickOnScreen(d.FindWindow(wxID_OK)); });
+        wxtest::SendMenu(CMainFrame::Get(), cmd::ID_FIRE_SUMMARY_WORKING_SET);
+        EXPECT_TRUE(fires.started) << "no fire selection";
+    };
     const struct
     {
         const char* what;
@@ -330,14 +341,18 @@ TEST_F(KeysOnDisplay, ANewWindowTakesKeysAtOnce)
         std::function<bool(wxMDIChildFrame&)> kind;
         // Ctrl and the key, and the dialog it opens (null: any).
         std::vector<std::pair<char, std::function<bool(wxDialog&)>>> keys;
+        bool panes = false; // F6 moves the keyboard to its next pane
     } windows[] = {
         {"observations",
          [] { wxtest::SendMenu(CMainFrame::Get(), cmd::ID_VIEW_OBS_DAILY); },
          FrameIs<CWeatherFrame>(),
          {{'p', DialogIs<CWthrPrintDialog>()}, {'o', DialogIs<wxFileDialog>()}}},
         {"statistics graph", RunStatisticsGraph, FrameIs<CSplitterFrame>(),
-         {{'s', nullptr}, {'p', nullptr}}},
+         {{'s', nullptr}, {'p', nullptr}}, true},
         {"pocket card", openPocketCard, FrameIs<CPocketCardFrame>(), {{'s', nullptr}}},
+        // A kind that took its keys already.
+        {"fire summary", openFireSummary, FrameIs<CFireSumWnd>(),
+         {{'s', DialogIs<wxFileDialog>()}}},
     };
     for (const auto& w : windows)
     {
@@ -360,6 +375,27 @@ TEST_F(KeysOnDisplay, ANewWindowTakesKeysAtOnce)
             frame->Close(true);
             wxtest::Flush();
         }
+        if (!w.panes)
+            continue;
+        w.open();
+        wxMDIChildFrame* frame = FrontWindow(w.kind);
+        ASSERT_NE(frame, nullptr) << "the window did not open";
+        const std::vector<wxWindow*> panes = gui::SplitPanes(*frame);
+        ASSERT_GE(panes.size(), 2u);
+        const auto holding = [&panes]
+        {
+            for (std::size_t i = 0; i < panes.size(); ++i)
+                if (gui::HoldsFocus(*panes[i]))
+                    return static_cast<int>(i);
+            return -1;
+        };
+        const int before = holding();
+        PressOnDisplay(XK_F6);
+        EXPECT_TRUE(wxtest::PumpUntil([&] { return holding() >= 0 && holding() != before; },
+                                      10000))
+            << "F6 did not move the keyboard to the next pane";
+        frame->Close(true);
+        wxtest::Flush();
     }
 }
 

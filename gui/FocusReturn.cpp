@@ -3,8 +3,8 @@
 #include <wx/app.h>
 #include <wx/bookctrl.h>
 #include <wx/dialog.h>
-#include <wx/mdi.h>
 #include <wx/eventfilter.h>
+#include <wx/mdi.h>
 #include <wx/modalhook.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
@@ -135,8 +135,8 @@ public:
     void Note(wxWindow* focused)
     {
         Prune();
-        for (wxWindow* scope : {static_cast<wxWindow*>(DocumentWindowOf(focused)),
-                                wxGetTopLevelParent(focused)})
+        for (wxWindow* scope :
+             {static_cast<wxWindow*>(DocumentWindowOf(focused)), wxGetTopLevelParent(focused)})
             if (scope && scope != focused)
                 m_last[scope] = {scope, focused};
     }

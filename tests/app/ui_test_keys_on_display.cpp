@@ -21,12 +21,12 @@
 #include "db/Database.h"
 #include "db/FireSets.h"
 #include "engine/ui/ClimateView.h"
-#include "gui/FrameKeys.h"
 #include "engine/ui/CustomInitsDialog.h"
 #include "fires/ui/CauseCodeDialogs.h"
 #include "fires/ui/FireSummaryWindow.h"
 #include "fires/ui/FiresWindow.h"
 #include "graphs/ui/GraphWindow.h"
+#include "gui/FrameKeys.h"
 #include "projections/ui/PocketCardWindow.h"
 #include "refdata/ui/AgencyDialogs.h"
 #include "refdata/ui/RecordPrintDialog.h"
@@ -93,7 +93,8 @@ bool Active(wxWindow& top)
 
 // The desktop's own questions (message boxes) answered Yes by the user's key while an object of
 // this class lives: once the box is the active window, Alt+Y (its Yes button's key; No is its
-// default) through the display; a message with OK alone is taken note of by Enter. The box runs its own loop, in which the test cannot step.
+// default) through the display; a message with OK alone is taken note of by Enter. The box runs its
+// own loop, in which the test cannot step.
 class YesByKey
 {
 public:
@@ -347,11 +348,16 @@ TEST_F(KeysOnDisplay, ANewWindowTakesKeysAtOnce)
          [] { wxtest::SendMenu(CMainFrame::Get(), cmd::ID_VIEW_OBS_DAILY); },
          FrameIs<CWeatherFrame>(),
          {{'p', DialogIs<CWthrPrintDialog>()}, {'o', DialogIs<wxFileDialog>()}}},
-        {"statistics graph", RunStatisticsGraph, FrameIs<CSplitterFrame>(),
-         {{'s', nullptr}, {'p', nullptr}}, true},
+        {"statistics graph",
+         RunStatisticsGraph,
+         FrameIs<CSplitterFrame>(),
+         {{'s', nullptr}, {'p', nullptr}},
+         true},
         {"pocket card", openPocketCard, FrameIs<CPocketCardFrame>(), {{'s', nullptr}}},
         // A kind that took its keys already.
-        {"fire summary", openFireSummary, FrameIs<CFireSumWnd>(),
+        {"fire summary",
+         openFireSummary,
+         FrameIs<CFireSumWnd>(),
          {{'s', DialogIs<wxFileDialog>()}}},
     };
     for (const auto& w : windows)
@@ -391,8 +397,7 @@ TEST_F(KeysOnDisplay, ANewWindowTakesKeysAtOnce)
         };
         const int before = holding();
         PressOnDisplay(XK_F6);
-        EXPECT_TRUE(wxtest::PumpUntil([&] { return holding() >= 0 && holding() != before; },
-                                      10000))
+        EXPECT_TRUE(wxtest::PumpUntil([&] { return holding() >= 0 && holding() != before; }, 10000))
             << "F6 did not move the keyboard to the next pane";
         frame->Close(true);
         wxtest::Flush();
@@ -505,8 +510,8 @@ TEST_F(KeysOnDisplay, EscapeClosesADialogAfterDeleteAnsweredYesByItsKey)
          CCauseCodeDialog::IDC_NEW, CCauseCodeDialog::IDC_DELETE, nullptr},
         {"DOI cause codes", cmd::ID_DOI_CAUSE_CODES, DialogIs<CDOICauseDialog>(),
          CCauseCodeDialog::IDC_NEW, CCauseCodeDialog::IDC_DELETE, nullptr},
-        {"custom yearly inits", cmd::Historical(32934), DialogIs<CCustomInitsDialog>(), 1501,
-         1503, kFirstGridRow, DialogIs<CCustomInitDeleteConfirmDialog>()},
+        {"custom yearly inits", cmd::Historical(32934), DialogIs<CCustomInitsDialog>(), 1501, 1503,
+         kFirstGridRow, DialogIs<CCustomInitDeleteConfirmDialog>()},
         // Its New leaves the dialog for the term's dates: Delete on the working set's term.
         {"terms", cmd::ID_TERMS_WORKING_SET, DialogIs<CTermsDialog>(), 0, 1528, kFirstGridRow},
         // The stations' Delete takes the working set's station: after the cases that need it.
@@ -514,8 +519,8 @@ TEST_F(KeysOnDisplay, EscapeClosesADialogAfterDeleteAnsweredYesByItsKey)
          CStationdialog::IDC_DELETE, kFirstGridRow},
         {"SIGs", cmd::Historical(32772), DialogIs<CSIGSDialog>(), CSIGSDialog::IDC_NEW,
          CSIGSDialog::IDC_DELETE, kFirstGridRow},
-        {"agencies", cmd::Historical(32828), DialogIs<CAgencyDialog>(),
-         CAgencyLevelDialog::IDC_NEW, CAgencyLevelDialog::IDC_DELETE,
+        {"agencies", cmd::Historical(32828), DialogIs<CAgencyDialog>(), CAgencyLevelDialog::IDC_NEW,
+         CAgencyLevelDialog::IDC_DELETE,
          [](wxDialog& d)
          {
              wxListBox* list = static_cast<CAgencyDialog&>(d).List();
@@ -605,7 +610,8 @@ TEST_F(KeysOnDisplay, EscapeClosesEveryPrintPreviewAndThenTheDialogBelow)
     } windows[] = {
         {"observations", [] { wxtest::SendMenu(CMainFrame::Get(), cmd::ID_VIEW_OBS_DAILY); },
          FrameIs<CWeatherFrame>(), wxID_PRINT},
-        {"fires", [this] { OpenFires(app->GetDocManager(), db, workingSet); }, FrameIs<CFiresFrame>(), wxID_PRINT},
+        {"fires", [this] { OpenFires(app->GetDocManager(), db, workingSet); },
+         FrameIs<CFiresFrame>(), wxID_PRINT},
         {"statistics graph", RunStatisticsGraph, FrameIs<CSplitterFrame>(),
          graphcmd::ID_PREVIEW_GRAPH},
     };
@@ -625,8 +631,7 @@ TEST_F(KeysOnDisplay, EscapeClosesEveryPrintPreviewAndThenTheDialogBelow)
         InsideModal print(DialogIs<CWthrPrintDialog>(),
                           [&](wxDialog& d)
                           {
-                              wxtest::ClickOnScreen(
-                                  d.FindWindow(CWthrPrintDialog::IDC_SELECT_ALL));
+                              wxtest::ClickOnScreen(d.FindWindow(CWthrPrintDialog::IDC_SELECT_ALL));
                               wxtest::ClickOnScreen(d.FindWindow(wxID_PREVIEW));
                               previewClosed = EscapeClosesPreview();
                               dialogClosed = EscapeClosesOnDisplay(d);

@@ -140,8 +140,7 @@ private:
     {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO,
-                                         (m_home / "manager.txt").c_str(),
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (m_home / "manager.txt").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         std::vector<std::string> env{"HOME=" + m_home.string(), "DISPLAY=" + screen};

@@ -1,14 +1,21 @@
 #include "gui/FocusReturn.h"
 
 #include <wx/app.h>
+#include <wx/bookctrl.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
+#include <wx/mdi.h>
 #include <wx/modalhook.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include <iterator>
 #include <map>
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
 
 namespace gui
 {
@@ -41,6 +48,8 @@ wxWindow* FocusBelow(const wxWindow* opening)
 // Notes the focus that is to come back once a window opened over it has closed (see NoteFocus).
 std::function<void()> NoteFocusOf(wxWindow* focused, wxWindow* over);
 
+bool LiveFocusIn(wxWindow& scope);
+
 void GiveFocusBack(const wxWeakRef<wxWindow>& focus, const wxWeakRef<wxWindow>& top)
 {
     if (!top || top->IsBeingDeleted() || !top->IsShown())
@@ -50,7 +59,8 @@ void GiveFocusBack(const wxWeakRef<wxWindow>& focus, const wxWeakRef<wxWindow>& 
     if (wxWindow* now = wxWindow::FindFocus())
     {
         wxWindow* nowTop = wxGetTopLevelParent(now);
-        if (!now->IsBeingDeleted() && nowTop && !nowTop->IsBeingDeleted() && nowTop->IsShown())
+        if (!now->IsBeingDeleted() && nowTop && !nowTop->IsBeingDeleted() && nowTop->IsShown() &&
+            (nowTop != top.get() || LiveFocusIn(*nowTop)))
             return;
     }
     if (auto* window = dynamic_cast<wxTopLevelWindow*>(top.get()))
@@ -99,8 +109,201 @@ void GiveFocusOn(const wxWeakRef<wxWindow>& lost)
     top->SetFocus();
 }
 
-// Notes the window that gets the focus, and hands the focus on from a control that was turned
-// off while it held it.
+// The window, or one of its ancestors, is the window `scope`.
+bool Inside(const wxWindow* window, const wxWindow* scope)
+{
+    for (const wxWindow* w = window; w; w = w->GetParent())
+        if (w == scope)
+            return true;
+    return false;
+}
+
+// The document window (a tab of the main window) the window lies in, or null.
+wxMDIChildFrame* DocumentWindowOf(wxWindow* window)
+{
+    for (wxWindow* w = window; w && !w->IsTopLevel(); w = w->GetParent())
+        if (auto* child = dynamic_cast<wxMDIChildFrame*>(w))
+            return child;
+    return nullptr;
+}
+
+// The control that had the focus last inside each top-level window and each document window:
+// where the keyboard goes back to when the window comes to the front again.
+class LastFocusWithin
+{
+public:
+    void Note(wxWindow* focused)
+    {
+        Prune();
+        for (wxWindow* scope :
+             {static_cast<wxWindow*>(DocumentWindowOf(focused)), wxGetTopLevelParent(focused)})
+            if (scope && scope != focused)
+                m_last[scope] = {scope, focused};
+    }
+    wxWindow* Of(wxWindow* scope)
+    {
+        Prune();
+        const auto found = m_last.find(scope);
+        return found == m_last.end() ? nullptr : found->second.second.get();
+    }
+
+private:
+    void Prune()
+    {
+        for (auto it = m_last.begin(); it != m_last.end();)
+            it = it->second.first ? std::next(it) : m_last.erase(it);
+    }
+    std::map<wxWindow*, std::pair<wxWeakRef<wxWindow>, wxWeakRef<wxWindow>>> m_last;
+};
+
+LastFocusWithin& LastWithin()
+{
+    static LastFocusWithin last;
+    return last;
+}
+
+// Whether the display has made the top-level window the active one (the toolkit's own record of
+// the active window lags behind the display's).
+bool ActiveOnDisplay(wxWindow& top)
+{
+    if (!top.IsShown() || top.IsBeingDeleted())
+        return false;
+#ifdef __WXGTK__
+    GtkWidget* widget = top.GetHandle();
+    if (widget && GTK_IS_WINDOW(widget))
+        return gtk_window_is_active(GTK_WINDOW(widget));
+#endif
+    auto* window = dynamic_cast<wxTopLevelWindow*>(&top);
+    return window && window->IsActive();
+}
+
+// Whether the keyboard of the window `scope` lies on a live control: the focus of the program is
+// in it, on a control that is enabled and on the screen, and the display's window around it holds
+// a focused widget that takes keys. The toolkit forgets a widget's focus when the widget is
+// disabled or hidden, also while its window is not the active one (a question over it), and
+// then still names that control as focused: the keys of such a window go nowhere, Escape and the
+// main window's keys included, until the user clicks into it.
+bool LiveFocusIn(wxWindow& scope)
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    if (!focus || focus->IsBeingDeleted() || !Inside(focus, &scope) || !focus->IsEnabled() ||
+        !focus->IsShownOnScreen())
+        return false;
+    wxWindow* top = wxGetTopLevelParent(focus);
+    if (!top)
+        return false;
+#ifdef __WXGTK__
+    GtkWidget* widget = top->GetHandle();
+    if (!widget || !GTK_IS_WINDOW(widget))
+        return true;
+    GtkWidget* held = gtk_window_get_focus(GTK_WINDOW(widget));
+    GtkWidget* within = scope.GetHandle();
+    return held && gtk_widget_is_sensitive(held) && gtk_widget_get_mapped(held) &&
+           (!within || held == within || gtk_widget_is_ancestor(held, within));
+#else
+    return true;
+#endif
+}
+
+// The window below `window` (itself included) that is to take the keyboard: the first one, depth
+// first and the innermost, that is enabled, on the screen and accepts the focus (a grid's cells
+// before the grid, a panel's controls before the panel); a book's row of tabs only when `books`
+// (the controls of its page come first).
+wxWindow* FirstToFocus(wxWindow* window, bool books)
+{
+    if (window->IsBeingDeleted() || !window->IsShownOnScreen() || !window->IsEnabled())
+        return nullptr;
+    for (wxWindow* child : window->GetChildren())
+        if (!child->IsTopLevel())
+            if (wxWindow* found = FirstToFocus(child, books))
+                return found;
+    const bool book = dynamic_cast<wxBookCtrlBase*>(window) != nullptr;
+    return window->AcceptsFocus() && (books || !book) ? window : nullptr;
+}
+
+// Gives the keyboard of the window `scope` (a top-level window, or a document window) to a live
+// control unless it has one: the control that had the focus there last, when it still takes
+// it; else the control after it, as Tab would take the focus there (the Delete button that
+// deleted the last row it could was disabled); else the first control that takes the focus;
+// else the window itself.
+void GiveLiveFocus(wxWindow& scope)
+{
+    // A window disabled under a modal one takes no keys until that one has closed, which gives
+    // the focus back.
+    if (!scope.IsEnabled() || LiveFocusIn(scope))
+        return;
+    wxWindow* last = LastWithin().Of(&scope);
+    if (last && (last->IsBeingDeleted() || !Inside(last, &scope)))
+        last = nullptr;
+    if (last && last->IsEnabled() && last->IsShownOnScreen() && last->AcceptsFocus())
+    {
+        last->SetFocus();
+        if (LiveFocusIn(scope))
+            return;
+    }
+    if (last && last->GetParent() && last->GetParent()->IsShownOnScreen())
+    {
+        last->Navigate(wxNavigationKeyEvent::IsForward);
+        if (LiveFocusIn(scope))
+            return;
+    }
+    wxWindow* first = FirstToFocus(&scope, false);
+    if (!first)
+        first = FirstToFocus(&scope, true);
+    if (first && first != &scope)
+    {
+        first->SetFocus();
+        if (LiveFocusIn(scope))
+            return;
+    }
+    scope.SetFocus();
+}
+
+// A window that came to the front: a top-level window the display made active, or a document
+// window that became the main window's active one (opened, or its tab chosen). Once the
+// toolkit has done what the activation brings, its keyboard lies on a live control.
+void CameToFront(const wxWeakRef<wxWindow>& weak)
+{
+    wxWindow* window = weak.get();
+    if (!window || window->IsBeingDeleted() || !window->IsShownOnScreen())
+        return;
+    // The row of the document windows' tabs, clicked, holds the keys of the window in front: its
+    // keys go to the main window as the window's own do.
+    const auto onTheTabs = [](wxMDIParentFrame& main)
+    {
+        wxWindow* tabs = main.GetClientWindow();
+        return tabs && wxWindow::FindFocus() == tabs && LiveFocusIn(*tabs);
+    };
+    wxWindow* scope = window;
+    if (auto* main = dynamic_cast<wxMDIParentFrame*>(window))
+    {
+        if (!ActiveOnDisplay(*main) || onTheTabs(*main))
+            return;
+        wxMDIChildFrame* active = main->GetActiveChild();
+        if (!active || active->IsBeingDeleted() || !active->IsShownOnScreen())
+            return;
+        scope = active;
+    }
+    else if (auto* child = dynamic_cast<wxMDIChildFrame*>(window))
+    {
+        wxMDIParentFrame* main = child->GetMDIParent();
+        if (!main || main->GetActiveChild() != child || onTheTabs(*main))
+            return;
+        // The user works in another window of the program (a dialog, an options sheet): the
+        // document window takes the keyboard when the main window is active again.
+        if (wxWindow* focus = wxWindow::FindFocus())
+            if (wxWindow* top = wxGetTopLevelParent(focus);
+                top && top != main && top->IsShown() && !top->IsBeingDeleted())
+                return;
+    }
+    else if (!dynamic_cast<wxTopLevelWindow*>(window) || !ActiveOnDisplay(*window))
+        return;
+    GiveLiveFocus(*scope);
+}
+
+// Notes the window that gets the focus, hands the focus on from a control that was turned
+// off while it held it, and gives a window that comes to the front a live control to take its
+// keys.
 class FocusWatch : public wxEventFilter
 {
 public:
@@ -109,6 +312,19 @@ public:
         if (event.GetEventType() == wxEVT_SET_FOCUS)
         {
             LastFocused() = dynamic_cast<wxWindow*>(event.GetEventObject());
+            if (LastFocused())
+                LastWithin().Note(LastFocused());
+            return Event_Skip;
+        }
+        if (event.GetEventType() == wxEVT_ACTIVATE && wxTheApp &&
+            static_cast<wxActivateEvent&>(event).GetActive())
+        {
+            if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+                window && (window->IsTopLevel() || dynamic_cast<wxMDIChildFrame*>(window)))
+            {
+                const wxWeakRef<wxWindow> weak(window);
+                wxTheApp->CallAfter([weak] { CameToFront(weak); });
+            }
             return Event_Skip;
         }
         if (event.GetEventType() != wxEVT_KILL_FOCUS || !wxTheApp)

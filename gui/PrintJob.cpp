@@ -622,6 +622,12 @@ void ShowPreviewFrame(PrintPreview* preview, wxWindow* parent, const wxString& t
     // made (made at a pixel, the bar's buttons got negative sizes).
     SizeBeforeFirstShow(*frame);
     frame->Show();
+    // The preview takes the keys at once (Escape closes it): its pages hold the focus, and the
+    // preview is made the active window (a window manager left the window it opened over
+    // active, so that the keys went to neither).
+    if (wxWindow* pages = preview->GetCanvas())
+        pages->SetFocus();
+    frame->Raise();
 }
 
 } // namespace gui

@@ -12,10 +12,20 @@ wxIMPLEMENT_DYNAMIC_CLASS(CCVRTabView, CTabView);
 namespace
 {
 // A tab's place in the row of tabs: an empty page, since the children live in the control's
-// display area, not in the row.
+// display area, not in the row. It takes no focus: the keyboard of a window that comes to the
+// front goes to the tab's child.
+class TabPlace : public wxWindow
+{
+public:
+    explicit TabPlace(wxNotebook* tabs) : wxWindow(tabs, wxID_ANY, wxDefaultPosition, wxSize(1, 1))
+    {
+    }
+    bool AcceptsFocus() const override { return false; }
+};
+
 wxWindow* TabPlaceholder(wxNotebook* tabs)
 {
-    return new wxWindow(tabs, wxID_ANY, wxDefaultPosition, wxSize(1, 1));
+    return new TabPlace(tabs);
 }
 } // namespace
 

@@ -2,7 +2,9 @@
 // database: New, then Delete answered Yes, pressed through the buttons' own events by the ids the
 // dialog gave them (each button taking the focus as a click gives it; a dialog New opens is
 // cancelled, a dialog Delete opens to confirm is answered OK), and Escape pressed on the keyboard
-// then closes the dialog: the focus never rests on a control that is gone or disabled.
+// then closes the dialog: the focus never rests on a control that is gone or disabled. The same
+// road taken wholly through the display under a window manager, the question answered by its key
+// (and the cause-code editors and terms with them), is ui_test_keys_on_display.cpp's.
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "db/Database.h"

@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 // ---- exchange ----
@@ -66,6 +68,24 @@ void RFX_Date(CFieldExchange* pFX, const char* szName, COleDateTime& value)
 
 namespace
 {
+
+// A single-precision member is stored as the shortest decimal that reads back as the same single
+// (0.05f as 0.05, not 0.0500000007): what was typed or read is what the column holds, as a reader
+// that stores the double of the same decimal stores it, and a reader of the column as a double
+// meets no residue of the single's binary form.
+double StoredSingle(float value)
+{
+    if (!std::isfinite(value))
+        return static_cast<double>(value);
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text - 1, value);
+    if (error != std::errc())
+        return static_cast<double>(value);
+    double stored = 0.0;
+    if (std::from_chars(text, end, stored).ec != std::errc())
+        return static_cast<double>(value);
+    return stored;
+}
 
 inline std::string& TextOf(const CRecordset::Field& f)
 {
@@ -1170,7 +1190,7 @@ void CRecordset::BindValue(sqlite3_stmt* st, int index, std::size_t i) const
         sqlite3_bind_int(st, index, IntOf(f) != 0 ? 1 : 0);
         break;
     case FieldKind::Single:
-        sqlite3_bind_double(st, index, static_cast<double>(*static_cast<float*>(f.value)));
+        sqlite3_bind_double(st, index, StoredSingle(*static_cast<float*>(f.value)));
         break;
     case FieldKind::Double:
         sqlite3_bind_double(st, index, *static_cast<double*>(f.value));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -282,6 +283,37 @@ TEST_F(RecordsetTest, AddNewWritesOnlyAssignedFields)
     s.Update();
     EXPECT_EQ(Scalar(db, "SELECT [Extra] || [Keep] || [Name] FROM [Kinds] WHERE [ID] = 1"),
               "other8edited");
+}
+
+// A single is stored as the decimal it reads back as: a column read as a double holds 0.05, not
+// the single's 0.0500000007, whatever decimal was given, and reads back as the same single.
+TEST_F(RecordsetTest, ASingleIsStoredAsTheDecimalItHolds)
+{
+    const struct
+    {
+        float value;
+        const char* decimal;
+    } cases[] = {{0.05f, "0.05"}, {2.6f, "2.6"},     {0.001f, "0.001"},       {0.1f, "0.1"},
+                 {85.0f, "85"},   {-12.3f, "-12.3"}, {123456.7f, "123456.7"}, {0.0f, "0"}};
+    CKindsSet s(&db);
+    s.Open();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        s.AddNew();
+        s.m_ID = static_cast<long>(i);
+        s.m_Single = cases[i].value;
+        s.Update();
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].decimal);
+        EXPECT_EQ(Scalar(db, std::string("SELECT [Single] = ") + cases[i].decimal +
+                                 " FROM [Kinds] WHERE [ID] = " + std::to_string(i)),
+                  "1");
+    }
+    s.Requery();
+    for (std::size_t i = 0; i < std::size(cases); ++i, s.MoveNext())
+        EXPECT_EQ(s.m_Single, cases[i].value);
 }
 
 TEST_F(RecordsetTest, NullsOfEachKind)

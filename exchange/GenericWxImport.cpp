@@ -598,15 +598,12 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         }
                         else if (f == fWetFlag)
                             r.v[kWetFlag].SetInt(t[0] == '1' || t[0] == 'Y' || t[0] == 'y' ? 1 : 0);
-                        // A negative total is no total.
+                        // Kept with its hour: a later file counts on from it. A negative total
+                        // refuses its line by name below, as every amount column's does.
                         else if (f == fRainGauge)
                         {
-                            if (value >= 0.0)
-                            {
-                                s.gauge.SetReal(value);
-                                // Kept with its hour: a later file counts on from it.
-                                r.v[kPrecipTotal].SetReal(value);
-                            }
+                            s.gauge.SetReal(value);
+                            r.v[kPrecipTotal].SetReal(value);
                         }
                         else if (f == fHourlyPrecip)
                             s.hourlyPrecip.SetReal(value);
@@ -909,6 +906,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         if (exists && !row.hourlyPrecip.IsNull())
                             given.stored = static_cast<double>(
                                 static_cast<float>(row.hourlyPrecip.AsDouble()));
+                        given.gauge = !exists || !row.v[kPrecipTotal].IsNull();
                         hourlyrain::RowRain counted = rain.Add(given, ready);
                         around.Reached(h);
                         Hour& hour = hours.emplace_back();

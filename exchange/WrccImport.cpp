@@ -537,6 +537,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 if (meets && !row.hourlyPrecip.IsNull())
                     given.stored =
                         static_cast<double>(static_cast<float>(row.hourlyPrecip.AsDouble()));
+                given.gauge = !meets || !row.v[kPrecipTotal].IsNull();
                 const hourlyrain::RowRain counted = rain.Add(given, ready);
                 around.Reached(h);
                 s.hourlyPrecip.Clear();

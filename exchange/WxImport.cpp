@@ -325,6 +325,17 @@ public:
         if (!note.empty())
             m_lines +=
                 "\tStationID " + station + " Date: " + wxstage::LogTime(t) + ": " + note + "\n";
+        // An hour's rain counted from the totals is warned of as a day's amount is; a total
+        // above 2 in is no warning.
+        if (rain.rain && *rain.rain > 2.0)
+        {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "Warning: StationID %s Date: %s Precip Amount = %.2f inches "
+                          "(> 2.00 inches)\n",
+                          station.c_str(), wxstage::LogTime(t).c_str(), *rain.rain);
+            m_lines += text;
+        }
     }
     void Write(const std::string& station, std::FILE* log)
     {
@@ -1085,6 +1096,8 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         // lines are not the order of the move.
         if (m_lastStagedStation != m_stationIndex || hours < span.lastHours)
             m_linesInOrder = false;
+        if (hours < span.lastHours && span.backLine == 0)
+            span.backLine = lineNo;
         if (hours < span.firstHours)
         {
             span.firstHours = hours;
@@ -1154,6 +1167,8 @@ void CWxImport::JoinIdsOfOneStation()
             to.rows += from.rows;
             to.firstLine = std::min(to.firstLine, from.firstLine);
             to.lastLine = std::max(to.lastLine, from.lastLine);
+            if (from.backLine != 0 && (to.backLine == 0 || from.backLine < to.backLine))
+                to.backLine = from.backLine;
             if (from.firstHours < to.firstHours)
             {
                 to.firstHours = from.firstHours;
@@ -1338,6 +1353,11 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     // The lines of the station's records, told once its rows are committed, and the counts of
     // their warnings.
     std::string stationLog;
+    // The first line that goes back in time is named: the records are taken in time order.
+    if (span.backLine != 0)
+        stationLog += "\tNote: Line Number " + std::to_string(span.backLine) + ", StationID " +
+                      id + " goes back in time: the station's records are taken in time order, "
+                           "not in the order of the file.\n";
     StagedNotes noted;
     long written = 0; // rows inserted or updated
     while (rows.Step())
@@ -1562,8 +1582,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
                     r.total = static_cast<double>(static_cast<float>(reading.AsDouble()));
                 const hourlyrain::RowRain rain =
                     type == "R" && !dailyR ? hourlyRain.Row(r) : hourlyRain.Daily(t, r.total);
-                if (rain.rain)
-                    hourly = static_cast<double>(static_cast<float>(*rain.rain));
+                hourly = rain.rain;
                 notes.Add(target, t, rain, true);
 
                 dayRain.Count(t, type == "O", hourly, type == "R" && !dailyR && r.total.has_value(),

@@ -111,6 +111,7 @@ private:
         long firstLine = 0, lastLine = 0;
         std::int64_t firstHours = 0, lastHours = 0;
         std::string firstIso, lastIso;
+        long backLine = 0; // the first line earlier than a line before it of the station
     };
     std::vector<StationSpan> m_spans; // one a station of m_stations
     // The lines of the ids whose rows joined an earlier id of their station, and their ids' places.

@@ -740,6 +740,7 @@ long CWxSet::CountImportRain(const std::vector<ImportReading>& given, COleDateTi
                     r.value = static_cast<double>(static_cast<float>(*reading.value));
                 r.holds = reading.holds;
                 r.added = reading.added;
+                r.gauge = reading.gauge;
             }
             else if (type != 'R' && type != 'O')
                 continue; // no observation whose rain counts

@@ -1478,6 +1478,9 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             ++appended;
         }
 
+        // Whether the stored row held a gauge's reading before the merge: its rain may then have
+        // been counted over hours before it.
+        const bool storedGauge = meets && !row->v[kPrecipTotal].IsNull();
         // Merge: a staged "O" replaces a stored row of another type; otherwise only the stored
         // nulls are filled. A null staged value never clears a stored one.
         bool replace = false;
@@ -1550,6 +1553,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             // A daily archive's "R" reading is a reading of 24 hours, as an "O" record is.
             reading.type = staged.obsType == "O" || dailyR ? 'O' : 'R';
             reading.added = !meets;
+            reading.gauge = !meets || storedGauge;
             const WxValue& amount = staged.v[rainColumn];
             if (!amount.IsNull() && amount.kind != WxValue::Text && !std::isnan(amount.AsDouble()))
             {

@@ -702,6 +702,13 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 long regularHour = 13;
                 staging.RegularHour(station, regularHour);
                 const bool hourlySeries = HourlySeries(stationTimes[StationKey(station)]);
+                // Whether the layout gives an hour's rain at all: only then is an hour without
+                // it named.
+                const auto gives = [&layout](int f)
+                { return std::find(layout.fields.begin(), layout.fields.end(), f) !=
+                         layout.fields.end(); };
+                const bool rainGiven = gives(fRainGauge) || gives(fHourlyPrecip) ||
+                                       (hourlySeries && gives(fPrecipAmount));
                 long stationAppended = 0, stationUpdated = 0, stationDirections = 0,
                      stationDuplicates = 0, stationMerged = 0, stationInconsistent = 0;
                 // Lines at a time the file gave already, and lines of a stored time refused by
@@ -816,7 +823,8 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                 }
                             }
                             if (const std::string note = hourlyrain::NoteText(counted);
-                                !note.empty())
+                                !note.empty() &&
+                                (rainGiven || counted.note != hourlyrain::Note::Missing))
                                 Log(log, "\tRecord Number %ld, StationID %s Date: %s: %s\n",
                                     static_cast<long>(result.id), station.c_str(), when.c_str(),
                                     note.c_str());

@@ -337,6 +337,9 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
             // hour after it may count already keeps what the database holds
             // (hourlyrain::ImportRain).
             hourlyrain::ImportRain rain(2.0);
+            // A listing with a precipitation column read: only its hours without a total are
+            // named as such.
+            bool precipRead = false;
             StoredRain around(db, target, fresh);
             std::vector<hourlyrain::ImportRain::Result> ready;
             struct Between
@@ -474,7 +477,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                             ++warnings;
                         }
                         else if (const std::string note = hourlyrain::NoteText(counted);
-                                 !note.empty())
+                                 !note.empty() &&
+                                 (precipRead || counted.note != hourlyrain::Note::Missing))
                             Log(log, "\tRecord Number %ld, %s - %s\n", record,
                                 WrccTime(result.time).c_str(), note.c_str());
                     }
@@ -1033,6 +1037,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     {
                         std::string unit;
                         precipScale = PrecipScale(header, unit);
+                        if (!unit.empty() && precipScale > 0.0)
+                            precipRead = true;
                         if (precipScale == 0.0)
                         {
                             Log(log,

@@ -350,4 +350,49 @@ inline std::string File(const History& h, Reader reader, std::size_t from = 0,
     return text;
 }
 
+// The hours of a daily station's file: its 13:00 readings with at least a day of the history
+// before them, whose amount and duration are those of the 24 hours ending then.
+inline std::vector<std::size_t> DailyHours(const History& h)
+{
+    std::vector<std::size_t> out;
+    for (std::size_t i = 24; i < h.hours.size(); ++i)
+        if ((h.firstHour + static_cast<int>(i)) % 24 == 13)
+            out.push_back(i);
+    return out;
+}
+
+// A daily station's file of the history: FW13 "O" records (amount in thousandths, duration in
+// hours) or the user's own layout with "Precip Amt" and "Precip Dur", one line a day at 13:00.
+// A day whose hour is absent has no line; one whose hour is blank gives neither amount nor
+// duration; repeated hours give their line again.
+inline std::string DailyFile(const History& h, bool fw13, const std::string& station = "123456")
+{
+    std::string text;
+    for (std::size_t i : DailyHours(h))
+    {
+        const Hour& hr = h.hours[i];
+        if (hr.absent)
+            continue;
+        const COleDateTime t(h.Time(i));
+        const int amount = h.Rain(i - 24, i), duration = h.WetHours(i - 24, i);
+        char line[160];
+        if (fw13)
+            std::snprintf(line, sizeof line,
+                          "W13%6s%04d%02d%02d1300O0 85 40225 10 8 90 55 80 20%2s%5sN    213 "
+                          "800230 20N\n",
+                          station.c_str(), t.GetYear(), t.GetMonth(), t.GetDay(),
+                          hr.blank ? "" : std::to_string(duration).c_str(),
+                          hr.blank ? "" : std::to_string(amount).c_str());
+        else
+            std::snprintf(line, sizeof line, "%s,%02d/%02d/%04d,13:00,70,%s,%s\n", station.c_str(),
+                          t.GetMonth(), t.GetDay(), t.GetYear(),
+                          hr.blank ? "" : Thousandths(amount).c_str(),
+                          hr.blank ? "" : std::to_string(duration).c_str());
+        text += line;
+        if (std::find(h.repeated.begin(), h.repeated.end(), i) != h.repeated.end())
+            text += line;
+    }
+    return text;
+}
+
 } // namespace rainhistory

@@ -395,3 +395,57 @@ TEST(RainProperties, TheSameHoursGiveTheSameValuesThroughEveryReader)
         },
         25);
 }
+
+// A daily station's records (FW13 "O" records, the user's own layout with "Precip Amt" and
+// "Precip Dur"): every day stores its file's amount and duration, the true sums of its 24 hours,
+// or nothing where its line gives none.
+TEST(RainProperties, DailyRecordsKeepTheirDaysRain)
+{
+    Check(
+        []
+        {
+            const bool fw13 = *rc::gen::arbitrary<bool>();
+            const History h = *Histories({.resets = false, .disorder = false});
+            Store store;
+            const std::string text = DailyFile(h, fw13);
+            RC_PRE(!text.empty());
+            if (fw13)
+                store.Import(Reader::Fw13, text);
+            else
+            {
+                const auto file = store.folder / "in.txt";
+                WriteText(file, text);
+                genericwx::Layout layout;
+                layout.fields = {genericwx::fStationId, genericwx::fObsDate, genericwx::fObsTime,
+                                 genericwx::fTemp,      genericwx::fPrecipAmount,
+                                 genericwx::fPrecipDuration};
+                std::FILE* out = std::fopen((store.folder / "log.txt").string().c_str(), "w");
+                genericwx::ImportFile(*store.db, file, out, layout, {}, false);
+                std::fclose(out);
+                store.log = ReadText(store.folder / "log.txt");
+            }
+            const auto rows = store.Rows(h);
+            RC_LOG() << Shown(rows) << "\n" << store.log;
+            const std::vector<std::size_t> days = DailyHours(h);
+            std::size_t given = 0;
+            for (std::size_t i : days)
+                given += h.hours[i].absent ? 0 : 1;
+            RC_ASSERT(rows.size() == given);
+            for (const Store::Row& r : rows)
+            {
+                RC_ASSERT(std::find(days.begin(), days.end(), r.hour) != days.end());
+                RC_ASSERT(!r.hourly.has_value());
+                if (h.hours[r.hour].blank)
+                {
+                    RC_ASSERT(!r.amount.has_value());
+                    RC_ASSERT(!r.duration.has_value());
+                    continue;
+                }
+                RC_ASSERT(r.amount.has_value());
+                RC_ASSERT(r.duration.has_value());
+                RC_ASSERT(Thousandths(*r.amount) == h.Rain(r.hour - 24, r.hour));
+                RC_ASSERT(*r.duration == h.WetHours(r.hour - 24, r.hour));
+            }
+        },
+        30);
+}

@@ -1050,6 +1050,13 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                 "(> 2.00 inches)\n",
                                 station.c_str(), COleDateTime(h).Format("%m/%d/%Y").c_str(),
                                 amount.AsDouble());
+                        // An hour's rain above 2 in is warned of as a day's amount is (a gauge's
+                        // total above 2 in is none).
+                        if (!s.hourlyPrecip.IsNull() && s.hourlyPrecip.AsDouble() > 2.0)
+                            Log(log,
+                                "Warning: StationID %s Date: %s Precip Amount = %.2f inches "
+                                "(> 2.00 inches)\n",
+                                station.c_str(), when.c_str(), s.hourlyPrecip.AsDouble());
                     };
                     // A row tells the lines before it of its hour where it went.
                     const auto take = [&](StagedRow& s, bool asRow)

@@ -1125,6 +1125,15 @@ TEST_F(HourlyRain, TheLogNamesWhatItStoresAndWhatItCannot)
               std::string::npos)
         << Log();
     EXPECT_EQ(Log().find("Precip Amount = 3.60"), std::string::npos) << Log();
+    // The same hours through a layout's gauge.
+    Generic("cccccc,07/01/2019,00:00,70,1.00\ncccccc,07/01/2019,01:00,70,1.00\n"
+            "cccccc,07/01/2019,02:00,70,3.60\n",
+            GaugeLayout());
+    EXPECT_EQ(Rows(*db, "SELECT HourlyPrecip FROM WXObs WHERE StationID = 'cccccc' AND ObsDate = "
+                        "'2019-07-01 02:00:00'"),
+              "2.6");
+    EXPECT_NE(Log().find("Precip Amount = 2.60 inches (> 2.00 inches)"), std::string::npos)
+        << Log();
 
     // A second file on another base: 1.000 in above the stored total, 0.079 of it rain.
     Fw13File(Fw13Line({1, "03:00", "4.679"}) + "\n" + Fw13Line({1, "04:00", "4.700"}) + "\n");

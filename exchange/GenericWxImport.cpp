@@ -975,6 +975,11 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         }
                         if (!s.hourlyPrecip.IsNull())
                             row.hourlyPrecip = s.hourlyPrecip;
+                        // An amount of the line's own hour replaces the stored rain: a gauge's
+                        // reading stored with it would tell the day's rain that the hour holds
+                        // the gauge's rise (over the hours before it), which it no longer does.
+                        if (!s.hourlyPrecip.IsNull() && s.gauge.IsNull())
+                            row.v[kPrecipTotal].Clear();
                         // The wind direction as read, as points or degrees, checked before
                         // its decimals are dropped.
                         const WxValue& dir = s.row.v[kCORCT2];

@@ -572,6 +572,11 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 {
                     WxValue& to = row.v[static_cast<std::size_t>(i)];
                     const WxValue& from = s.row.v[static_cast<std::size_t>(i)];
+                    // A stored row that keeps a rain of its own takes no gauge reading: the
+                    // day's rain would take that rain for the gauge's rise over the hours
+                    // before it.
+                    if (i == kPrecipTotal && !row.hourlyPrecip.IsNull())
+                        continue;
                     if (to.IsNull() && !from.IsNull())
                     {
                         to = from;

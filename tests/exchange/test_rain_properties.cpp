@@ -70,15 +70,17 @@ using namespace rainhistory;
 namespace
 {
 
-// Runs a property with a fixed seed (RC_PARAMS may still give another, to replay a case) so
-// that it passes or fails alike every run.
+// Runs a property with a fixed seed and number of cases, so that it passes or fails alike every
+// run; RC_PARAMS gives others (a seed and max_success to search further, a case to replay).
 template <typename Testable>
 void Check(Testable&& testable, int cases)
 {
     rc::detail::TestParams params = rc::detail::configuration().testParams;
     if (std::getenv("RC_PARAMS") == nullptr)
+    {
         params.seed = 106;
-    params.maxSuccess = cases;
+        params.maxSuccess = cases;
+    }
     const auto info = ::testing::UnitTest::GetInstance()->current_test_info();
     rc::detail::TestMetadata metadata;
     metadata.id = std::string(info->test_suite_name()) + "/" + info->name();

@@ -1498,10 +1498,19 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             replace = true;
             changed = true;
         }
+        // A stored row of another type keeps its own rain (the file's total is not its count):
+        // it takes no gauge reading, which would tell the day's rain that its rain is the
+        // gauge's rise over the hours before it.
+        const bool otherType =
+            meets && !replace && !row->typeNull && !stagedTypeNull && !row->obsType.empty() &&
+            std::toupper(static_cast<unsigned char>(row->obsType[0])) !=
+                std::toupper(static_cast<unsigned char>(staged.obsType[0]));
         for (int i = 0; i < kMergeColumns; ++i)
         {
             const WxValue& from = staged.v[static_cast<std::size_t>(i)];
             WxValue& to = row->v[static_cast<std::size_t>(i)];
+            if (i == kPrecipTotal && otherType)
+                continue;
             if (!from.IsNull() && (replace || to.IsNull()))
             {
                 to = from;

@@ -1184,3 +1184,31 @@ TEST_F(HourlyRain, TheLogNamesWhatItStoresAndWhatItCannot)
               std::string::npos)
         << Log();
 }
+
+// A stored hour that keeps a rain of its own takes no gauge reading of a later file: the layout's
+// 13:00 observation holds its own hour's rain, and 12:00, blank in both files, stays unknown, so
+// the 24 hours that hold it are not known (they would take 12:00 as dry).
+TEST_F(HourlyRain, AnOwnHourTakesNoGaugeReadingOfALaterFile)
+{
+    genericwx::Layout own;
+    own.fields = {genericwx::fStationId, genericwx::fObsDate, genericwx::fObsTime,
+                  genericwx::fTemp, genericwx::fHourlyPrecip};
+    std::string amounts, totals;
+    for (int h = 0; h < 40; ++h)
+    {
+        char date[16], time[8];
+        std::snprintf(date, sizeof date, "07/%02d/2023", 1 + h / 24);
+        std::snprintf(time, sizeof time, "%02d:00", h % 24);
+        amounts += std::string("123456,") + date + "," + time + ",70," +
+                   (h == 12 ? "-99" : "0.00") + "\n";
+        totals += Fw13Line({1 + h / 24, time, h == 12 ? "" : h < 12 ? "1.00" : "1.05"}) + "\n";
+    }
+    const char* query = "SELECT substr(ObsDate, 9, 8), round(PPTAMT, 3), PPTDUR FROM WXObs WHERE "
+                        "ObsDate IN ('2023-07-02 11:00:00', '2023-07-02 13:00:00') ORDER BY "
+                        "ObsDate";
+    Generic(amounts, own);
+    Fw13File(totals);
+    EXPECT_EQ(Rows(*db, query), "02 11:00|-|-\n02 13:00|0.0|0") << Log();
+    EXPECT_EQ(Rows(*db, "SELECT PrecipTotal FROM WXObs WHERE ObsDate = '2023-07-01 13:00:00'"),
+              "-");
+}

@@ -71,7 +71,7 @@ namespace
 {
 
 // Runs a property with a fixed seed and number of cases, so that it passes or fails alike every
-// run; RC_PARAMS gives others (a seed and max_success to search further, a case to replay).
+// run; RC_PARAMS gives others (a seed and max_success, to search further).
 template <typename Testable>
 void Check(Testable&& testable, int cases)
 {

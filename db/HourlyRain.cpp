@@ -387,11 +387,10 @@ RowRain ImportRain::Add(const Row& row, std::vector<Result>& ready)
             e.result.counted = m_rain.Row(total);
             // The count stands on a stored total of another import: not where the file meets a
             // stored hour that holds another total than the file's (the two read the gauge
-            // otherwise), nor over a rise that no rain of the hours between can make.
+            // otherwise), nor over a rise larger than a heavy shower's, whatever the hours
+            // between (a base that differs by an inch would pass for rain over a few of them).
             if (m_storedRef && total.total && e.result.counted.rain)
             {
-                const double hours =
-                    std::max(1.0, std::round((row.time - m_storedRef->first) * 24.0));
                 RowRain& counted = e.result.counted;
                 if (!row.added)
                 {
@@ -405,10 +404,10 @@ RowRain ImportRain::Add(const Row& row, std::vector<Result>& ready)
                     counted.fromTime = m_storedRef->first;
                     counted.fromTotal = m_storedRef->second;
                     counted.total = *total.total;
-                    if (*total.total - m_storedRef->second > kStoredRiseLimit * hours + 1e-9)
+                    if (*total.total - m_storedRef->second > kStoredRiseLimit + 1e-9)
                         counted.rain.reset();
                 }
-                else if (*total.total - m_storedRef->second > kStoredRiseLimit * hours + 1e-9)
+                else if (*total.total - m_storedRef->second > kStoredRiseLimit + 1e-9)
                 {
                     counted.rain.reset();
                     counted.note = Note::NoEarlierTotal;
@@ -556,7 +555,7 @@ std::string NoteText(const RowRain& row)
             std::snprintf(text, sizeof text,
                           "its rain is left missing: the rise from the precipitation total "
                           "another import stored for %s (%.3f in) to %.3f in is more than %.2f "
-                          "in an hour, taken for a total on another base",
+                          "in, taken for a total on another base",
                           Time(row.fromTime).c_str(), row.fromTotal, row.total, kStoredRiseLimit);
         return text;
     case Note::Missing:

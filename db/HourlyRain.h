@@ -49,10 +49,11 @@
 namespace hourlyrain
 {
 
-// The most rain an hour that a file's total may show over a stored total of another import,
-// in inches: a larger rise is taken for another gauge's or scale's total (a file whose totals
-// start on another base), not for rain. Nothing tells the two apart but the size of the rise,
-// so the limit is a heavy shower's: a larger hour at the seam of two files is left missing.
+// The most rain that a file's first total may show over a stored total of another import, in
+// inches, however many hours lie between: a larger rise is taken for another gauge's or scale's
+// total (a file whose totals start on another base), not for rain. Nothing tells the two apart
+// but the size of the rise, so the limit is a heavy shower's: more rain at the seam of two files
+// is left missing.
 inline constexpr double kStoredRiseLimit = 0.5;
 
 // How long the last good total counts, in days.

@@ -181,7 +181,7 @@ TEST(HourlyRain, ImportCountsFromStoredTotals)
          {},
          Note::StoredTotal,
          "its rain is left missing: the rise from the precipitation total another import stored "
-         "for 07/01/2023 01:00 (1.650 in) to 2.729 in is more than 0.50 in an hour, taken for a "
+         "for 07/01/2023 01:00 (1.650 in) to 2.729 in is more than 0.50 in, taken for a "
          "total on another base"},
         {"without a stored total the first hour has nothing to count from",
          {{60, Source::Stored, {}, 0.15}, {120, Source::Total, 1.70, {}}},

@@ -76,6 +76,7 @@ struct History
     std::vector<std::size_t> repeated; // hours whose line is given again later in the file
     std::vector<std::size_t> swapped;  // hours whose line changes place with the next one's
     int marker = 0;                    // which missing marker a blank uses (reader's own)
+    int offset = 0; // added to every total a file writes: a file whose totals start on another base
 
     double Time(std::size_t i) const
     {
@@ -256,7 +257,7 @@ inline std::vector<std::string> Lines(const History& h, Reader reader,
     {
         const Hour& hr = h.hours[i];
         const COleDateTime t(h.Time(i));
-        const int total = totals[i];
+        const int total = totals[i] + h.offset;
         char line[160];
         std::string field;
         switch (reader)
@@ -336,10 +337,11 @@ inline std::string Header(Reader reader)
 
 // The file of hours [from, to) of the history (its lines in the history's order of the file).
 inline std::string File(const History& h, Reader reader, std::size_t from = 0,
-                        std::size_t to = static_cast<std::size_t>(-1),
+                        std::size_t to = static_cast<std::size_t>(-1), int offset = 0,
                         const std::string& station = "123456")
 {
     History part = h;
+    part.offset = offset;
     to = std::min(to, h.hours.size());
     for (std::size_t i = 0; i < h.hours.size(); ++i)
         if (i < from || i >= to)

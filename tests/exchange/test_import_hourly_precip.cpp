@@ -1142,7 +1142,7 @@ TEST_F(HourlyRain, TheLogNamesWhatItStoresAndWhatItCannot)
               "03:00|-\n04:00|0.021");
     EXPECT_NE(Log().find("StationID 123456 Date: 07/01/2023 03:00: its rain is left missing: the "
                          "rise from the precipitation total another import stored for "
-                         "07/01/2023 02:00 (3.600 in) to 4.679 in is more than 0.50 in an hour"),
+                         "07/01/2023 02:00 (3.600 in) to 4.679 in is more than 0.50 in"),
               std::string::npos)
         << Log();
     // A third file that counts on from it names the stored total and the rise.

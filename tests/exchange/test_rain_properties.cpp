@@ -279,7 +279,7 @@ bool Fits(const History& h, Reader reader)
     if (reader != Reader::Fw13)
         return true;
     for (int total : h.Totals())
-        if (total > 99999)
+        if (total + h.offset > 99999)
             return false;
     return true;
 }
@@ -330,7 +330,8 @@ TEST(RainProperties, EveryReaderStoresTheRainThatFellOrUnknown)
         60);
 }
 
-// A season in two files, each through any reader, the second's hours after the first's.
+// A season in two files, each through any reader, the second's hours after the first's, its
+// totals on the same base or on one 1 or 5 inches higher (no rise of the gauge).
 TEST(RainProperties, ASeasonInTwoFiles)
 {
     Check(
@@ -341,9 +342,13 @@ TEST(RainProperties, ASeasonInTwoFiles)
             const History h = *Histories();
             RC_PRE(Fits(h, first) && Fits(h, second));
             const std::size_t split = *rc::gen::inRange<std::size_t>(2, h.hours.size() - 1);
+            const int offset = *rc::gen::element(0, 0, 1000, 5000);
+            History shifted = h;
+            shifted.offset = offset;
+            RC_PRE(Fits(shifted, second));
             Store store;
             store.Import(first, File(h, first, 0, split));
-            store.Import(second, File(h, second, split));
+            store.Import(second, File(h, second, split, static_cast<std::size_t>(-1), offset));
             const auto rows = store.Rows(h);
             RC_LOG() << "split at " << split << "\n" << Shown(rows) << "\n" << store.log;
             ExpectTruth(h, rows, store.log);

@@ -30,9 +30,10 @@ double NoNoise(double step)
 // An hour's rain as stored: a whole number of thousandths of an inch (the resolution of the
 // totals the readers give), so that no binary residue of a difference of totals or of a single
 // precision value is taken for rain.
+static_assert(kRainStep == 0.001, "Whole counts thousandths");
 double Whole(double inches)
 {
-    return static_cast<double>(std::llround(inches / kRainStep)) / 1000.0;
+    return static_cast<double>(std::llround(inches * 1000.0)) / 1000.0;
 }
 
 std::string Time(double days)

@@ -327,7 +327,7 @@ TEST(RainProperties, EveryReaderStoresTheRainThatFellOrUnknown)
             ExpectTruth(h, rows, store.log);
             ExpectKnown(h, reader, rows);
         },
-        60);
+        100);
 }
 
 // A season in two files, each through any reader, the second's hours after the first's, its
@@ -353,7 +353,7 @@ TEST(RainProperties, ASeasonInTwoFiles)
             RC_LOG() << "split at " << split << "\n" << Shown(rows) << "\n" << store.log;
             ExpectTruth(h, rows, store.log);
         },
-        40);
+        60);
 }
 
 // Two readers over the same hours, in either order: the second changes nothing the first
@@ -374,7 +374,7 @@ TEST(RainProperties, TwoReadersOverTheSameHours)
             RC_LOG() << Shown(rows) << "\n" << store.log;
             ExpectTruth(h, rows, store.log);
         },
-        40);
+        60);
 }
 
 // The same hours through each reader of running totals give the same stored hours and days
@@ -400,7 +400,7 @@ TEST(RainProperties, TheSameHoursGiveTheSameValuesThroughEveryReader)
             for (const std::string& r : results)
                 RC_ASSERT(r == results.front());
         },
-        25);
+        40);
 }
 
 // A daily station's records (FW13 "O" records, the user's own layout with "Precip Amt" and
@@ -454,5 +454,5 @@ TEST(RainProperties, DailyRecordsKeepTheirDaysRain)
                 RC_ASSERT(*r.duration == h.WetHours(r.hour - 24, r.hour));
             }
         },
-        30);
+        40);
 }

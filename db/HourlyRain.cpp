@@ -251,6 +251,7 @@ RowRain RainFromTotals::Daily(double time, std::optional<double> dayAmount)
         Remember(time, from, rain);
         return out;
     }
+    out.note = dayAmount && *dayAmount >= 0.0 ? Note::DayUnknown : Note::Missing;
     m_missingSince = true;
     m_pending = std::move(out.parts);
     out.parts.clear();
@@ -559,6 +560,9 @@ std::string NoteText(const RowRain& row)
                           "in, taken for a total on another base",
                           Time(row.fromTime).c_str(), row.fromTotal, row.total, kStoredRiseLimit);
         return text;
+    case Note::DayUnknown:
+        return "its rain is left missing: the hours of the 24 before it are not all known, so "
+               "the rest of its 24 hours' amount is no hour's rain that can be told";
     case Note::Missing:
         return "the file gives no precipitation total or amount for it: its rain is left missing";
     case Note::None:

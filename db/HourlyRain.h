@@ -86,6 +86,7 @@ enum class Note
     JumpBefore,     // missing: a reading between whole hours before it rose beyond the limit
     HeldLater,      // left as stored: a stored hour after it may hold its rain (ImportRain)
     Missing,        // missing: the reading gives neither a total nor an amount
+    DayUnknown,     // missing: a daily observation whose 24 hours' other hours are not all known
     StoredTotal,    // counted from the gauge's total another import stored (fromTime,
                     // fromTotal) up to its own (total); missing where that rise is beyond
                     // kStoredRiseLimit an hour

@@ -77,6 +77,9 @@ struct History
     std::vector<std::size_t> swapped;  // hours whose line changes place with the next one's
     int marker = 0;                    // which missing marker a blank uses (reader's own)
     int offset = 0; // added to every total a file writes: a file whose totals start on another base
+    // FW13 files give the 13:00 reading as a daily observation ("O": the amount and duration of
+    // its 24 hours, no total), as automatic stations' files do.
+    bool fw13Daily = false;
 
     double Time(std::size_t i) const
     {
@@ -179,6 +182,7 @@ inline rc::Gen<History> Histories(Defects d = {})
             const bool high = d.past100 && *rc::gen::weightedElement<bool>({{1, true}, {3, false}});
             h.base = high ? *rc::gen::inRange(97000, 100000) : *rc::gen::inRange(0, 20000);
             h.marker = *rc::gen::inRange(0, 3);
+            h.fw13Daily = *rc::gen::arbitrary<bool>();
             h.hours.resize(rain.size());
             // Shrinking moves a number to the low end of its range: to no defect.
             const auto rarely = [](int oneIn) { return *rc::gen::inRange(0, oneIn) == oneIn - 1; };
@@ -263,6 +267,18 @@ inline std::vector<std::string> Lines(const History& h, Reader reader,
         switch (reader)
         {
         case Reader::Fw13:
+            if (h.fw13Daily && t.GetHour() == 13 && i >= 24)
+            {
+                // The day's observation: the rain and wet hours of its 24 hours.
+                const std::string amount = hr.blank ? "" : std::to_string(h.Rain(i - 24, i));
+                const std::string duration = hr.blank ? "" : std::to_string(h.WetHours(i - 24, i));
+                std::snprintf(line, sizeof line,
+                              "W13%6s%04d%02d%02d1300O0 85 40225 10 8 90 55 80 20%2s%5sN    213 "
+                              "800230 20N",
+                              station.c_str(), t.GetYear(), t.GetMonth(), t.GetDay(),
+                              duration.c_str(), amount.c_str());
+                break;
+            }
             // Blank, or a marker the reader keeps missing.
             field = !hr.blank ? std::to_string(total) : h.marker == 0 ? "" : h.marker == 1 ? "-99" : "-9999";
             std::snprintf(line, sizeof line,

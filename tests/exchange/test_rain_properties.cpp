@@ -384,7 +384,10 @@ TEST(RainProperties, TheSameHoursGiveTheSameValuesThroughEveryReader)
     Check(
         []
         {
-            const History h = *Histories({.past100 = false, .above2 = false});
+            History h = *Histories({.past100 = false, .above2 = false});
+            // FW13's 13:00 record as an hourly total, as the other files give it (a daily
+            // observation gives its hour only where the rest of its 24 hours is known).
+            h.fw13Daily = false;
             RC_PRE(Fits(h, Reader::Fw13));
             std::string shown;
             std::vector<std::string> results;

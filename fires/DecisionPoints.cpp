@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace fires
 {
@@ -219,6 +220,17 @@ ClassRange DecisionClassRange(const DecisionClasses& c, const CFireStats& stats,
         }
     }
     return range;
+}
+
+std::string ClassLimitText(double limit, bool wholeNumbers)
+{
+    char text[400];
+    std::snprintf(text, sizeof text, wholeNumbers ? "%.0f" : "%.2f", limit);
+    double read = 0.0;
+    if (!std::isfinite(limit) ||
+        (rules::ReadNumber(text, read) == rules::Typed::Number && read == limit))
+        return text;
+    return rules::RoundTripText(limit);
 }
 
 bool DecisionWholeNumbers(const CFireStats& stats)

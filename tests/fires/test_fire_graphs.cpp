@@ -305,7 +305,7 @@ TEST(CumulativeGraphs, PercentileAxisAndRanks)
 TEST(FireGraphs, ValueLabelsHaveTheDecimalsOfTheirStep)
 {
     const CFireStats rain = [] {
-        CFireStats s = Stats({0.0, 0.05, 0.1, 0.3}, fires::kRainVarId);
+        CFireStats s = Stats({0.0, 0.05, 0.1, 0.3}, kRainVarId);
         s.binSize = 0.05;
         return s;
     }();

@@ -477,8 +477,8 @@ TEST_F(HourlyWindows, EventLocatorAddRowDrawsTheRowItAdds)
         ASSERT_TRUE(wxtest::PumpUntil([&] { return grid->GetNumberRows() == rows; }));
         ASSERT_TRUE(wxtest::Settle(dialog));
         // Drawn: the new row lies whole within the grid's window on the screen.
-        EXPECT_TRUE(grid->IsVisible(rows - 1, CCriteriaGrid::kOp, true)) << rows;
-        const wxRect cell = grid->CellToRect(rows - 1, CCriteriaGrid::kOp);
+        EXPECT_TRUE(grid->IsVisible(rows - 1, reports::CCriteriaGrid::kOp, true)) << rows;
+        const wxRect cell = grid->CellToRect(rows - 1, reports::CCriteriaGrid::kOp);
         const wxPoint top = grid->GetGridWindow()->ClientToScreen(
             grid->CalcScrolledPosition(cell.GetPosition()));
         const wxRect shown = grid->GetGridWindow()->GetScreenRect();
@@ -489,7 +489,7 @@ TEST_F(HourlyWindows, EventLocatorAddRowDrawsTheRowItAdds)
             // The row is reached by a click on its operator cell.
             manager.Click(top + wxSize(cell.width / 2, cell.height / 2));
             ASSERT_TRUE(wxtest::PumpUntil([&] { return grid->GetGridCursorRow() == 1; }));
-            EXPECT_EQ(grid->GetGridCursorCol(), CCriteriaGrid::kOp);
+            EXPECT_EQ(grid->GetGridCursorCol(), reports::CCriteriaGrid::kOp);
         }
     }
     dialog->Destroy();

@@ -2,7 +2,6 @@
 
 #include "fires/AxisStep.h"
 #include "fires/FireSummary.h"
-#include "graphs/AxisLabels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -256,7 +255,7 @@ void DrawFireSummary(Canvas& canvas, const Rect& given, const CFireSummary& s,
                     break;
                 const int y = static_cast<int>(yb - (std::min(fraction, 1.0) * (yb - yt)));
                 canvas.DrawLine({xb + (x2 - xb) / 10 - 1, y}, {xb, y});
-                const std::string label = graphs::TickLabel(k * sc.acresStep, sc.acresStep) + " ";
+                const std::string label = Text("%.0f ", k * sc.acresStep);
                 const int th = canvas.GetTextExtent(label).height;
                 canvas.DrawText(label, {xb + (x2 - xb) / 10, y - th / 2},
                                 {HAlign::Left, VAlign::Top});

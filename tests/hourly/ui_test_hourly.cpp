@@ -484,9 +484,16 @@ TEST_F(HourlyWindows, EventLocatorAddRowDrawsTheRowItAdds)
         const wxRect shown = grid->GetGridWindow()->GetScreenRect();
         EXPECT_TRUE(shown.Contains(top) && shown.Contains(top + wxSize(1, cell.height - 1)))
             << "row " << rows << " at " << top.y << ", grid " << shown.y << ".." << shown.GetBottom();
+        // The grid's cursor is on it, at the operator the row needs.
+        EXPECT_EQ(grid->GetGridCursorRow(), rows - 1);
+        EXPECT_EQ(grid->GetGridCursorCol(), reports::CCriteriaGrid::kOp);
         if (rows == 2)
         {
-            // The row is reached by a click on its operator cell.
+            // The row is reached by a click on its operator cell, from another row.
+            const wxRect first = grid->CellToRect(0, reports::CCriteriaGrid::kVariable);
+            manager.Click(grid->GetGridWindow()->ClientToScreen(grid->CalcScrolledPosition(
+                first.GetPosition() + wxSize(first.width / 2, first.height / 2))));
+            ASSERT_TRUE(wxtest::PumpUntil([&] { return grid->GetGridCursorRow() == 0; }));
             manager.Click(top + wxSize(cell.width / 2, cell.height / 2));
             ASSERT_TRUE(wxtest::PumpUntil([&] { return grid->GetGridCursorRow() == 1; }));
             EXPECT_EQ(grid->GetGridCursorCol(), reports::CCriteriaGrid::kOp);

@@ -22,11 +22,13 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/docmdi.h>
+#include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/listbox.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
+#include <gdk/gdkx.h>
 #include <X11/Xatom.h>
 #include <fcntl.h>
 #include <X11/Xlib.h>
@@ -131,6 +133,16 @@ public:
             m_manager = 0;
         posix_spawn_file_actions_destroy(&actions);
         runs = m_manager && wxtest::PumpUntil([this] { return Announced(); }, 30000);
+        // The toolkit looks for a window manager at most every 15 seconds: until it has seen
+        // this one, it draws no window that this one manages.
+        runs = runs && wxtest::PumpUntil(
+                           []
+                           {
+                               const char* name = gdk_x11_screen_get_window_manager_name(
+                                   gdk_screen_get_default());
+                               return name && std::string(name) == "Openbox";
+                           },
+                           30000);
         wxtest::SyncDisplay();
     }
     ~ManagerOnDisplay()
@@ -461,7 +473,11 @@ TEST_F(HourlyWindows, EventLocatorAddRowDrawsTheRowItAdds)
     const ManagerOnDisplay manager;
     if (!manager.runs)
         GTEST_SKIP() << "no window manager (scripts/install-deps.sh installs openbox)";
-    auto* dialog = new CHourlyEventLocatorDlg(nullptr, db, *workingSet);
+    // The dialog stands over the workbench's window, as the command opens it.
+    auto* owner = new wxFrame(nullptr, wxID_ANY, "Corvath", wxDefaultPosition, wxSize(900, 700));
+    owner->Show();
+    ASSERT_TRUE(wxtest::Settle(owner));
+    auto* dialog = new CHourlyEventLocatorDlg(owner, db, *workingSet);
     dialog->Show();
     ASSERT_TRUE(wxtest::Settle(dialog));
     HourlyEventLocatorCUG* grid = dialog->Grid();
@@ -500,6 +516,7 @@ TEST_F(HourlyWindows, EventLocatorAddRowDrawsTheRowItAdds)
         }
     }
     dialog->Destroy();
+    owner->Destroy();
     wxtest::Flush();
 }
 

@@ -224,13 +224,7 @@ ClassRange DecisionClassRange(const DecisionClasses& c, const CFireStats& stats,
 
 std::string ClassLimitText(double limit, bool wholeNumbers)
 {
-    char text[400];
-    std::snprintf(text, sizeof text, wholeNumbers ? "%.0f" : "%.2f", limit);
-    double read = 0.0;
-    if (!std::isfinite(limit) ||
-        (rules::ReadNumber(text, read) == rules::Typed::Number && read == limit))
-        return text;
-    return rules::RoundTripText(limit);
+    return rules::ShownNumber(limit, wholeNumbers ? 0 : 2);
 }
 
 bool DecisionWholeNumbers(const CFireStats& stats)

@@ -266,14 +266,14 @@ void UpgradeClimateOptionsTable(CDatabase& db, ValueChanges* changes)
         {
             const std::string reason = k == 40 ? "row 37 already holds \"Dew Point Temperature\""
                                                : "row 41 already holds \"Wind Azimuth\"";
-            changes->push_back(
-                rows.empty() ? "VarID " + std::to_string(k) +
-                                   " gets no climatology options of the program's " +
-                                   Quoted(def.name) + ": " + reason + "."
-                             : "The climatology options of VarID " + std::to_string(k) + " (" +
-                                   Quoted(TrimmedText(rows[0][1])) +
-                                   ") stay as they are, not those of the program's " +
-                                   Quoted(def.name) + ": " + reason + ".");
+            changes->push_back(rows.empty()
+                                   ? "VarID " + std::to_string(k) +
+                                         " gets no climatology options of the program's " +
+                                         Quoted(def.name) + ": " + reason + "."
+                                   : "The climatology options of VarID " + std::to_string(k) +
+                                         " (" + Quoted(TrimmedText(rows[0][1])) +
+                                         ") stay as they are, not those of the program's " +
+                                         Quoted(def.name) + ": " + reason + ".");
         }
         if (rows.empty())
         {

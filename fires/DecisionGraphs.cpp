@@ -144,7 +144,8 @@ void LineFrame(Canvas& canvas, const LineLayout& l, const CFireStats& stats,
             break;
         canvas.DrawLine({x, l.pB}, {x, l.pB + valueTick});
         const std::string label =
-            graphs::TickLabel(std::abs(value) < step / 2 ? 0.0 : value, step, step < 1.0 ? 1 : 0) + " ";
+            graphs::TickLabel(std::abs(value) < step / 2 ? 0.0 : value, step, step < 1.0 ? 1 : 0) +
+            " ";
         canvas.DrawText(label, {x, l.pB + valueTick}, {HAlign::Centre, VAlign::Top});
     }
 }

@@ -299,8 +299,8 @@ void DrawProbabilityGraph(Canvas& canvas, const Rect& areaIn, const CFireStats& 
         if (x > pR || k > 10000)
             break;
         canvas.DrawLine({x, pB}, {x, pB + valueTick});
-        canvas.DrawText(graphs::TickLabel(value, step, step < 1.0 ? 1 : 0) + " ", {x, pB + valueTick},
-                        {HAlign::Centre, VAlign::Top});
+        canvas.DrawText(graphs::TickLabel(value, step, step < 1.0 ? 1 : 0) + " ",
+                        {x, pB + valueTick}, {HAlign::Centre, VAlign::Top});
     }
 
     // Curves and markers.
@@ -630,7 +630,8 @@ void DrawCumulativePercentiles(Canvas& canvas, const Rect& areaIn, const CFireSt
             break;
         canvas.DrawLine({x, l.y1}, {x, l.y1 + (l.B - l.y1) / 10});
         canvas.DrawText(graphs::TickLabel((axis.firstMultiple + i) * axis.step, axis.step,
-                                          axis.step < 1.0 ? 1 : 0) + " ",
+                                          axis.step < 1.0 ? 1 : 0) +
+                            " ",
                         {x, l.y1 + (l.B - l.y1) / 10}, {HAlign::Centre, VAlign::Top});
     }
 

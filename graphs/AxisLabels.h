@@ -13,7 +13,10 @@ namespace graphs
 int DecimalsNeeded(double value);
 
 // The fewest decimals (0 to 6) that print every multiple of the step as itself.
-inline int TickDecimals(double step) { return DecimalsNeeded(step); }
+inline int TickDecimals(double step)
+{
+    return DecimalsNeeded(step);
+}
 
 // The label of the tick at `value` on an axis stepped by `step`: printed with the larger of
 // TickDecimals(step) and `minimumDecimals` decimals, right-aligned in `width` characters (0: no

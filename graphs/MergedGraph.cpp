@@ -448,8 +448,9 @@ void CMergedGraph::Draw(Canvas& canvas, const Rect& rectIn)
             if (yi < y0)
                 break;
             canvas.DrawLine({x, yi}, {tickTo, yi});
-            canvas.DrawText(TickLabel((j + i) * step, step, step < 1.0 ? 2 : 0, step < 10.0 ? 0 : 5) + " ",
-                            {x, yi}, align);
+            canvas.DrawText(
+                TickLabel((j + i) * step, step, step < 1.0 ? 2 : 0, step < 10.0 ? 0 : 5) + " ",
+                {x, yi}, align);
         }
     }
 }

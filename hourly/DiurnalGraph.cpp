@@ -181,8 +181,8 @@ void DrawDiurnalGraph(graphs::Canvas& canvas, const graphs::Rect& rect, const Di
             if (y < T)
                 break;
             const double v = k * step;
-            ticks.emplace_back(graphs::TickLabel(v, step, step < 1 ? 1 : 0, step < 10 ? 0 : 5) + " ",
-                               y);
+            ticks.emplace_back(
+                graphs::TickLabel(v, step, step < 1 ? 1 : 0, step < 10 ? 0 : 5) + " ", y);
         }
     }
     const graphs::Font tickFont = GraphFont((T - t) / 3, false);

@@ -86,11 +86,11 @@ void SendClose(Display* display, Window window)
 
 struct Started
 {
-    bool windowShown = false; // its window came on the display
-    bool closed = false;      // it ended after the close
-    int status = -1;          // its exit status
+    bool windowShown = false;  // its window came on the display
+    bool closed = false;       // it ended after the close
+    int status = -1;           // its exit status
     int width = 0, height = 0; // its window's size on the display when it came
-    std::string printed;      // what it printed on the terminal
+    std::string printed;       // what it printed on the terminal
 };
 
 // Starts `words` in `folder` with the environment of this process but for `set` ("NAME=value"),

@@ -304,7 +304,8 @@ TEST(CumulativeGraphs, PercentileAxisAndRanks)
 // for 0.05 and 0.10, and "0.1", "0.2", "0.2" ...); the bars' classes of 0.05 in likewise.
 TEST(FireGraphs, ValueLabelsHaveTheDecimalsOfTheirStep)
 {
-    const CFireStats rain = [] {
+    const CFireStats rain = []
+    {
         CFireStats s = Stats({0.0, 0.05, 0.1, 0.3}, kRainVarId);
         s.binSize = 0.05;
         return s;
@@ -330,7 +331,7 @@ TEST(FireGraphs, ValueLabelsHaveTheDecimalsOfTheirStep)
         for (const std::string& label : AxisLabels(canvas))
             classes.push_back(label + " ");
         ASSERT_GE(classes.size(), 6u);
-        EXPECT_EQ(classes, std::vector<std::string>(byFive.begin(),
-                                                    byFive.begin() + classes.size()));
+        EXPECT_EQ(classes,
+                  std::vector<std::string>(byFive.begin(), byFive.begin() + classes.size()));
     }
 }

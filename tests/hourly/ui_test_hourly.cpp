@@ -28,11 +28,10 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
-#include <gdk/gdkx.h>
 #include <X11/Xatom.h>
-#include <fcntl.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -114,11 +113,12 @@ struct DiurnalParent
 using wxtest::Shoot;
 
 // A window manager (openbox) on the test's own display while it lives, as on a desktop: it
-// decides where the dialogs stand and where the focus goes. `runs` is false when none started.
+// decides where the dialogs stand and where the focus goes; its settings are kept in `home`.
+// `runs` is false when none started.
 class ManagerOnDisplay
 {
 public:
-    ManagerOnDisplay()
+    explicit ManagerOnDisplay(const fs::path& home)
     {
         m_display = XOpenDisplay(nullptr);
         if (!m_display)
@@ -129,20 +129,18 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&m_manager, name, &actions, nullptr, argv, environ) != 0)
+        std::vector<std::string> env{"HOME=" + home.string()};
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("HOME=", 0) != 0)
+                env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (std::string& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        if (posix_spawnp(&m_manager, name, &actions, nullptr, argv, envp.data()) != 0)
             m_manager = 0;
         posix_spawn_file_actions_destroy(&actions);
         runs = m_manager && wxtest::PumpUntil([this] { return Announced(); }, 30000);
-        // The toolkit looks for a window manager at most every 15 seconds: until it has seen
-        // this one, it draws no window that this one manages.
-        runs = runs && wxtest::PumpUntil(
-                           []
-                           {
-                               const char* name = gdk_x11_screen_get_window_manager_name(
-                                   gdk_screen_get_default());
-                               return name && std::string(name) == "Openbox";
-                           },
-                           30000);
         wxtest::SyncDisplay();
     }
     ~ManagerOnDisplay()
@@ -470,7 +468,7 @@ TEST_F(HourlyWindows, EventLocatorChecksRowsAndStoresTheCriteria)
 // operator cell (which "Row 2 requires an AND or OR operator" names) takes a click.
 TEST_F(HourlyWindows, EventLocatorAddRowDrawsTheRowItAdds)
 {
-    const ManagerOnDisplay manager;
+    const ManagerOnDisplay manager(folder);
     if (!manager.runs)
         GTEST_SKIP() << "no window manager (scripts/install-deps.sh installs openbox)";
     // The dialog stands over the workbench's window, as the command opens it.
@@ -495,11 +493,12 @@ TEST_F(HourlyWindows, EventLocatorAddRowDrawsTheRowItAdds)
         // Drawn: the new row lies whole within the grid's window on the screen.
         EXPECT_TRUE(grid->IsVisible(rows - 1, reports::CCriteriaGrid::kOp, true)) << rows;
         const wxRect cell = grid->CellToRect(rows - 1, reports::CCriteriaGrid::kOp);
-        const wxPoint top = grid->GetGridWindow()->ClientToScreen(
-            grid->CalcScrolledPosition(cell.GetPosition()));
+        const wxPoint top =
+            grid->GetGridWindow()->ClientToScreen(grid->CalcScrolledPosition(cell.GetPosition()));
         const wxRect shown = grid->GetGridWindow()->GetScreenRect();
         EXPECT_TRUE(shown.Contains(top) && shown.Contains(top + wxSize(1, cell.height - 1)))
-            << "row " << rows << " at " << top.y << ", grid " << shown.y << ".." << shown.GetBottom();
+            << "row " << rows << " at " << top.y << ", grid " << shown.y << ".."
+            << shown.GetBottom();
         // The grid's cursor is on it, at the operator the row needs.
         EXPECT_EQ(grid->GetGridCursorRow(), rows - 1);
         EXPECT_EQ(grid->GetGridCursorCol(), reports::CCriteriaGrid::kOp);

@@ -25,6 +25,7 @@
 #include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -523,7 +524,13 @@ bool CCorvathView::OnCreate(wxDocument* doc, long flags)
 
 void CCorvathView::CreateForm(wxWindow* parent)
 {
-    m_form = new wxPanel(parent, 101);
+    // The form scrolls where the window is smaller than the form (a 640 by 480 display): every
+    // control, the station grid with it, stays at its size and is reached by scrolling (and by
+    // Tab, which scrolls the control it moves to into view).
+    auto* form = new wxScrolledWindow(parent, 101, wxDefaultPosition, wxDefaultSize,
+                                      wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL);
+    form->SetScrollRate(8, 8);
+    m_form = form;
     wxPanel* p = m_form;
     auto* top = new wxBoxSizer(wxVERTICAL);
 
@@ -625,8 +632,11 @@ void CCorvathView::CreateForm(wxWindow* parent)
 
     top->Add(new wxStaticText(p, wxID_ANY, "SIG/Station Metadata:"), 0, wxLEFT | wxTOP, 8);
     m_grid = new CVRViewCUG(p, IDC_GRID);
+    // The grid's least height is the form's own (68 dialog units: its heading and a few rows).
+    m_grid->SetMinSize(wxSize(-1, LeastGridHeight()));
     top->Add(m_grid, 1, wxEXPAND | wxALL, 7);
     p->SetSizer(top);
+    form->FitInside();
 
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
     frameSizer->Add(m_form, 1, wxEXPAND);
@@ -717,9 +727,11 @@ void CCorvathView::OnInitialUpdate()
     if (GetFrame())
         GetFrame()->SetLabel(doc->GetTitle());
 
+    // The grid's size at start, never below its least height (a window opened smaller than the
+    // form gives it none).
     const wxSize grid = m_grid->GetClientSize();
-    m_nGridInitWidth = grid.GetWidth();
-    m_nGridInitHeight = grid.GetHeight();
+    m_nGridInitWidth = std::max(grid.GetWidth(), 1);
+    m_nGridInitHeight = std::max(grid.GetHeight(), LeastGridHeight());
     m_bWorkingSetChanged = false;
 
     m_formLoaded = ShownForm();
@@ -1387,7 +1399,18 @@ bool CCorvathView::OnClose(bool deleteWindow)
 void CCorvathView::OnSize(wxSizeEvent& event)
 {
     event.Skip();
-    // The grid fills the window below the fields but never becomes smaller than at start.
-    if (m_nGridInitWidth > 0 && m_nGridInitHeight > 0)
+    // The grid fills the window below the fields but never becomes smaller than at start; the
+    // form scrolls to it where the window is smaller.
+    if (m_nGridInitWidth > 0 && m_nGridInitHeight > 0 &&
+        m_grid->GetMinSize() != wxSize(m_nGridInitWidth, m_nGridInitHeight))
+    {
         m_grid->SetMinSize(wxSize(m_nGridInitWidth, m_nGridInitHeight));
+        if (auto* form = dynamic_cast<wxScrolledWindow*>(m_form))
+            form->FitInside();
+    }
+}
+
+int CCorvathView::LeastGridHeight() const
+{
+    return m_form ? m_form->ConvertDialogToPixels(wxSize(0, 68)).GetHeight() : 0;
 }

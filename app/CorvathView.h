@@ -117,6 +117,8 @@ public:
     int m_bSaveOnDeactivate = 1;
     int m_nGridInitWidth = 0;
     int m_nGridInitHeight = 0;
+    // The station grid's least height in pixels: 68 dialog units of the form.
+    int LeastGridHeight() const;
     // The range of the year fields: 1900..2099 until a choice is shown, then its data years.
     int m_nYearLow = 1900;
     int m_nYearHigh = 2099;

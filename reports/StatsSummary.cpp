@@ -47,6 +47,14 @@ struct Extreme
     }
 };
 
+// A total of precipitation amounts at the precision the amounts are stored in (thousandths of
+// an inch): the float error of adding them (0.1 + 0.2 against 0.3) never makes one of two equal
+// totals the higher, so the earliest year is named for equal totals.
+double StoredTotal(double total)
+{
+    return std::round(total * 1000.0) / 1000.0;
+}
+
 int YearNumber(const CPeriodBin& bin, int index)
 {
     return bin.GetStartDate().year + index;
@@ -149,7 +157,7 @@ void PrintPrecipRow(const CPeriodBin& bin, double p, std::string& out)
         highest.High(a.GetMax(), year);
         if (a.GetCount() >= minObs)
         {
-            const double total = a.GetCount() * a.GetMean();
+            const double total = StoredTotal(a.GetCount() * a.GetMean());
             highTotal.High(total, year);
             lowTotal.Low(total, year);
             totals.Add(total);
@@ -318,7 +326,7 @@ std::string WriteStatsSummaryReport(const CClimAnalysis& a, int id, bool openWin
            "   Dev.  High    Low, Year   Low    Dev.    Low   Month\n";
     out += RuleLine(138);
     WriteMonthlyMeans(a, id, out);
-    report.WriteSigBlock();
+    report.WriteSigBlock({id});
     report.WriteCountFooter(ObservationsOf(bins), RecordsProcessedFor(a, id));
     return report.Deliver(openWindow, Trimmed(v.shortName) + "StatsTable.txt",
                           a.WorkingSet().key + " - " + v.name + " - Statistics Table");
@@ -392,6 +400,7 @@ std::string WritePrecipSummaryReport(const CClimAnalysis& a, int id, bool openWi
             highest.High(yearMax, year);
             if (count > threshold)
             {
+                total = StoredTotal(total);
                 highTotal.High(total, year);
                 lowTotal.Low(total, year);
                 totals.Add(total);
@@ -413,7 +422,7 @@ std::string WritePrecipSummaryReport(const CClimAnalysis& a, int id, bool openWi
     out += "Season\nTotals  ";
     PrintPrecipRow(season, critical, out);
     out += "   Totals\n";
-    report.WriteSigBlock();
+    report.WriteSigBlock({id});
     report.WriteCountFooter(ObservationsOf(bins), a.m_nRecordsProcessed);
     return report.Deliver(openWindow, "precipTable.txt",
                           ws.key + " - " + v.name + " - Statistics Table");

@@ -47,13 +47,31 @@ struct Extreme
     }
 };
 
-// A total of precipitation amounts at the precision the amounts are stored in (thousandths of
-// an inch): the float error of adding them (0.1 + 0.2 against 0.3) never makes one of two equal
-// totals the higher, so the earliest year is named for equal totals.
+// A total of precipitation amounts at the precision the amounts are stored in (thousandths of an
+// inch), for comparing totals: the float error of adding the amounts (0.1 + 0.2 against 0.3)
+// never makes one of two equal totals the higher.
 double StoredTotal(double total)
 {
     return std::round(total * 1000.0) / 1000.0;
 }
+
+// The running extremes of the years' precipitation totals, compared at the amounts' stored
+// precision: of equal totals the earliest year is named. The total kept is the one summed.
+struct TotalExtreme
+{
+    double value;
+    int year = 0;
+    void High(double v, int y)
+    {
+        if (StoredTotal(v) > StoredTotal(value))
+            value = v, year = y;
+    }
+    void Low(double v, int y)
+    {
+        if (StoredTotal(v) < StoredTotal(value))
+            value = v, year = y;
+    }
+};
 
 int YearNumber(const CPeriodBin& bin, int index)
 {
@@ -145,7 +163,8 @@ void PrintPrecipRow(const CPeriodBin& bin, double p, std::string& out)
     const BinDate& start = bin.GetStartDate();
     const BinDate& end = bin.GetEndDate();
     const int minObs = MinObsForDays(end.day - start.day + 1);
-    Extreme highest{-10000.0}, highTotal{-10000.0}, lowTotal{10000.0};
+    Extreme highest{-10000.0};
+    TotalExtreme highTotal{-10000.0}, lowTotal{10000.0};
     CStatAccumulator highs, totals;
     for (int y = 0; y < bin.GetYears(); ++y)
     {
@@ -157,7 +176,7 @@ void PrintPrecipRow(const CPeriodBin& bin, double p, std::string& out)
         highest.High(a.GetMax(), year);
         if (a.GetCount() >= minObs)
         {
-            const double total = StoredTotal(a.GetCount() * a.GetMean());
+            const double total = a.GetCount() * a.GetMean();
             highTotal.High(total, year);
             lowTotal.Low(total, year);
             totals.Add(total);
@@ -374,7 +393,8 @@ std::string WritePrecipSummaryReport(const CClimAnalysis& a, int id, bool openWi
     for (int m = 1; m <= 12; ++m)
     {
         const int threshold = kMonthDays[m - 1] * 8 / 10;
-        Extreme highest{-10000.0}, highTotal{-10000.0}, lowTotal{10000.0};
+        Extreme highest{-10000.0};
+    TotalExtreme highTotal{-10000.0}, lowTotal{10000.0};
         CStatAccumulator highs, totals;
         for (int y = 0; y < yearCount; ++y)
         {
@@ -400,7 +420,6 @@ std::string WritePrecipSummaryReport(const CClimAnalysis& a, int id, bool openWi
             highest.High(yearMax, year);
             if (count > threshold)
             {
-                total = StoredTotal(total);
                 highTotal.High(total, year);
                 lowTotal.Low(total, year);
                 totals.Add(total);

@@ -126,7 +126,7 @@ TEST_F(SeasonReports, SigMemberBlockShowsModelsForLibraryVariables)
     for (const auto& c : kCases)
     {
         RunIds(c.run);
-        UseOptionRow(c.reported + 1);
+        UseOptionRow(1); // the block reads no row of the options
         const std::string block =
             tail(reports::WriteStatsSummaryReport(*analysis, c.reported, false, 0.75));
         EXPECT_EQ(block.rfind(c.withModels ? models : plain, 0), 0u)

@@ -11,6 +11,8 @@
 #include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
+#include <sqlite3.h>
+
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>

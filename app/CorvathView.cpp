@@ -759,6 +759,18 @@ bool CCorvathView::DoDataExchange(bool save)
         m_use78->SetValue(s.m_Use78);
         return true;
     }
+    std::string refusal;
+    wxWindow* control = nullptr;
+    if (SaveForm(true, refusal, control))
+        return true;
+    Say(refusal);
+    control->SetFocus();
+    return false;
+}
+
+bool CCorvathView::SaveForm(bool store, std::string& refusal, wxWindow*& control)
+{
+    CCorvathSet& s = *m_pSet;
 
     // Every field the form needs is checked before any field is stored: a number field holds a
     // whole number by the number rule that the record's column holds, else a message names the
@@ -802,8 +814,8 @@ bool CCorvathView::DoDataExchange(bool save)
         if (message.empty()) // a blank, or a whole number beyond what the column holds
             message = rules::ReadTypedField(n.label, static_cast<double>(n.low),
                                             static_cast<double>(n.high), true, text, value);
-        Say(message);
-        n.text->SetFocus();
+        refusal = message;
+        control = n.text;
         return false;
     }
     // The lists offer no empty item: a list without a choice shows a stored text that is none of
@@ -823,10 +835,12 @@ bool CCorvathView::DoDataExchange(bool save)
     for (const Choice& c : choices)
         if (c.list->GetSelection() == wxNOT_FOUND && !shownBlankWhenRead(c.formField))
         {
-            Say(c.refusal);
-            c.list->SetFocus();
+            refusal = c.refusal;
+            control = c.list;
             return false;
         }
+    if (!store)
+        return true;
     s.m_Description = Utf8(m_description->GetValue().Left(100));
     for (const Number& n : numbers)
         if (!n.keep)
@@ -1370,7 +1384,7 @@ bool CCorvathView::ValidateAndSave()
 
 void CCorvathView::OnActivateView(bool activate, wxView*, wxView*)
 {
-    if (!activate && m_bSaveOnDeactivate && m_bInitialised)
+    if (!activate && m_bSaveOnDeactivate && m_bInitialised && !m_bLeaveUnsaved)
         OnFileSave();
     // The active database's folder is where reports, state files and file dialogs go.
     if (auto* doc = dynamic_cast<CDatabaseDocument*>(GetDocument()))
@@ -1380,9 +1394,36 @@ void CCorvathView::OnActivateView(bool activate, wxView*, wxView*)
 
 void CCorvathView::StoreBeforeClose()
 {
-    if (m_bSaveOnDeactivate && m_bInitialised)
+    if (m_bSaveOnDeactivate && m_bInitialised && !m_bLeaveUnsaved)
         OnFileSave();
     m_bInitialised = false;
+}
+
+bool CCorvathView::ReadyToClose()
+{
+    if (!m_bInitialised || !m_bSaveOnDeactivate || m_bLeaveUnsaved || !m_pSet)
+        return true;
+    std::string refusal;
+    wxWindow* control = nullptr;
+    if (SaveForm(false, refusal, control))
+        return true;
+    while (!refusal.empty() && refusal.back() == '\n')
+        refusal.pop_back();
+    if (platform::AskYesNoDefaultNo(refusal + "\n\nThe working set cannot be saved as the form "
+                                              "shows it.\nClose without saving it? Every change "
+                                              "made to it since it was last saved is lost.\n"
+                                              "(No: the window stays open to correct it.)"))
+    {
+        m_bLeaveUnsaved = true;
+        return true;
+    }
+    if (control)
+    {
+        control->SetFocus();
+        if (auto* text = dynamic_cast<wxTextCtrl*>(control))
+            text->SelectAll();
+    }
+    return false;
 }
 
 bool CCorvathView::OnClose(bool deleteWindow)

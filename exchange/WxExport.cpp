@@ -225,6 +225,12 @@ public:
 private:
     static constexpr long kMost = 99999;   // the most the field holds (99.999 in), in thousandths
     static constexpr long kWrapAt = 50000; // a dry hour from here on takes the total to 0
+    // The fall of a total that the reader takes for a reset (twice the gauge's resolution), in
+    // thousandths; and the total that a count of the export's own starts from, so that a fall
+    // is at hand long before it reaches 0.
+    static constexpr long kResetFall = 20;
+    static constexpr double kBase = 1000.0;
+    static_assert(kResetFall > hourlyrain::kResolution * 1000.0 + 1.0);
 
     struct Row
     {
@@ -276,7 +282,7 @@ private:
     {
         hourlyrain::RainFromTotals rain;
         bool haveTotal = false; // a total has been written
-        double level = 0.0;
+        double level = kBase;
         double lastTotal = 0.0; // the total the reader counts the next step from
         double totalTime = 0.0; // the time of the last total written
     };
@@ -337,6 +343,23 @@ private:
 
     void Station(const std::vector<Row>& rows)
     {
+        // The rows that the day windows count over (dayrain::Derive): a row without rain and
+        // without the gauge's reading is covered by the next gauge reading of known rain after
+        // it, whose rise holds its rain. A row read back so (a blank line) where the table does
+        // not cover it must not be covered after the re-import either, or the windows that hold
+        // it would come back known: the next line that would cover it (`uncovered`) gives its
+        // own hour back unknown instead.
+        const std::size_t n = rows.size();
+        std::vector<bool> covered(n, false);
+        const auto unread = [&rows](std::size_t i) { return !rows[i].rain && !rows[i].reading; };
+        for (std::size_t i = n; i-- > 0;)
+            if (unread(i) && i + 1 < n)
+                covered[i] = unread(i + 1) ? covered[i + 1]
+                                           : rows[i + 1].reading && rows[i + 1].rain;
+        bool uncovered = false;
+        // After a line read back without rain and without a total.
+        const auto blank = [&](std::size_t i, bool readBlank)
+        { uncovered = readBlank && (uncovered || !covered[i]); };
         Count count;
         for (std::size_t i = 0; i < rows.size(); ++i)
         {
@@ -351,6 +374,7 @@ private:
             {
                 // A daily station's reading of its day, written with its own amount.
                 WithDay(count, row.time, ownAmount);
+                uncovered = false;
                 continue;
             }
             if (!row.hourlyType)
@@ -371,6 +395,7 @@ private:
                     Whole(tried, row.time))
                 {
                     count = std::move(tried);
+                    blank(i, !row.rain);
                     m_lines[row.id] = Line{
                         'O', ownAmount ? std::optional<double>(static_cast<double>(*ownAmount) /
                                                                1000.0)
@@ -380,16 +405,27 @@ private:
                 if (!row.rain && !reference)
                 {
                     WithDay(count, row.time, std::nullopt);
+                    blank(i, true);
                     m_lines[row.id] = Line{'O', std::nullopt};
                     continue;
                 }
             }
-            m_lines[row.id] = Hourly(count, row, absentBefore);
+            // A row without rain or the gauge's reading goes out blank as it is stored, unless the
+            // next hour's rain is known and would cover it: then a total that leaves it unknown
+            // (where the count starts) keeps the next hour's own.
+            const bool asStored = unread(i) && (covered[i] || i + 1 == n || !rows[i + 1].rain);
+            const Line line = Hourly(count, row, absentBefore, uncovered, asStored);
+            blank(i, !line.amount);
+            m_lines[row.id] = line;
         }
     }
 
     // The hourly line of a row of a series, the count taken on past it.
-    static Line Hourly(Count& count, const Row& row, bool absentBefore)
+    // `uncovered`: a line before it is read back blank where the table does not count it as
+    // covered; a total of this line that gives it a rain would cover it.
+    // `blankFirst`: a blank line is tried first for a row of unknown rain.
+    static Line Hourly(Count& count, const Row& row, bool absentBefore, bool uncovered,
+                       bool blankFirst)
     {
         struct Candidate
         {
@@ -422,17 +458,28 @@ private:
             if (fits(count.level))
                 candidates.push_back({Rounded(count.level), count.level});
         }
+        // A fall of the total after absent or blank hours: the reader takes it for a reset that
+        // hides their rain, and leaves the hour unknown with the gauge's reading stored (no hour
+        // before it is counted over).
+        if (count.haveTotal && Rounded(count.lastTotal) >= kResetFall)
+        {
+            const long fallen = Rounded(count.lastTotal) - kResetFall;
+            candidates.push_back({fallen, static_cast<double>(fallen)});
+        }
         candidates.push_back({std::nullopt, count.level});
+        if (blankFirst && !row.rain)
+            candidates.insert(candidates.begin(), Candidate{std::nullopt, count.level});
 
         // The first form that gives the stored rain back; an own amount after absent hours is
-        // no rise over them.
+        // no rise over them, and a blank hour before that the table does not cover is not
+        // covered by this one.
         const Candidate* chosen = nullptr;
         Count after;
         for (const Candidate& c : candidates)
         {
             Count tried = count;
             const std::optional<double> counted = WithTotal(tried, row.time, c.total, c.levelAfter);
-            if (ownAfterAbsent && c.total && counted)
+            if ((ownAfterAbsent || uncovered) && c.total && counted)
                 continue;
             if (GivesBack(counted, row.rain))
             {

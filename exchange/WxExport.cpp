@@ -442,7 +442,7 @@ private:
         if (row.rain)
         {
             if (*row.rain < 0.5 && count.haveTotal && count.lastTotal >= kWrapAt && !absentBefore)
-                candidates.push_back({0L, 0.0});
+                candidates.push_back({static_cast<long>(kBase), kBase});
             if (row.reading && own(*row.reading))
                 candidates.push_back(
                     {Rounded(*row.reading), static_cast<double>(Rounded(*row.reading))});
@@ -452,6 +452,16 @@ private:
         }
         else
         {
+            // The gauge's reading first, unless it lies so low that no fall from it is at hand:
+            // then a fall from the count's own level, which keeps it above 0 for the falls after.
+            if (row.reading && own(*row.reading) && Rounded(*row.reading) >= kResetFall)
+                candidates.push_back(
+                    {Rounded(*row.reading), static_cast<double>(Rounded(*row.reading))});
+            if (count.haveTotal && Rounded(count.lastTotal) >= kResetFall)
+            {
+                const long fallen = Rounded(count.lastTotal) - kResetFall;
+                candidates.push_back({fallen, static_cast<double>(fallen)});
+            }
             if (row.reading && own(*row.reading))
                 candidates.push_back(
                     {Rounded(*row.reading), static_cast<double>(Rounded(*row.reading))});

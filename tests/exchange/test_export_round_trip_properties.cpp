@@ -370,22 +370,40 @@ void Compare(const std::map<std::string, StoredRain>& stored,
 // What an FW9/FW13 export cannot carry: the first row's rain (no total before it); a row's own
 // amount after hours absent from the table, and the days that hold such a row; and the days
 // that begin at an hour whose rain is not known (written blank, the next total counts over it:
-// the format cannot tell that the next hour's rise is that hour's own rain).
+// the format cannot tell that the next hour's rise is that hour's own rain). And the hour after
+// an hour of unknown rain that the table does not count as covered by the next gauge reading (a
+// refused rise, a blank amount before an own amount), with the days that hold it: a blank line
+// is counted over by the next total, so the next line gives its own hour back unknown (a fall of
+// the total), lest the windows that hold the unknown hour come back known.
 std::function<bool(const std::string&, const char*)>
 Fw13Losses(const std::map<std::string, StoredRain>& stored)
 {
     std::vector<double> lost, unknown;
+    std::vector<const StoredRain*> rows;
+    for (const auto& entry : stored)
+        rows.push_back(&entry.second);
+    // As the day windows count them: a row without rain or gauge reading is covered by the
+    // next gauge reading of known rain.
+    const std::size_t n = rows.size();
+    const auto unread = [&rows](std::size_t i) { return !rows[i]->hourly && !rows[i]->gauge; };
+    std::vector<bool> covered(n, false);
+    for (std::size_t i = n; i-- > 0;)
+        if (unread(i) && i + 1 < n)
+            covered[i] = unread(i + 1) ? covered[i + 1]
+                                       : rows[i + 1]->gauge && rows[i + 1]->hourly.has_value();
     double previous = -1.0;
-    bool first = true;
+    std::size_t i = 0;
     for (const auto& [time, s] : stored)
     {
         const double t = COleDateTime::FromIsoText(time.c_str(), time.size()).m_dt;
-        if (first || (s.hourly && !s.gauge && t - previous > 1.0 / 24.0 + 1.0 / 1440.0))
+        if (i == 0 || (s.hourly && !s.gauge && t - previous > 1.0 / 24.0 + 1.0 / 1440.0))
+            lost.push_back(t);
+        else if (!rows[i - 1]->hourly && !(unread(i - 1) && covered[i - 1]))
             lost.push_back(t);
         if (!s.hourly)
             unknown.push_back(t);
-        first = false;
         previous = t;
+        ++i;
     }
     return [lost, unknown](const std::string& time, const char* what)
     {

@@ -68,16 +68,16 @@ TEST_F(WxExport, LinesOfHandMadeRows)
               // every data column null: a missing duration is written blank; as the first row of
               // the station's hours it goes out as an hourly record with a total, which the
               // hour after it counts from (its own hour stays unknown)
-              "W13123456202307151300R                                 0     21            \n"
+              "W13123456202307151300R                              1000     21            \n"
               // wind code 3 of an hourly row as the centre of its sector; a north gust as 360;
-              // the amount of an hourly row the gauge total its hourly rain counts from 0
-              "W13123456202307151400R       135                  1  126Y    21     360 15N\n"
+              // the amount of an hourly row the gauge total its hourly rain counts from 1.000 in
+              "W13123456202307151400R       135                  1 1126Y    21     360 15N\n"
               // the code of a daily row stays as it is
               "W13123456202307151500O         3                             21            \n");
     EXPECT_EQ(count, 3);
     const std::string fw9 = Export(wxexport::Format::Fw9);
     EXPECT_EQ(fw9.substr(0, fw9.find('\n')),
-              "W98123456202307151300R                                 0     21     ");
+              "W98123456202307151300R                              1000     21     ");
     EXPECT_EQ(fw9.find('\n'), 68u);
 }
 
@@ -163,8 +163,9 @@ TEST_F(WxExport, TraceIsWrittenAsATrace)
 // Hourly rows that a WRCC listing or a layout stored (no gauge total; a 24-hour sum or nothing
 // as their amount) are written with running totals counted from their hourly rain, which an
 // FW13 import counts back to the same hourly rain: 30 wet hours of 0.29 in in all, a dry spell, a
-// missing hour. A gauge's own totals are written where they agree with the hourly rain, and a
-// total high enough goes back to 0 at a dry hour.
+// missing hour (and the hour after it, where neither holds a gauge reading). A gauge's own totals
+// are written where they agree with the hourly rain, and a total high enough goes back to 1.000
+// in at a dry hour.
 TEST_F(WxExport, HourlyRainComesBackFromAnExportedFw13File)
 {
     struct Hours
@@ -202,17 +203,23 @@ TEST_F(WxExport, HourlyRainComesBackFromAnExportedFw13File)
         db->ExecuteDirect(
             "UPDATE WXObs SET HourlyPrecip = NULL, PrecipTotal = NULL WHERE ObsDate = "
             "'2023-07-01 20:00:00'");
-        const std::string expected =
-            Rows(*db, "SELECT ObsDate, printf('%.3f', HourlyPrecip) FROM WXObs WHERE ObsDate > "
-                      "'2023-07-01 00:00:00' ORDER BY ObsDate");
+        const std::string hours = "SELECT ObsDate, ifnull(printf('%.3f', round(HourlyPrecip, 3)), "
+                                  "'-') FROM WXObs WHERE ObsDate > '2023-07-01 00:00:00' ORDER "
+                                  "BY ObsDate";
+        // The missing hour without a gauge reading is not counted over by the hour after it
+        // (that hour's rain is its own): written blank, the next total would count over it, so
+        // the next hour goes out as a fall of the total and comes back unknown too, lest the
+        // days that hold the missing hour come back known.
+        if (std::string(c.total) == "NULL")
+            db->ExecuteDirect("UPDATE WXObs SET HourlyPrecip = NULL WHERE ObsDate = "
+                              "'2023-07-01 21:00:00'");
+        const std::string expected = Rows(*db, hours);
         WriteText(folder / "export.fw13", Export(wxexport::Format::Fw13));
         auto empty =
             NewDatabase(folder, std::string("RoundTrip") + std::to_string(&c - cases) + ".cvr");
         Import(*empty, folder / "export.fw13");
         // The first hour has no total before it to count from.
-        EXPECT_EQ(Rows(*empty, "SELECT ObsDate, printf('%.3f', HourlyPrecip) FROM WXObs WHERE "
-                               "ObsDate > '2023-07-01 00:00:00' ORDER BY ObsDate"),
-                  expected)
+        EXPECT_EQ(Rows(*empty, hours), expected)
             << c.what << "\n"
             << ReadText(folder / "export.fw13") << ReadText(folder / "log.txt");
     }
@@ -275,12 +282,13 @@ TEST_F(WxExport, LayoutHoursComeBackFromFw13AndFw9)
                                     : "") + "ORDER BY ObsDate";
             if (&c == &cases[1])
             {
-                // Each hour within the thousandth the field holds, the sum exact.
-                EXPECT_EQ(Rows(*back, "SELECT count(*), round(sum(HourlyPrecip), 3) FROM WXObs "
-                                      "WHERE ObsDate > '2023-07-01 00:00:00' AND "
-                                      "abs(HourlyPrecip - 0.0125) < 0.001"),
-                          "59|0.737")
-                    << ReadText(folder / "export.fw13");
+                // Each hour is stored as a whole thousandth (0.013 in) and comes back as stored:
+                // the totals summed from the stored hours do not drift.
+                const std::string sum = "SELECT count(*), round(sum(HourlyPrecip), 3) FROM WXObs "
+                                        "WHERE ObsDate > '2023-07-01 00:00:00' AND "
+                                        "abs(HourlyPrecip - 0.0125) < 0.001";
+                EXPECT_EQ(Rows(*stored, sum), "59|0.767");
+                EXPECT_EQ(Rows(*back, sum), "59|0.767") << ReadText(folder / "export.fw13");
                 continue;
             }
             EXPECT_EQ(Rows(*back, rain + notLost), Rows(*stored, rain + notLost))

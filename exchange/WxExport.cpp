@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace wxexport
 {
@@ -103,7 +104,7 @@ std::string AmountField(CWxSet& s, const float& field, const char* blank)
     return PrintfReal("%5.2f", amount);
 }
 
-std::string FieldText(CWxSet& s, int index, const DelimitedOptions& o)
+std::string FieldText(CWxSet& s, int index, const DelimitedOptions& o, bool hourlyBlank)
 {
     switch (index)
     {
@@ -137,7 +138,7 @@ std::string FieldText(CWxSet& s, int index, const DelimitedOptions& o)
     case 22: return IntField(s, s.m_GustSpd, "%3ld", "     ");
     case 23: return IntField(s, s.m_GustDir, "%3ld", "     ");
     case 24:
-        return AmountField(s, s.m_HourlyPrecip, "      ");
+        return hourlyBlank ? std::string("      ") : AmountField(s, s.m_HourlyPrecip, "      ");
     case 25: return IntField(s, s.m_SR_SOW, "%1ld", "      ");
     case 26: return IntField(s, s.m_SR_WetFlag, "%1ld", "      ");
     default: return {};
@@ -522,7 +523,43 @@ private:
 };
 } // namespace
 
+// The rows whose hourly rain a delimited file cannot carry: a gauge reading's rain that covers
+// the hours before it without rain or reading (the rise since the last reading). A file's
+// amount is its own hour's, and a reader takes it so: the days that begin after those hours
+// would come back known. Their hourly rain is written blank.
+static std::unordered_set<std::int64_t> CoveringRows(CDatabase& db, const std::string& filter)
+{
+    std::string sql = "SELECT rowid,[StationID],[HourlyPrecip] IS NOT NULL,"
+                      "[PrecipTotal] IS NOT NULL FROM [WXObs]";
+    if (!filter.empty())
+        sql += " WHERE (" + filter + ")";
+    sql += " ORDER BY [StationID],[ObsDate]";
+    CStatement rows = db.Prepare(sql);
+    sqlite3_stmt* r = rows.get();
+    std::unordered_set<std::int64_t> out;
+    std::string station;
+    bool unreadBefore = false;
+    while (rows.Step())
+    {
+        const char* id = reinterpret_cast<const char*>(sqlite3_column_text(r, 1));
+        if (station != (id ? id : ""))
+            unreadBefore = false;
+        station = id ? id : "";
+        const bool hourly = sqlite3_column_int(r, 2) != 0;
+        const bool gauge = sqlite3_column_int(r, 3) != 0;
+        if (unreadBefore && hourly && gauge)
+            out.insert(sqlite3_column_int64(r, 0));
+        unreadBefore = !hourly && !gauge;
+    }
+    return out;
+}
+
 std::string DelimitedLine(CWxSet& set, const DelimitedOptions& options)
+{
+    return DelimitedLine(set, options, false);
+}
+
+std::string DelimitedLine(CWxSet& set, const DelimitedOptions& options, bool hourlyBlank)
 {
     std::string line;
     bool firstField = true;
@@ -531,7 +568,7 @@ std::string DelimitedLine(CWxSet& set, const DelimitedOptions& options)
         if (!firstField)
             line += options.delimiter;
         firstField = false;
-        line += FieldText(set, index, options);
+        line += FieldText(set, index, options, hourlyBlank);
     }
     return line;
 }
@@ -554,13 +591,16 @@ long WriteFile(CWxSet& set, const std::filesystem::path& path, Format format,
         // or an import stored since are written too, and rows deleted since are not.
         set.Requery();
         std::optional<FwAmounts> amounts;
+        std::unordered_set<std::int64_t> covering;
         if (format != Format::Delimited && set.m_pDatabase)
             amounts.emplace(*set.m_pDatabase, set.m_strFilter);
+        else if (set.m_pDatabase)
+            covering = CoveringRows(*set.m_pDatabase, set.m_strFilter);
         for (; !set.IsEOF(); set.MoveNext())
         {
             std::string line;
             if (format == Format::Delimited)
-                line = DelimitedLine(set, options);
+                line = DelimitedLine(set, options, covering.count(set.GetCurrentRowId()) > 0);
             else if (const std::optional<FwAmounts::Line> written =
                          amounts ? amounts->Of(set.GetCurrentRowId()) : std::nullopt)
                 line = fwrecord::FormatRecord(set, format == Format::Fw13, written->amount,

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -420,6 +421,28 @@ Fw13Losses(const std::map<std::string, StoredRain>& stored)
     };
 }
 
+// What a delimited export cannot carry: the 24 hours of a row whose hours are not all each
+// hour's own (a gauge's rise over absent hours); and the rain of a gauge reading that covers the
+// hours before it without rain or reading (its rise holds theirs too, whereas a file's amount is
+// its own hour's: written blank, lest the days that begin after them come back known).
+std::function<bool(const std::string&, const char*)>
+DelimitedLosses(const std::map<std::string, StoredRain>& stored)
+{
+    std::vector<std::string> covering;
+    bool unreadBefore = false;
+    for (const auto& [time, s] : stored)
+    {
+        if (unreadBefore && s.hourly && s.gauge)
+            covering.push_back(time);
+        unreadBefore = !s.hourly && !s.gauge;
+    }
+    return [covering](const std::string& time, const char* what)
+    {
+        return std::string(what) != "hourly" ||
+               std::find(covering.begin(), covering.end(), time) != covering.end();
+    };
+}
+
 // The fixed seed and count of a property, unless RC_PARAMS gives them.
 template <class Property> void CheckProperty(const char* name, int cases, Property&& property)
 {
@@ -490,9 +513,7 @@ TEST(ExportProperties, DelimitedExportReadsBackTheSameHours)
                       auto back = trip.ThroughExport(*db, wxexport::Format::Delimited);
                       RC_LOG() << ReaderName(h.reader) << "\n" << FileOf(h) << "\nexported:\n"
                                << trip.Exported();
-                      Compare(stored, RainOf(*back),
-                              [](const std::string&, const char* what)
-                              { return std::string(what) != "hourly"; });
+                      Compare(stored, RainOf(*back), DelimitedLosses(stored));
                   });
 }
 

@@ -444,12 +444,18 @@ private:
         {
             if (*row.rain < 0.5 && count.haveTotal && count.lastTotal >= kWrapAt && !absentBefore)
                 candidates.push_back({static_cast<long>(kBase), kBase});
-            if (row.reading && own(*row.reading))
+            // The gauge's reading first, unless it lies so low that no fall from it would be at
+            // hand for an unknown hour after it (a reset to 0): then the count's own total first.
+            const bool low = row.reading && Rounded(*row.reading) < kResetFall;
+            if (row.reading && own(*row.reading) && !low)
                 candidates.push_back(
                     {Rounded(*row.reading), static_cast<double>(Rounded(*row.reading))});
             const double counted = count.level + *row.rain;
             if (fits(counted))
                 candidates.push_back({Rounded(counted), counted});
+            if (row.reading && own(*row.reading) && low)
+                candidates.push_back(
+                    {Rounded(*row.reading), static_cast<double>(Rounded(*row.reading))});
         }
         else
         {

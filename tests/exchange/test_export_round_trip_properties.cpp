@@ -372,8 +372,8 @@ void Compare(const std::map<std::string, StoredRain>& stored,
 // amount after hours absent from the table, and the days that hold such a row; and the days
 // that begin at an hour whose rain is not known (written blank, the next total counts over it:
 // the format cannot tell that the next hour's rise is that hour's own rain). And the hour after
-// an hour of unknown rain that the table does not count as covered by the next gauge reading (a
-// refused rise, a blank amount before an own amount), with the days that hold it: a blank line
+// hours of unknown rain one of which the table does not count as covered by the next gauge
+// reading (a refused rise, a blank amount before an own amount), with the days that hold it: a blank line
 // is counted over by the next total, so the next line gives its own hour back unknown (a fall of
 // the total), lest the windows that hold the unknown hour come back known.
 std::function<bool(const std::string&, const char*)>
@@ -394,13 +394,16 @@ Fw13Losses(const std::map<std::string, StoredRain>& stored)
                                        : rows[i + 1]->gauge && rows[i + 1]->hourly.has_value();
     double previous = -1.0;
     std::size_t i = 0;
+    // The hours of unknown rain just before, one of which the table does not count over.
+    bool uncovered = false;
     for (const auto& [time, s] : stored)
     {
         const double t = COleDateTime::FromIsoText(time.c_str(), time.size()).m_dt;
         if (i == 0 || (s.hourly && !s.gauge && t - previous > 1.0 / 24.0 + 1.0 / 1440.0))
             lost.push_back(t);
-        else if (!rows[i - 1]->hourly && !(unread(i - 1) && covered[i - 1]))
+        else if (uncovered)
             lost.push_back(t);
+        uncovered = !s.hourly && (uncovered || !(unread(i) && covered[i]));
         if (!s.hourly)
             unknown.push_back(t);
         previous = t;

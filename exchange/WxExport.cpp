@@ -440,22 +440,20 @@ private:
         // digits run out.
         const auto own = [&](double t) { return fits(t) && Rounded(t) < kWrapAt; };
         const bool ownAfterAbsent = absentBefore && !row.reading;
+        bool low = false; // a known hour's gauge reading too low to fall from: tried last
         if (row.rain)
         {
             if (*row.rain < 0.5 && count.haveTotal && count.lastTotal >= kWrapAt && !absentBefore)
                 candidates.push_back({static_cast<long>(kBase), kBase});
             // The gauge's reading first, unless it lies so low that no fall from it would be at
             // hand for an unknown hour after it (a reset to 0): then the count's own total first.
-            const bool low = row.reading && Rounded(*row.reading) < kResetFall;
+            low = row.reading && own(*row.reading) && Rounded(*row.reading) < kResetFall;
             if (row.reading && own(*row.reading) && !low)
                 candidates.push_back(
                     {Rounded(*row.reading), static_cast<double>(Rounded(*row.reading))});
             const double counted = count.level + *row.rain;
             if (fits(counted))
                 candidates.push_back({Rounded(counted), counted});
-            if (row.reading && own(*row.reading) && low)
-                candidates.push_back(
-                    {Rounded(*row.reading), static_cast<double>(Rounded(*row.reading))});
         }
         else
         {
@@ -483,6 +481,9 @@ private:
             const long fallen = Rounded(count.lastTotal) - kResetFall;
             candidates.push_back({fallen, static_cast<double>(fallen)});
         }
+        if (low)
+            candidates.push_back(
+                {Rounded(*row.reading), static_cast<double>(Rounded(*row.reading))});
         candidates.push_back({std::nullopt, count.level});
         if (blankFirst && !row.rain)
             candidates.insert(candidates.begin(), Candidate{std::nullopt, count.level});

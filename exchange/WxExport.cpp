@@ -154,18 +154,28 @@ std::string FieldText(CWxSet& s, int index, const DelimitedOptions& o, bool hour
 //   back (to the thousandth the field holds), or leaves it unknown where it is not known. A form
 //   that would give an hour a rain it did not have is never written.
 // - The total of an hour is the gauge's own reading where that gives the hour's rain back, else
-//   the total before it plus the hour's rain, summed unrounded so that rounding to the thousandth
-//   does not build up over a season; an hour whose rain is not known is written blank (the next
-//   hour counts over it), or with a total where no earlier one counts (a station's first row).
+//   the total before it plus the hour's rain, summed unrounded from 1.000 in so that rounding to
+//   the thousandth does not build up over a season; a reading below 0.020 in is written only
+//   where the count's own total does not give the hour back.
+// - An hour whose rain is not known goes out, in this order of choice, with a total that leaves
+//   it unknown and keeps the gauge's reading stored (a station's first total; a fall of the total
+//   after absent or blank hours, which the reader takes for a reset that hides their rain), or
+//   blank, as the table holds it where it has neither rain nor reading. A blank line is counted
+//   over by the next total: where the table does not count that hour as covered by the next
+//   reading (dayrain::Derive: its gauge reading is stored, the rise that follows was refused, or
+//   the next hour's rain is its own amount), the next line that would count over it falls
+//   instead, and its own hour comes back unknown too; else the days that hold the unknown hour
+//   would come back known. The falls start from the count's own total (0.020 in below it), which
+//   keeps it above 0.
+// - An hour's own amount (no gauge reading stored) after hours absent from the table is its hour's
+//   rain only: a rise over the absent hours would make their rain known (and dry). It goes out as
+//   a fall of the total (its hour comes back unknown, and so do the days that hold it: the format
+//   has no amount of an hour of its own), or blank where no fall is at hand.
 // - A station's observation-hour row among its hours ("O") goes out as a daily record with its
 //   24-hour amount when the count of that amount gives its hour's rain back; else as an hourly
 //   record with the running total, so that neither its hour nor the days around it are lost.
-// - An hour's own amount (no gauge reading stored) after hours absent from the table is its hour's
-//   rain only: a rise over the absent hours would make their rain known (and dry). It is written
-//   blank (its hour comes back unknown, and so do the days that hold it: the format has no amount
-//   of an hour of its own), unless no earlier total counts any more (the count starts anew).
 // - The field holds 5 digits of thousandths (99.999 in): a gauge's own readings are written up
-//   to 50 in; from there on the total goes back to 0 at a dry hour that follows the hour before
+//   to 50 in; from there on the total goes back to 1.000 in at a dry hour that follows the hour before
 //   it (the reader takes the fall as a reset with no rain), and an hour whose total would still
 //   pass 99.999 in is written blank until a dry hour resets it.
 // - A daily station's rows (no row of their station within half a day), a daily archive's "R"

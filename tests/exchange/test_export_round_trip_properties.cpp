@@ -3,8 +3,9 @@
 // them, a WRCC listing, a layout's rain gauge, a layout's own hourly or precipitation amounts), an FW13 or FW9 export imports back to the same hourly
 // rain and the same rain and wet hours of every 24 hours, and a delimited export read back
 // through a layout gives the same hours. What the format cannot carry comes back unknown, never
-// as another value: the station's first hour (no total before it), and an hour's own amount after
-// hours absent from the table (a total's rise would make the absent hours' rain known).
+// as another value: the station's first hour (no total before it), an hour's own amount after
+// hours absent from the table (a total's rise would make the absent hours' rain known), and the
+// hour after unknown hours that the table does not count over (see Fw13Losses).
 //
 // Each property runs a fixed number of cases from a fixed seed, so that it passes or fails alike
 // every run; RC_PARAMS (RapidCheck's own variable) sets another seed or count. (Without it the

@@ -227,8 +227,8 @@ TEST_F(WxExport, HourlyRainComesBackFromAnExportedFw13File)
 
 // A layout's hourly series, the 13:00 rows "O": exported as FW13 and FW9 and imported into an
 // empty database, every hour's rain and every row's 24-hour rain and wet hours come back, the
-// first observation-hour row's 0.00 among them, and own amounts of a fraction of a thousandth are
-// summed unrounded (the totals do not drift by a rounding an hour). An own amount after hours
+// first observation-hour row's 0.00 among them, and own amounts of a fraction of a thousandth
+// come back as the whole thousandths stored (the totals do not drift). An own amount after hours
 // absent from the table comes back unknown, with the days that hold it: never as a rise over
 // the absent hours that would make their rain known.
 TEST_F(WxExport, LayoutHoursComeBackFromFw13AndFw9)

@@ -5,6 +5,7 @@
 #include "db/WxSet.h"
 #include "exchange/FwRecord.h"
 #include "exchange/GenericWxImport.h"
+#include "exchange/WrccImport.h"
 #include "exchange/WxExport.h"
 #include "exchange/WxImport.h"
 
@@ -372,6 +373,88 @@ TEST_F(WxExport, GaugeHistoriesComeBackFromFw13)
         Import(*back, folder / "export.fw13");
         EXPECT_EQ(Rows(*back, rain), Rows(*stored, rain))
             << c.what << "\n" << ReadText(folder / "export.fw13");
+    }
+}
+
+// WRCC listings the export's round-trip properties shrank to ("-" a reading of -9999, "x" an hour
+// without a line; hourly from 1 July 2023 00:00): a refused rise (above 2.00 in an hour) leaves
+// its hour unknown with the gauge's reading stored, which a blank FW13 total cannot say (the next
+// total would count over it, and the days that hold it would come back known). Exported as FW13
+// and imported into an empty database: no hour and no 24 hours hold a value the stored rows do
+// not, and the hours lost are exactly the first and the ones after such an hour.
+TEST_F(WxExport, RefusedRisesComeBackUnknownFromFw13)
+{
+    struct Case
+    {
+        const char* what;
+        const char* readings;
+        std::vector<std::string> lost; // hours that come back unknown besides the first
+    };
+    const Case cases[] = {
+        {"a refused rise, a missing reading, then the total again",
+         "97.000 99.000 99.000 - 99.001 99.001 99.001 99.001 99.002 0.000 0.010 0.010 x 0.010 "
+         "0.010 0.010 x 0.410 0.410 0.810 0.810 0.010 x 0.010 0.020 0.020 0.020 0.020 0.420 0.420 "
+         "- 0.420 0.420 2.421 - 2.421",
+         {"2023-07-02 11:00:00"}},
+        {"a refused rise, a reset to 0, another refused rise",
+         "97.000 97.000 97.400 97.400 97.400 - 99.400 99.401 99.411 101.412 0.000 0.000 2.001 "
+         "2.011 2.011 2.411 2.411 x 2.421 2.421 2.421 2.421 2.421 2.821 2.821 0.000 0.000 0.010 "
+         "0.010",
+         {"2023-07-01 10:00:00", "2023-07-01 13:00:00"}},
+    };
+    const std::string rows = "SELECT ObsDate, HourlyPrecip IS NULL, printf('%.3f', HourlyPrecip), "
+                             "PPTAMT IS NULL, printf('%.3f', PPTAMT), PPTDUR IS NULL, PPTDUR "
+                             "FROM WXObs WHERE rowid > (SELECT min(rowid) FROM WXObs) ORDER BY "
+                             "ObsDate";
+    for (const Case& c : cases)
+    {
+        std::string file = ":LST,in,Deg F\n:Date/Time,Precip,Av Air\n:YYMMDDhhmm,Total,Temp\n";
+        std::istringstream readings(c.readings);
+        std::string reading;
+        for (int h = 0; readings >> reading; ++h)
+        {
+            if (reading == "x")
+                continue;
+            const COleDateTime t = COleDateTime(2023, 7, 1, 0, 0, 0) + COleDateTimeSpan(0, h, 0, 0);
+            file += t.Format("%y%m%d%H%M") + "," + (reading == "-" ? "-9999" : reading) + ",70\n";
+        }
+        const std::string name = std::to_string(&c - cases);
+        auto stored = NewDatabase(folder, "Wrcc" + name + ".cvr");
+        WriteText(folder / "listing.txt", file);
+        std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
+        ImportWrccFile(*stored, folder / "listing.txt", log, "pa0001", false);
+        std::fclose(log);
+        CWxSet set(stored.get());
+        set.m_strSort = "[StationID],[ObsDate]";
+        set.Open();
+        ASSERT_GT(wxexport::WriteFile(set, folder / "export.fw13", wxexport::Format::Fw13), 0);
+        auto back = NewDatabase(folder, "WrccBack" + name + ".cvr");
+        Import(*back, folder / "export.fw13");
+        std::istringstream a(Rows(*stored, rows)), b(Rows(*back, rows));
+        std::string sa, sb;
+        std::vector<std::string> lostHere;
+        while (std::getline(a, sa) && std::getline(b, sb))
+        {
+            std::vector<std::string> va, vb;
+            std::istringstream fa(sa), fb(sb);
+            for (std::string f; std::getline(fa, f, '|');)
+                va.push_back(f);
+            for (std::string f; std::getline(fb, f, '|');)
+                vb.push_back(f);
+            ASSERT_EQ(va.size(), 7u);
+            ASSERT_EQ(vb.size(), 7u);
+            ASSERT_EQ(va[0], vb[0]);
+            // Each of the hour's rain, the 24 hours' amount and their wet hours: the stored value,
+            // or unknown after the round trip; never a value the stored row does not hold.
+            for (int v = 1; v < 7; v += 2)
+                if (vb[v] == "0")
+                    EXPECT_TRUE(va[v] == "0" && va[v + 1] == vb[v + 1])
+                        << c.what << ": " << sa << " stored, " << sb << " after the round trip\n"
+                        << ReadText(folder / "export.fw13");
+            if (va[1] == "0" && vb[1] == "1")
+                lostHere.push_back(va[0]);
+        }
+        EXPECT_EQ(lostHere, c.lost) << c.what << "\n" << ReadText(folder / "export.fw13");
     }
 }
 

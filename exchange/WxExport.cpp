@@ -155,7 +155,8 @@ std::string FieldText(CWxSet& s, int index, const DelimitedOptions& o, bool hour
 //   that would give an hour a rain it did not have is never written.
 // - The total of an hour is the gauge's own reading where that gives the hour's rain back, else
 //   the total before it plus the hour's rain, summed unrounded from 1.000 in so that rounding to
-//   the thousandth does not build up over a season; a reading below 0.020 in is written only
+//   the thousandth does not build up over a season; where a reading below 0.020 in would leave
+//   no fall at hand for an unknown hour after it, the station's readings near 0 are written only
 //   where the count's own total does not give the hour back.
 // - An hour whose rain is not known goes out, in this order of choice, with a total that leaves
 //   it unknown and keeps the gauge's reading stored (a station's first total; a fall of the total
@@ -352,8 +353,19 @@ private:
         return !next || *next == 0.0;
     }
 
+    // The gauge's own readings are written where they give the hours back; only where one near
+    // 0 leaves no fall at hand for an unknown hour after it (which would then stay blank, and
+    // the hours after it unknown) are the readings near 0 written last (`avoidLow`).
     void Station(const std::vector<Row>& rows)
     {
+        if (StationPass(rows, false))
+            StationPass(rows, true);
+    }
+
+    // Returns whether an hour had to stay blank for want of a fall.
+    bool StationPass(const std::vector<Row>& rows, bool avoidLow)
+    {
+        bool stuck = false;
         // The rows that the day windows count over (dayrain::Derive): a row without rain and
         // without the gauge's reading is covered by the next gauge reading of known rain after
         // it, whose rise holds its rain. A row read back so (a blank line) where the table does
@@ -425,10 +437,14 @@ private:
             // next hour's rain is known and would cover it: then a total that leaves it unknown
             // (where the count starts) keeps the next hour's own.
             const bool asStored = unread(i) && (covered[i] || i + 1 == n || !rows[i + 1].rain);
-            const Line line = Hourly(count, row, absentBefore, uncovered, asStored);
+            if (uncovered && row.rain && count.haveTotal &&
+                Rounded(count.lastTotal) < kResetFall)
+                stuck = true;
+            const Line line = Hourly(count, row, absentBefore, uncovered, asStored, avoidLow);
             blank(i, !line.amount);
             m_lines[row.id] = line;
         }
+        return stuck;
     }
 
     // The hourly line of a row of a series, the count taken on past it.
@@ -436,7 +452,7 @@ private:
     // covered; a total of this line that gives it a rain would cover it.
     // `blankFirst`: a blank line is tried first for a row of unknown rain.
     static Line Hourly(Count& count, const Row& row, bool absentBefore, bool uncovered,
-                       bool blankFirst)
+                       bool blankFirst, bool avoidLow)
     {
         struct Candidate
         {
@@ -450,14 +466,15 @@ private:
         // digits run out.
         const auto own = [&](double t) { return fits(t) && Rounded(t) < kWrapAt; };
         const bool ownAfterAbsent = absentBefore && !row.reading;
-        bool low = false; // a known hour's gauge reading too low to fall from: tried last
+        bool low = false; // the gauge's reading too low to fall from: tried last
         if (row.rain)
         {
             if (*row.rain < 0.5 && count.haveTotal && count.lastTotal >= kWrapAt && !absentBefore)
                 candidates.push_back({static_cast<long>(kBase), kBase});
             // The gauge's reading first, unless it lies so low that no fall from it would be at
             // hand for an unknown hour after it (a reset to 0): then the count's own total first.
-            low = row.reading && own(*row.reading) && Rounded(*row.reading) < kResetFall;
+            low = avoidLow && row.reading && own(*row.reading) &&
+                  Rounded(*row.reading) < kResetFall;
             if (row.reading && own(*row.reading) && !low)
                 candidates.push_back(
                     {Rounded(*row.reading), static_cast<double>(Rounded(*row.reading))});
@@ -469,7 +486,7 @@ private:
         {
             // The gauge's reading first, unless it lies so low that no fall from it is at hand:
             // then a fall from the count's own level, which keeps it above 0 for the falls after.
-            if (row.reading && own(*row.reading) && Rounded(*row.reading) >= kResetFall)
+            if (row.reading && own(*row.reading) && !(avoidLow && Rounded(*row.reading) < kResetFall))
                 candidates.push_back(
                     {Rounded(*row.reading), static_cast<double>(Rounded(*row.reading))});
             if (count.haveTotal && Rounded(count.lastTotal) >= kResetFall)
@@ -477,11 +494,10 @@ private:
                 const long fallen = Rounded(count.lastTotal) - kResetFall;
                 candidates.push_back({fallen, static_cast<double>(fallen)});
             }
-            if (row.reading && own(*row.reading))
-                candidates.push_back(
-                    {Rounded(*row.reading), static_cast<double>(Rounded(*row.reading))});
             if (fits(count.level))
                 candidates.push_back({Rounded(count.level), count.level});
+            low = avoidLow && row.reading && own(*row.reading) &&
+                  Rounded(*row.reading) < kResetFall;
         }
         // A fall of the total after absent or blank hours: the reader takes it for a reset that
         // hides their rain, and leaves the hour unknown with the gauge's reading stored (no hour

@@ -16,8 +16,10 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/grid.h>
 #include <wx/radiobut.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
@@ -26,6 +28,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -116,6 +119,31 @@ void CQuickBatchDialog::FillGrid(CDatabase& db)
         m_grid->SetCellValue(r, 0, "0");
         m_grid->SetCellValue(r, 1, wxString::FromUTF8(rows[r].id));
         m_grid->SetCellValue(r, 2, wxString::FromUTF8(rows[r].name));
+    }
+    // Ids and names are shown whole ("SIG - WA RAWS"): a column widens to its longest text and
+    // the dialog with it (within the display), never narrower than its share of the grid.
+    int total = 0;
+    for (int col = 0; col < m_grid->GetNumberCols(); ++col)
+    {
+        if (col > 0)
+        {
+            const int least = m_grid->GetColSize(col);
+            m_grid->AutoSizeColumn(col, false);
+            m_grid->SetColSize(col, std::max(least, m_grid->GetColSize(col)));
+        }
+        total += m_grid->GetColSize(col);
+    }
+    const int display = wxDisplay(0u).GetClientArea().GetWidth();
+    const int wanted = total + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_grid) + 4;
+    if (wanted > m_grid->GetMinSize().GetWidth())
+    {
+        m_grid->SetMinSize(wxSize(std::min(wanted, display * 9 / 10),
+                                  std::max(m_grid->GetMinSize().GetHeight(), 300)));
+        if (GetSizer())
+        {
+            GetSizer()->SetSizeHints(this);
+            SetMinSize(GetSize());
+        }
     }
     m_grid->ForceRefresh();
 }

@@ -68,7 +68,7 @@ void OnRestoreRun(CCorvathView& view, CDatabaseDocument& doc, CCorvathSet& ws)
 {
     if (savedruns::ListRuns(*doc.Database()).empty())
     {
-        Tell("No matching records to display.");
+        Tell(savedruns::NoRunsMessage(*doc.Database(), "No matching records to display."));
         return;
     }
     {
@@ -85,7 +85,9 @@ void OnCreateBatch(CCorvathView& view, CDatabaseDocument& doc, CCorvathSet&)
 {
     if (savedruns::ListRuns(*doc.Database()).empty())
     {
-        Tell("No runs found. You must run at least one report before creating a new batch.");
+        Tell(savedruns::NoRunsMessage(
+            *doc.Database(),
+            "No runs found. You must run at least one report before creating a new batch."));
         return;
     }
     runsui::CBatchEditDialog dialog(view.GetFrame(), *doc.Database());

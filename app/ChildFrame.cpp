@@ -1,6 +1,7 @@
 #include "ChildFrame.h"
 
 #include "CommandIds.h"
+#include "CorvathView.h"
 #include "DatabaseDocument.h"
 #include "MainFrame.h"
 #include "Menus.h"
@@ -114,6 +115,14 @@ std::vector<wxMDIChildFrame*> CChildFrame::DependentWindows(const void* connecti
 
 void CChildFrame::OnClose(wxCloseEvent& event)
 {
+    // The working-set form first: a field its save refuses keeps the window open, unless the
+    // user leaves without saving.
+    CCorvathView* form = CCorvathView::Of(GetDocument());
+    if (event.CanVeto() && form && !form->ReadyToClose())
+    {
+        event.Veto();
+        return;
+    }
     CMainFrame* main = CMainFrame::Get();
     // The graph options sheet holds record sets on a database connection.
     if (main && main->m_pGraphSheet)
@@ -134,6 +143,8 @@ void CChildFrame::OnClose(wxCloseEvent& event)
                                     "Corvath", platform::Buttons::OkCancelDefaultCancel) !=
                 platform::Answer::Ok)
         {
+            if (form)
+                form->StayOpen();
             event.Veto();
             return;
         }

@@ -25,6 +25,7 @@
 #include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -523,7 +524,13 @@ bool CCorvathView::OnCreate(wxDocument* doc, long flags)
 
 void CCorvathView::CreateForm(wxWindow* parent)
 {
-    m_form = new wxPanel(parent, 101);
+    // The form scrolls where the window is smaller than the form (a 640 by 480 display): every
+    // control, the station grid with it, stays at its size and is reached by scrolling (and by
+    // Tab, which scrolls the control it moves to into view).
+    auto* form = new wxScrolledWindow(parent, 101, wxDefaultPosition, wxDefaultSize,
+                                      wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL);
+    form->SetScrollRate(8, 8);
+    m_form = form;
     wxPanel* p = m_form;
     auto* top = new wxBoxSizer(wxVERTICAL);
 
@@ -625,8 +632,11 @@ void CCorvathView::CreateForm(wxWindow* parent)
 
     top->Add(new wxStaticText(p, wxID_ANY, "SIG/Station Metadata:"), 0, wxLEFT | wxTOP, 8);
     m_grid = new CVRViewCUG(p, IDC_GRID);
+    // The grid's least height is the form's own (68 dialog units: its heading and a few rows).
+    m_grid->SetMinSize(wxSize(-1, LeastGridHeight()));
     top->Add(m_grid, 1, wxEXPAND | wxALL, 7);
     p->SetSizer(top);
+    form->FitInside();
 
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
     frameSizer->Add(m_form, 1, wxEXPAND);
@@ -717,9 +727,11 @@ void CCorvathView::OnInitialUpdate()
     if (GetFrame())
         GetFrame()->SetLabel(doc->GetTitle());
 
+    // The grid's size at start, never below its least height (a window opened smaller than the
+    // form gives it none).
     const wxSize grid = m_grid->GetClientSize();
-    m_nGridInitWidth = grid.GetWidth();
-    m_nGridInitHeight = grid.GetHeight();
+    m_nGridInitWidth = std::max(grid.GetWidth(), 1);
+    m_nGridInitHeight = std::max(grid.GetHeight(), LeastGridHeight());
     m_bWorkingSetChanged = false;
 
     m_formLoaded = ShownForm();
@@ -747,6 +759,18 @@ bool CCorvathView::DoDataExchange(bool save)
         m_use78->SetValue(s.m_Use78);
         return true;
     }
+    std::string refusal;
+    wxWindow* control = nullptr;
+    if (SaveForm(true, refusal, control))
+        return true;
+    Say(refusal);
+    control->SetFocus();
+    return false;
+}
+
+bool CCorvathView::SaveForm(bool store, std::string& refusal, wxWindow*& control)
+{
+    CCorvathSet& s = *m_pSet;
 
     // Every field the form needs is checked before any field is stored: a number field holds a
     // whole number by the number rule that the record's column holds, else a message names the
@@ -790,8 +814,8 @@ bool CCorvathView::DoDataExchange(bool save)
         if (message.empty()) // a blank, or a whole number beyond what the column holds
             message = rules::ReadTypedField(n.label, static_cast<double>(n.low),
                                             static_cast<double>(n.high), true, text, value);
-        Say(message);
-        n.text->SetFocus();
+        refusal = message;
+        control = n.text;
         return false;
     }
     // The lists offer no empty item: a list without a choice shows a stored text that is none of
@@ -811,10 +835,12 @@ bool CCorvathView::DoDataExchange(bool save)
     for (const Choice& c : choices)
         if (c.list->GetSelection() == wxNOT_FOUND && !shownBlankWhenRead(c.formField))
         {
-            Say(c.refusal);
-            c.list->SetFocus();
+            refusal = c.refusal;
+            control = c.list;
             return false;
         }
+    if (!store)
+        return true;
     s.m_Description = Utf8(m_description->GetValue().Left(100));
     for (const Number& n : numbers)
         if (!n.keep)
@@ -1358,7 +1384,7 @@ bool CCorvathView::ValidateAndSave()
 
 void CCorvathView::OnActivateView(bool activate, wxView*, wxView*)
 {
-    if (!activate && m_bSaveOnDeactivate && m_bInitialised)
+    if (!activate && m_bSaveOnDeactivate && m_bInitialised && !m_bLeaveUnsaved)
         OnFileSave();
     // The active database's folder is where reports, state files and file dialogs go.
     if (auto* doc = dynamic_cast<CDatabaseDocument*>(GetDocument()))
@@ -1368,9 +1394,36 @@ void CCorvathView::OnActivateView(bool activate, wxView*, wxView*)
 
 void CCorvathView::StoreBeforeClose()
 {
-    if (m_bSaveOnDeactivate && m_bInitialised)
+    if (m_bSaveOnDeactivate && m_bInitialised && !m_bLeaveUnsaved)
         OnFileSave();
     m_bInitialised = false;
+}
+
+bool CCorvathView::ReadyToClose()
+{
+    if (!m_bInitialised || !m_bSaveOnDeactivate || m_bLeaveUnsaved || !m_pSet)
+        return true;
+    std::string refusal;
+    wxWindow* control = nullptr;
+    if (SaveForm(false, refusal, control))
+        return true;
+    while (!refusal.empty() && refusal.back() == '\n')
+        refusal.pop_back();
+    if (platform::AskYesNoDefaultNo(refusal + "\n\nThe working set cannot be saved as the form "
+                                              "shows it.\nClose without saving it? Every change "
+                                              "made to it since it was last saved is lost.\n"
+                                              "(No: the window stays open to correct it.)"))
+    {
+        m_bLeaveUnsaved = true;
+        return true;
+    }
+    if (control)
+    {
+        control->SetFocus();
+        if (auto* text = dynamic_cast<wxTextCtrl*>(control))
+            text->SelectAll();
+    }
+    return false;
 }
 
 bool CCorvathView::OnClose(bool deleteWindow)
@@ -1387,7 +1440,18 @@ bool CCorvathView::OnClose(bool deleteWindow)
 void CCorvathView::OnSize(wxSizeEvent& event)
 {
     event.Skip();
-    // The grid fills the window below the fields but never becomes smaller than at start.
-    if (m_nGridInitWidth > 0 && m_nGridInitHeight > 0)
+    // The grid fills the window below the fields but never becomes smaller than at start; the
+    // form scrolls to it where the window is smaller.
+    if (m_nGridInitWidth > 0 && m_nGridInitHeight > 0 &&
+        m_grid->GetMinSize() != wxSize(m_nGridInitWidth, m_nGridInitHeight))
+    {
         m_grid->SetMinSize(wxSize(m_nGridInitWidth, m_nGridInitHeight));
+        if (auto* form = dynamic_cast<wxScrolledWindow*>(m_form))
+            form->FitInside();
+    }
+}
+
+int CCorvathView::LeastGridHeight() const
+{
+    return m_form ? m_form->ConvertDialogToPixels(wxSize(0, 68)).GetHeight() : 0;
 }

@@ -104,10 +104,23 @@ public:
     // Stores the form, once, before its database closes: closing every document at once
     // (Compact, Save As, New, leaving the program) closes a database before its view.
     void StoreBeforeClose();
+    // Asked before the window or its database closes (the window's close, Ctrl+W, Close All,
+    // New, Compact, Save As, leaving the program): true when the form can be stored as it shows,
+    // or when the user chose to leave without saving it; false when the user chose to stay and
+    // correct the field the save refuses (the close then waits; the field has the focus). The
+    // question names that field and defaults to No.
+    bool ReadyToClose();
+    // The close that ReadyToClose allowed did not happen (another window kept it open): the
+    // form is stored again as usual.
+    void StayOpen() { m_bLeaveUnsaved = false; }
 
     // The form's data exchange with the working-set record; false when a field does not hold a
     // number (the field has been reported).
     bool DoDataExchange(bool save);
+    // The save's half of the data exchange: checks every field the save takes and, with `store`,
+    // copies them into the record. False with the message and the control of the first field
+    // refused.
+    bool SaveForm(bool store, std::string& refusal, wxWindow*& control);
 
     CCorvathSet* m_pSet = nullptr; // the document's working set, not owned
     wxString m_strDatabaseName;
@@ -115,8 +128,12 @@ public:
     bool m_bWorkingSetChanged = false;
     int m_bHasHourly = 0;
     int m_bSaveOnDeactivate = 1;
+    // The user chose to close without saving the form: nothing of it is stored on the way out.
+    bool m_bLeaveUnsaved = false;
     int m_nGridInitWidth = 0;
     int m_nGridInitHeight = 0;
+    // The station grid's least height in pixels: 68 dialog units of the form.
+    int LeastGridHeight() const;
     // The range of the year fields: 1900..2099 until a choice is shown, then its data years.
     int m_nYearLow = 1900;
     int m_nYearHigh = 2099;

@@ -154,6 +154,12 @@ bool CDatabaseDocument::OnOpenDocument(const wxString& name)
     return true;
 }
 
+bool CDatabaseDocument::OnSaveModified()
+{
+    CCorvathView* view = CCorvathView::Of(this);
+    return !view || view->ReadyToClose();
+}
+
 bool CDatabaseDocument::OnCloseDocument()
 {
     // The working-set form is stored while its database is still open.

@@ -24,7 +24,9 @@ public:
     bool OnNewDocument() override;
     bool OnOpenDocument(const wxString& filename) override;
     bool OnCloseDocument() override;
-    bool OnSaveModified() override { return true; }
+    // Before the database closes: its working-set form is asked whether it may (a field the
+    // save refuses keeps it open unless the user leaves without saving).
+    bool OnSaveModified() override;
     bool IsModified() const override { return false; }
 
     // The connection every window of this database is opened on.

@@ -5,6 +5,7 @@
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "CompactCommands.h"
+#include "CorvathView.h"
 #include "DatabaseDocument.h"
 #include "EventReportWindow.h"
 #include "FireAnalysisCommands.h"
@@ -512,7 +513,10 @@ void CMainFrame::CloseAllWindows()
 {
     // The windows on a database connection close before the databases do.
     CloseDependentWindows(nullptr);
-    m_docManager->CloseDocuments(false);
+    // A database kept open by its working-set form (the user stays to correct it) keeps its
+    // window: nothing more is closed.
+    if (!m_docManager->CloseDocuments(false))
+        return;
     for (wxMDIChildFrame* frame : ChildFrames())
         CloseWithoutAsking(frame);
 }
@@ -546,6 +550,23 @@ bool CMainFrame::Show(bool show)
 
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
+    // Every working-set form first, before anything closes: a field a form's save refuses keeps
+    // the program open unless the user leaves that form without saving.
+    if (event.CanVeto())
+    {
+        std::vector<CCorvathView*> forms;
+        for (wxDocument* doc : m_docManager->GetDocumentsVector())
+            if (CCorvathView* form = CCorvathView::Of(doc))
+                forms.push_back(form);
+        for (CCorvathView* form : forms)
+            if (!form->ReadyToClose())
+            {
+                for (CCorvathView* other : forms)
+                    other->StayOpen();
+                event.Veto();
+                return;
+            }
+    }
     m_lockTimer.Stop();
     SavePlacement();
     // The option sheets hold record sets on open databases: they go first.

@@ -199,10 +199,11 @@ TermYears TermYears::Of(const CCorvathSet* workingSet)
 
 // ---- the term dates dialog ----
 
-CTermDatesDialog::CTermDatesDialog(wxWindow* parent, long termId, CDatabase& db, TermYears years)
+CTermDatesDialog::CTermDatesDialog(wxWindow* parent, long termId, CDatabase& db, TermYears years,
+                                   bool madeByNew)
     : CBaseDialog(parent, wxID_ANY, "Edit Term Data", wxDefaultPosition, wxDefaultSize,
                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_termId(termId), m_db(&db), m_years(years)
+      m_termId(termId), m_db(&db), m_years(years), m_madeByNew(madeByNew)
 {
     reports::TermEdit edit;
     std::vector<reports::TermDateRow> rows;
@@ -292,9 +293,11 @@ CTermDatesDialog::CTermDatesDialog(wxWindow* parent, long termId, CDatabase& db,
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnApply(); }, IDC_APPLY);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnKeyProbabilities(); }, IDC_KEY_PROBABILITIES);
+    // Close, Escape and the title bar's close leave without saving: a term New made for this
+    // dialog and never saved goes with it.
     Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { Destroy(); }, wxID_CANCEL);
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
+        wxEVT_BUTTON, [this](wxCommandEvent&) { CloseUnsaved(); }, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { CloseUnsaved(); });
     m_watch.Watch(m_db, {"cvrTerm", "cvrTermDates"},
                   [this](const RowChange& change) { OnRowsChanged(change); });
 }
@@ -327,6 +330,25 @@ void CTermDatesDialog::OnRowsChanged(const RowChange& change)
             texts[i]->ChangeValue(U(kept[i]));
     SetRows(reports::KeptTermRows(m_read.rows, Rows(), rows));
     m_read = reports::TermAsRead{stored, rows};
+}
+
+void CTermDatesDialog::CloseUnsaved()
+{
+    if (m_madeByNew && !m_termGone && TermDatabaseOpen(m_db))
+    {
+        bool discarded = false;
+        Guarded(
+            [&] {
+                discarded = reports::DiscardUntouchedNewTerm(*m_db, m_termId,
+                                                             reports::NewTermSeasonStart());
+            });
+        if (discarded)
+        {
+            m_termGone = true;
+            TellTermChanged(*m_db, m_termId, &m_watch);
+        }
+    }
+    Destroy();
 }
 
 bool CTermDatesDialog::TermStillStored()
@@ -488,6 +510,8 @@ bool CTermDatesDialog::OnSave()
             m_read.rows = reports::LoadTermDateRows(*m_db, m_termId);
         });
     SetRows(m_read.rows);
+    // The term is the user's from its first save on: leaving without saving keeps it.
+    m_madeByNew = false;
     TellTermChanged(*m_db, m_termId, &m_watch);
     return true;
 }
@@ -538,11 +562,12 @@ void TellTermChanged(CDatabase& db, long termId, const void* sender)
         RowsChanged(&db, table, {std::to_string(termId)}, sender);
 }
 
-CTermDatesDialog* OpenTermDatesDialog(wxWindow* parent, long termId, CDatabase& db, TermYears years)
+CTermDatesDialog* OpenTermDatesDialog(wxWindow* parent, long termId, CDatabase& db, TermYears years,
+                                      bool madeByNew)
 {
     if (!parent)
         parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    auto* dialog = new CTermDatesDialog(parent, termId, db, years);
+    auto* dialog = new CTermDatesDialog(parent, termId, db, years, madeByNew);
     dialog->Show();
     return dialog;
 }
@@ -802,9 +827,9 @@ std::string CTermsDialog::AskKey()
     return picker.Key();
 }
 
-void CTermsDialog::OpenDates(long termId)
+void CTermsDialog::OpenDates(long termId, bool madeByNew)
 {
-    OpenTermDatesDialog(GetParent(), termId, m_db, m_years);
+    OpenTermDatesDialog(GetParent(), termId, m_db, m_years, madeByNew);
     if (IsModal())
         EndModal(wxID_OK);
 }
@@ -817,11 +842,11 @@ long CTermsDialog::New(const std::string& chosenKey)
     if (key.empty())
         return 0;
     long id = 0;
-    if (!Guarded([&] { id = reports::CreateTerm(m_db, key, COleDateTime(1985, 1, 1, 0, 0, 0)); }))
+    if (!Guarded([&] { id = reports::CreateTerm(m_db, key, reports::NewTermSeasonStart()); }))
         return 0;
     TellTermChanged(m_db, id);
     Refresh();
-    OpenDates(id);
+    OpenDates(id, true);
     return id;
 }
 
@@ -975,10 +1000,10 @@ long CRichTermDoc::NewTerm(const std::string& chosenKey)
     if (key.empty())
         return 0;
     long id = 0;
-    if (!Guarded([&] { id = reports::CreateTerm(*m_db, key, COleDateTime(1985, 1, 1, 0, 0, 0)); }))
+    if (!Guarded([&] { id = reports::CreateTerm(*m_db, key, reports::NewTermSeasonStart()); }))
         return 0;
     TellTermChanged(*m_db, id);
-    OpenTermDatesDialog(CMainFrame::Get(), id, *m_db, m_years);
+    OpenTermDatesDialog(CMainFrame::Get(), id, *m_db, m_years, true);
     return id;
 }
 

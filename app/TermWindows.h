@@ -65,7 +65,10 @@ public:
         IDC_KEY_PROBABILITIES = 1569,
     };
 
-    CTermDatesDialog(wxWindow* parent, long termId, CDatabase& db, TermYears years);
+    // madeByNew: the term was made by New for this dialog; leaving the dialog without saving
+    // takes it back (when nothing else wrote to it meanwhile).
+    CTermDatesDialog(wxWindow* parent, long termId, CDatabase& db, TermYears years,
+                     bool madeByNew = false);
 
     // The buttons' work. Save and Save && Run show what stops them and return false.
     void OnApply();
@@ -92,6 +95,9 @@ private:
     void OnRowsChanged(const RowChange& change);
     // False (with the message) when the term is gone.
     bool TermStillStored();
+    // Close, Escape, the title bar: the dialog goes without saving, with the term New made for
+    // it while that is still as New made it.
+    void CloseUnsaved();
 
     long m_termId;
     CDatabase* m_db;
@@ -106,6 +112,7 @@ private:
     std::vector<std::int64_t> m_stored; // per grid row, the stored row it shows (0: none)
     reports::TermAsRead m_read;         // the term as last read or saved
     bool m_termGone = false;            // the term was deleted while the dialog was open
+    bool m_madeByNew = false;           // New made the term for this dialog; not saved since
     CRowWatch m_watch;
 };
 
@@ -113,9 +120,9 @@ private:
 // was written or deleted.
 void TellTermChanged(CDatabase& db, long termId, const void* sender = nullptr);
 
-// Creates and shows a modeless term dates dialog.
+// Creates and shows a modeless term dates dialog (madeByNew: see CTermDatesDialog).
 CTermDatesDialog* OpenTermDatesDialog(wxWindow* parent, long termId, CDatabase& db,
-                                      TermYears years);
+                                      TermYears years, bool madeByNew = false);
 
 // "Term Key Probabilities": one term's list (modal).
 class CTermProbabilitiesDialog : public CBaseDialog
@@ -164,7 +171,7 @@ public:
     const std::vector<long>& TermIds() const { return m_ids; }
 
 private:
-    void OpenDates(long termId);
+    void OpenDates(long termId, bool madeByNew = false);
     std::string AskKey();
     CDatabase& m_db;
     std::string m_key;

@@ -72,16 +72,30 @@ std::vector<DayRain> Derive(const std::vector<Row>& rows, double first, double l
     const std::size_t n = rows.size();
     // Running sums over the rows: the known rain, the rows without it and the wet ones.
     std::vector<double> rain(n + 1, 0.0);
-    std::vector<long> unknown(n + 1, 0), wet(n + 1, 0);
+    // A row without rain and without the gauge's reading (a blank total) is counted over: the
+    // next gauge reading whose rain is known holds its rain with its own (`covered`), as it
+    // holds that of absent hours.
+    const auto unread = [&rows](std::size_t i) { return !rows[i].hourly && !rows[i].gauge; };
+    std::vector<bool> covered(n, false);
+    for (std::size_t i = n; i-- > 0;)
+        if (unread(i) && i + 1 < n)
+            covered[i] = unread(i + 1) ? covered[i + 1]
+                                       : rows[i + 1].gauge && rows[i + 1].hourly.has_value();
+    // The rows whose wet hours are not known (rain over absent hours or over hours counted
+    // over).
+    std::vector<long> unknown(n + 1, 0), wet(n + 1, 0), vague(n + 1, 0);
     for (std::size_t i = 0; i < n; ++i)
     {
         const auto& h = rows[i].hourly;
+        const bool afterAbsent = i > 0 && rows[i].time - rows[i - 1].time > kNextHour;
+        const bool afterUnread = i > 0 && covered[i - 1];
         // Hours absent before the row whose rain the row does not hold (no gauge reading).
-        const bool absentUnknown =
-            i > 0 && rows[i].time - rows[i - 1].time > kNextHour && !rows[i].gauge;
+        const bool absentUnknown = afterAbsent && !rows[i].gauge;
         rain[i + 1] = rain[i] + (h ? static_cast<double>(static_cast<float>(*h)) : 0.0);
-        unknown[i + 1] = unknown[i] + (h && !absentUnknown ? 0 : 1);
+        unknown[i + 1] = unknown[i] + ((h && !absentUnknown) || covered[i] ? 0 : 1);
         wet[i + 1] = wet[i] + (h && *h > 0.0 ? 1 : 0);
+        // A gauge's rise over hours it alone read tells how much fell in them, not in how many.
+        vague[i + 1] = vague[i] + ((afterAbsent || afterUnread) && h && *h > 0.0 ? 1 : 0);
     }
     const auto byTime = [](const Row& r, double t) { return r.time < t; };
     for (std::size_t i = 0; i < n; ++i)
@@ -99,14 +113,21 @@ std::vector<DayRain> Derive(const std::vector<Row>& rows, double first, double l
         std::size_t hi = i + 1;
         while (hi < n && rows[hi].time <= t + kSameTime)
             ++hi;
-        const bool covered = lo > 0 && std::fabs(rows[lo - 1].time - start) <= kSameTime;
-        if (covered && unknown[hi] - unknown[lo] == 0)
+        // The first row's rain is of these 24 hours only where the count stood on the row
+        // before them: a row of known rain or of the gauge's reading. After a row without
+        // either (a blank total), the gauge's next reading holds the rain since an earlier one.
+        // A row counted over is known only with the reading that counts it within the 24 hours.
+        const bool whole = lo > 0 && std::fabs(rows[lo - 1].time - start) <= kSameTime &&
+                           (!unread(lo - 1) || (rows[lo].hourly && !rows[lo].gauge)) &&
+                           !covered[hi - 1];
+        if (whole && unknown[hi] - unknown[lo] == 0)
         {
             const double sum = Rounded(rain[hi] - rain[lo]);
             if (sum <= kMostRain)
             {
                 day.amount = sum;
-                day.duration = std::min<long>(24, wet[hi] - wet[lo]);
+                if (vague[hi] == vague[lo])
+                    day.duration = std::min<long>(24, wet[hi] - wet[lo]);
             }
         }
         // A daily observation keeps its own reading where its 24 hours are not known.

@@ -27,6 +27,15 @@ double NoNoise(double step)
     return Clean(step) == 0.0 ? 0.0 : step;
 }
 
+// An hour's rain as stored: a whole number of thousandths of an inch (the resolution of the
+// totals the readers give), so that no binary residue of a difference of totals or of a single
+// precision value is taken for rain.
+static_assert(kRainStep == 0.001, "Whole counts thousandths");
+double Whole(double inches)
+{
+    return static_cast<double>(std::llround(inches * 1000.0)) / 1000.0;
+}
+
 std::string Time(double days)
 {
     return COleDateTime(days).Format("%m/%d/%Y %H:%M");
@@ -121,9 +130,12 @@ RowRain RainFromTotals::Row(const Reading& reading)
                 out.fromTotal = m_readTotal;
                 out.since = Clean(m_countedSince);
             }
-            // A refused rise leaves the hour missing: none of its rain can be known.
-            if (out.note != Note::Jump && out.note != Note::JumpBefore)
-                out.rain = Clean(between + step.rain + carried);
+            // A refused rise leaves the hour missing: none of its rain can be known; so does a
+            // reset after absent hours: the rain that fell while they were absent went with it.
+            if (out.note == Note::Reset && (absent || m_missingSince))
+                out.fromTime = absent ? rowBefore : m_readTime;
+            else if (out.note != Note::Jump && out.note != Note::JumpBefore)
+                out.rain = Whole(between + step.rain + carried);
             if (out.note == Note::None && absent && out.rain)
             {
                 out.note = Note::OverAbsent;
@@ -160,7 +172,7 @@ RowRain RainFromTotals::Row(const Reading& reading)
             }
         m_pending = std::move(rises);
         m_jumpSince = jumpBefore;
-        out.rain = carried == 0.0 ? *reading.amount : Clean(*reading.amount + carried);
+        out.rain = Whole(*reading.amount + carried);
         if (absent)
         {
             // The amount is the hour's own: the rain of the hours before it is not known.
@@ -183,6 +195,7 @@ RowRain RainFromTotals::Row(const Reading& reading)
 
     // Nothing known of the hour: its rain is missing, and the rain of the readings before it
     // waits for the next hour that is known.
+    out.note = Note::Missing;
     m_missingSince = true;
     m_jumpSince = jumpBefore;
     m_pending = std::move(out.parts);
@@ -223,7 +236,7 @@ RowRain RainFromTotals::Daily(double time, std::optional<double> dayAmount)
     constexpr double kRounding = 0.002;
     if (any && whole && *dayAmount - earlier >= -kRounding)
     {
-        const double rain = Clean(std::max(0.0, *dayAmount - earlier));
+        const double rain = Whole(std::max(0.0, *dayAmount - earlier));
         out.rain = rain;
         if (m_haveRef)
         {
@@ -238,6 +251,7 @@ RowRain RainFromTotals::Daily(double time, std::optional<double> dayAmount)
         Remember(time, from, rain);
         return out;
     }
+    out.note = dayAmount && *dayAmount >= 0.0 ? Note::DayUnknown : Note::Missing;
     m_missingSince = true;
     m_pending = std::move(out.parts);
     out.parts.clear();
@@ -356,6 +370,8 @@ RowRain ImportRain::Add(const Row& row, std::vector<Result>& ready)
         if (fromFile)
         {
             e.result.counted.parts = std::move(counted.parts);
+            if (!row.stored)
+                e.result.counted.note = Note::Missing;
             counted = e.result.counted;
         }
     }
@@ -373,16 +389,30 @@ RowRain ImportRain::Add(const Row& row, std::vector<Result>& ready)
             e.result.counted = m_rain.Row(total);
             // The count stands on a stored total of another import: not where the file meets a
             // stored hour that holds another total than the file's (the two read the gauge
-            // otherwise), nor over a rise that no rain of the hours between can make.
+            // otherwise), nor over a rise larger than a heavy shower's, whatever the hours
+            // between (a base that differs by an inch would pass for rain over a few of them).
             if (m_storedRef && total.total && e.result.counted.rain)
             {
-                const double hours =
-                    std::max(1.0, std::round((row.time - m_storedRef->first) * 24.0));
-                if (!row.added ||
-                    *total.total - m_storedRef->second > kStoredRiseLimit * hours)
+                RowRain& counted = e.result.counted;
+                if (!row.added)
                 {
-                    e.result.counted.rain.reset();
-                    e.result.counted.note = Note::NoEarlierTotal;
+                    counted.rain.reset();
+                    counted.note = Note::NoEarlierTotal;
+                }
+                else if (counted.note == Note::None || counted.note == Note::OverAbsent)
+                {
+                    // The log names the stored total and the rise it gave.
+                    counted.note = Note::StoredTotal;
+                    counted.fromTime = m_storedRef->first;
+                    counted.fromTotal = m_storedRef->second;
+                    counted.total = *total.total;
+                    if (*total.total - m_storedRef->second > kStoredRiseLimit + 1e-9)
+                        counted.rain.reset();
+                }
+                else if (*total.total - m_storedRef->second > kStoredRiseLimit + 1e-9)
+                {
+                    counted.rain.reset();
+                    counted.note = Note::NoEarlierTotal;
                 }
             }
             if (total.total)
@@ -399,7 +429,9 @@ RowRain ImportRain::Add(const Row& row, std::vector<Result>& ready)
             e.result.counted.kept = row.stored;
         counted = e.result.counted;
     }
-    if (keeps)
+    // A stored rain that holds its own hour's only (no gauge's reading: a line's own amount, a
+    // daily observation's rest) counts no hour before it.
+    if (keeps && row.gauge)
         HoldBefore(row.time);
     if (!row.added)
         m_lastStored = row.time;
@@ -495,6 +527,15 @@ std::string NoteText(const RowRain& row)
         return text;
     }
     case Note::Reset:
+        if (!row.rain)
+        {
+            std::snprintf(text, sizeof text,
+                          "the precipitation total fell from %.3f to %.3f in after hours without "
+                          "a total since %s: taken as a gauge reset, the rain of those hours and "
+                          "of this one is not known",
+                          row.fromTotal, row.total, Time(row.fromTime).c_str());
+            return text;
+        }
         std::snprintf(text, sizeof text,
                       "the precipitation total fell from %.3f to %.3f in: taken as a gauge reset, "
                       "its rain is %.3f in",
@@ -506,6 +547,24 @@ std::string NoteText(const RowRain& row)
                       "after it may count it already",
                       row.rise, Time(row.fromTime).c_str());
         return text;
+    case Note::StoredTotal:
+        if (row.rain)
+            std::snprintf(text, sizeof text,
+                          "its rain (%.3f in) is counted from the precipitation total another "
+                          "import stored for %s (%.3f in): the rise to %.3f in",
+                          *row.rain, Time(row.fromTime).c_str(), row.fromTotal, row.total);
+        else
+            std::snprintf(text, sizeof text,
+                          "its rain is left missing: the rise from the precipitation total "
+                          "another import stored for %s (%.3f in) to %.3f in is more than %.2f "
+                          "in, taken for a total on another base",
+                          Time(row.fromTime).c_str(), row.fromTotal, row.total, kStoredRiseLimit);
+        return text;
+    case Note::DayUnknown:
+        return "its rain is left missing: the hours of the 24 before it are not all known, so "
+               "the rest of its 24 hours' amount is no hour's rain that can be told";
+    case Note::Missing:
+        return "the file gives no precipitation total or amount for it: its rain is left missing";
     case Note::None:
     case Note::Jump:
         break;

@@ -49,15 +49,22 @@
 namespace hourlyrain
 {
 
-// The most rain an hour that a file's total may show over a stored total of another import,
-// in inches: a larger rise is taken for another gauge's or scale's total, not for rain.
-inline constexpr double kStoredRiseLimit = 2.0;
+// The most rain that a file's first total may show over a stored total of another import, in
+// inches, however many hours lie between: a larger rise is taken for another gauge's or scale's
+// total (a file whose totals start on another base), not for rain. Nothing tells the two apart
+// but the size of the rise, so the limit is a heavy shower's: more rain at the seam of two files
+// is left missing.
+inline constexpr double kStoredRiseLimit = 0.5;
 
 // How long the last good total counts, in days.
 inline constexpr double kLookBack = 1.0;
 // The resolution of a gauge, in inches: a total that falls by no more than this is a dip of the
 // sensor, no reset.
 inline constexpr double kResolution = 0.01;
+
+// The resolution of an hour's rain, in inches: every row's rain is a whole number of it,
+// whichever reader made it.
+inline constexpr double kRainStep = 0.001;
 
 // What a reading gives of the rain. A negative total is no total.
 struct Reading
@@ -78,6 +85,11 @@ enum class Note
     Jump,           // the rise is above the caller's limit: refused, the row's rain missing
     JumpBefore,     // missing: a reading between whole hours before it rose beyond the limit
     HeldLater,      // left as stored: a stored hour after it may hold its rain (ImportRain)
+    Missing,        // missing: the reading gives neither a total nor an amount
+    DayUnknown,     // missing: a daily observation whose 24 hours' other hours are not all known
+    StoredTotal,    // counted from the gauge's total another import stored (fromTime,
+                    // fromTotal) up to its own (total); missing where that rise is beyond
+                    // kStoredRiseLimit an hour
     OverAbsent,     // the hours since the row before it (fromTime) are absent: its rain covers
                     // them (a total's rise), or is its own hour's and theirs is not known
 };
@@ -236,6 +248,9 @@ public:
         bool holds = false;           // the stored row holds the value and type the file gave
         bool added = false;           // the import added the row
         std::optional<double> stored; // the row's hourly rain as stored
+        // The stored row holds a gauge's reading (PrecipTotal), or it is not known: its rain may
+        // have been counted over hours before it. A row without one holds its own hour's rain.
+        bool gauge = true;
     };
     struct Result
     {

@@ -260,6 +260,21 @@ void UpgradeClimateOptionsTable(CDatabase& db, ValueChanges* changes)
             "ORDER BY rowid LIMIT 1",
             {std::int64_t{k}});
         const bool skip = ((k == 40 && row37) || (k == 42 && row41)) && !freed.count(k);
+        // A database whose row 37 (41) already holds its variable keeps its row 40 (42) as it
+        // is, or without one gets none: the question says so with the rest.
+        if (skip && changes && (rows.empty() || !SameName(TrimmedText(rows[0][1]), def.name)))
+        {
+            const std::string reason = k == 40 ? "row 37 already holds \"Dew Point Temperature\""
+                                               : "row 41 already holds \"Wind Azimuth\"";
+            changes->push_back(rows.empty()
+                                   ? "VarID " + std::to_string(k) +
+                                         " gets no climatology options of the program's " +
+                                         Quoted(def.name) + ": " + reason + "."
+                                   : "The climatology options of VarID " + std::to_string(k) +
+                                         " (" + Quoted(TrimmedText(rows[0][1])) +
+                                         ") stay as they are, not those of the program's " +
+                                         Quoted(def.name) + ": " + reason + ".");
+        }
         if (rows.empty())
         {
             if (!skip)

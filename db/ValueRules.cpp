@@ -1,5 +1,6 @@
 #include "db/ValueRules.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -92,6 +93,20 @@ std::string RoundTripText(float value)
 {
     char text[64];
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+std::string ShownNumber(double value, int decimals)
+{
+    if (decimals >= 0 && std::isfinite(value))
+    {
+        char text[400];
+        std::snprintf(text, sizeof text, "%.*f", std::min(decimals, 30), value);
+        double read = 0;
+        if (ReadNumber(text, read) == Typed::Number && read == value)
+            return text;
+    }
+    const float single = static_cast<float>(value);
+    return static_cast<double>(single) == value ? RoundTripText(single) : RoundTripText(value);
 }
 
 Checked ReadWithin(std::string_view text, const Range& range, double& value)

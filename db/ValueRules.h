@@ -101,6 +101,12 @@ long TypedWholeOr(std::string_view text, long otherwise);
 std::string RoundTripText(double value);
 std::string RoundTripText(float value);
 
+// A stored number as a grid shows it: with `decimals` decimals where they show the number itself
+// ("90.00"), else with every digit it has, so that a grid never shows another number than it
+// holds (22.5 with no decimals shows "22.5", 0.126 with two "0.126"); a number that is a single
+// shows as that single. Decimals below 0: the shortest text.
+std::string ShownNumber(double value, int decimals);
+
 // A value typed for a column of bounded values.
 enum class Checked
 {

@@ -273,6 +273,19 @@ DerivedFieldWriter::Cell SingleCell(const std::optional<double>& value)
     return cell;
 }
 
+// The cell of an hour's rain: stored as counted, a whole number of thousandths of an inch
+// (hourlyrain::kRainStep), never with the residue of single precision.
+DerivedFieldWriter::Cell RainCell(const std::optional<double>& value)
+{
+    DerivedFieldWriter::Cell cell;
+    if (value.has_value())
+    {
+        cell.present = true;
+        cell.d = value.value_or(0.0);
+    }
+    return cell;
+}
+
 // The cell for a derived value, empty when the value is missing or equals the stored one.
 DerivedFieldWriter::Cell ChangedLongCell(const std::optional<long>& stored,
                                          const std::optional<long>& value)
@@ -659,7 +672,11 @@ long CWxSet::ComputeHourlyPrecip(COleDateTime& start, const HourlyRainVisitor& o
             const std::optional<double> stored = SingleAt(row, c[HourlyPrecipColumn]);
             if (keepStored && stored)
                 continue;
-            const DerivedFieldWriter::Cell cell = ChangedSingleCell(stored, counted.rain);
+            const DerivedFieldWriter::Cell cell =
+                stored && counted.rain &&
+                        static_cast<float>(*stored) == static_cast<float>(*counted.rain)
+                    ? DerivedFieldWriter::Cell{}
+                    : RainCell(counted.rain);
             if (cell.present)
                 write.Write(sqlite3_column_int64(row, c[RowIdColumn]), {cell});
         }
@@ -694,7 +711,7 @@ long CWxSet::CountImportRain(const std::vector<ImportReading>& given, COleDateTi
             if (onRow)
                 onRow(result.time, result.counted);
             if (tally.Count(result.time, result.counted.rain) && result.write)
-                write.Write(result.id, {SingleCell(result.counted.rain)});
+                write.Write(result.id, {RainCell(result.counted.rain)});
         }
         ready.clear();
     };
@@ -713,6 +730,7 @@ long CWxSet::CountImportRain(const std::vector<ImportReading>& given, COleDateTi
             r.id = sqlite3_column_int64(row, c[RowIdColumn]);
             r.time = time;
             r.stored = SingleAt(row, c[HourlyPrecipColumn]);
+            r.gauge = c[PrecipTotalColumn] < 0 || SingleAt(row, c[PrecipTotalColumn]).has_value();
             if (next < given.size() && given[next].time - time <= wxderive::kHalfSecond)
             {
                 const ImportReading& reading = given[next++];
@@ -722,6 +740,7 @@ long CWxSet::CountImportRain(const std::vector<ImportReading>& given, COleDateTi
                     r.value = static_cast<double>(static_cast<float>(*reading.value));
                 r.holds = reading.holds;
                 r.added = reading.added;
+                r.gauge = reading.gauge;
             }
             else if (type != 'R' && type != 'O')
                 continue; // no observation whose rain counts

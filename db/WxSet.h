@@ -119,6 +119,7 @@ public:
         std::optional<double> value; // empty: missing
         bool holds = false;          // the stored row holds this value and type
         bool added = false;          // the import added the row
+        bool gauge = true;           // the stored row held a gauge's reading before the import
     };
     // Derives HourlyPrecip of the rows an import gave (`given`, in time order) among the
     // station's rows of the set (sorted by ObsDate), as hourlyrain::ImportRain counts them: from

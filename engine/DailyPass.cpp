@@ -275,9 +275,11 @@ LibraryDayInputs MakeLibraryInputs(const ClimDayRecord& rec, const ClimStation& 
     in.tmpMin = whole(F::TmpMin, kMissingWeather);
     in.rhMax = whole(F::RHMax, kMissingWeather);
     in.rhMin = whole(F::RHMin, kMissingWeather);
-    in.pptDur = whole(F::PPTDUR, 0);
-    // A day whose rain is not known goes to the library as missing: it holds KBDI that day.
+    // A day whose rain is not known goes to the library as missing: it holds KBDI that day, and
+    // its recorded duration (no known rain without its amount) goes as none, so that the 100-h
+    // and 1000-h moistures take no rain that day.
     in.pptAmt = rec.Has(F::PPTAMT) ? rec.Get(F::PPTAMT) : kMissingWeather;
+    in.pptDur = rec.Has(F::PPTAMT) ? whole(F::PPTDUR, 0) : 0;
     in.sow = static_cast<short>(SelectByUsage(sowUsage, opt(F::SOW), opt(F::SR_SOW)));
     in.wetFlag = SelectByUsage(wetFlagUsage, opt(F::WetFlag), opt(F::SR_WetFlag));
     in.snowFlag = static_cast<int>(rec.Int(F::SnowFlag));

@@ -646,15 +646,12 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         }
                         else if (f == fWetFlag)
                             r.v[kWetFlag].SetInt(t[0] == '1' || t[0] == 'Y' || t[0] == 'y' ? 1 : 0);
-                        // A negative total is no total.
+                        // Kept with its hour: a later file counts on from it. A negative total
+                        // refuses its line by name below, as every amount column's does.
                         else if (f == fRainGauge)
                         {
-                            if (value >= 0.0)
-                            {
-                                s.gauge.SetReal(value);
-                                // Kept with its hour: a later file counts on from it.
-                                r.v[kPrecipTotal].SetReal(value);
-                            }
+                            s.gauge.SetReal(value);
+                            r.v[kPrecipTotal].SetReal(value);
                         }
                         else if (f == fHourlyPrecip)
                             s.hourlyPrecip.SetReal(value);
@@ -753,6 +750,24 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                 long regularHour = 13;
                 staging.RegularHour(station, regularHour);
                 SeriesHours series(db, station, stationTimes[StationKey(station)]);
+                // Whether the file gives the station as an hourly series (a line within half a
+                // day of another): its precipitation amount is then an hour's rain.
+                const bool hourlySeries = [&]
+                {
+                    std::vector<double> times = stationTimes[StationKey(station)];
+                    std::sort(times.begin(), times.end());
+                    for (std::size_t i = 1; i < times.size(); ++i)
+                        if (times[i] - times[i - 1] < dayrain::kSeriesGap)
+                            return true;
+                    return false;
+                }();
+                // Whether the layout gives an hour's rain at all: only then is an hour without
+                // it named.
+                const auto gives = [&layout](int f)
+                { return std::find(layout.fields.begin(), layout.fields.end(), f) !=
+                         layout.fields.end(); };
+                const bool rainGiven = gives(fRainGauge) || gives(fHourlyPrecip) ||
+                                       (hourlySeries && gives(fPrecipAmount));
                 long stationAppended = 0, stationUpdated = 0, stationDirections = 0,
                      stationDuplicates = 0, stationMerged = 0, stationInconsistent = 0;
                 // Lines at a time the file gave already, and lines of a stored time refused by
@@ -867,7 +882,8 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                 }
                             }
                             if (const std::string note = hourlyrain::NoteText(counted);
-                                !note.empty())
+                                !note.empty() &&
+                                (rainGiven || counted.note != hourlyrain::Note::Missing))
                                 Log(log, "\tRecord Number %ld, StationID %s Date: %s: %s\n",
                                     static_cast<long>(result.id), station.c_str(), when.c_str(),
                                     note.c_str());
@@ -972,6 +988,7 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         if (exists && !row.hourlyPrecip.IsNull())
                             given.stored = static_cast<double>(
                                 static_cast<float>(row.hourlyPrecip.AsDouble()));
+                        given.gauge = !exists || !row.v[kPrecipTotal].IsNull();
                         hourlyrain::RowRain counted = rain.Add(given, ready);
                         around.Reached(h);
                         Hour& hour = hours.emplace_back();
@@ -1032,6 +1049,11 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                         }
                         if (!s.hourlyPrecip.IsNull())
                             row.hourlyPrecip = s.hourlyPrecip;
+                        // An amount of the line's own hour replaces the stored rain: a gauge's
+                        // reading stored with it would tell the day's rain that the hour holds
+                        // the gauge's rise (over the hours before it), which it no longer does.
+                        if (!s.hourlyPrecip.IsNull() && s.gauge.IsNull())
+                            row.v[kPrecipTotal].Clear();
                         // The wind direction as read, as points or degrees, checked before
                         // its decimals are dropped.
                         const WxValue& dir = s.row.v[kCORCT2];
@@ -1107,6 +1129,13 @@ long ImportFile(CDatabase& db, const std::filesystem::path& path, std::FILE* log
                                 "(> 2.00 inches)\n",
                                 station.c_str(), COleDateTime(h).Format("%m/%d/%Y").c_str(),
                                 amount.AsDouble());
+                        // An hour's rain above 2 in is warned of as a day's amount is (a gauge's
+                        // total above 2 in is none).
+                        if (!s.hourlyPrecip.IsNull() && s.hourlyPrecip.AsDouble() > 2.0)
+                            Log(log,
+                                "Warning: StationID %s Date: %s Precip Amount = %.2f inches "
+                                "(> 2.00 inches)\n",
+                                station.c_str(), when.c_str(), s.hourlyPrecip.AsDouble());
                     };
                     // A row tells the lines before it of its hour where it went.
                     const auto take = [&](StagedRow& s, bool asRow)

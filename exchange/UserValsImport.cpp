@@ -9,6 +9,7 @@
 #include "platform/FieldText.h"
 #include "platform/Platform.h"
 #include "platform/TextCoding.h"
+#include "refdata/UserVars.h"
 
 #include <sqlite3.h>
 
@@ -235,6 +236,7 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
         line.station = singleStation;
         bool dateRead = false, dateValid = false;
         std::string badValue;
+        std::string wideValue;
         for (std::size_t i = 0; i < options.columns.size() && i < fields.size(); ++i)
         {
             const std::string& column = options.columns[i];
@@ -254,6 +256,9 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
                 double v = 0.0;
                 if (fieldtext::Decimal(fields[i], v, true) != fieldtext::Read::Number)
                     badValue = badValue.empty() ? fields[i] : badValue;
+                // The values the browser takes, no wider: nine digits before the point.
+                else if (!(std::fabs(v) < refdata::kUserValueLimit))
+                    wideValue = wideValue.empty() ? fields[i] : wideValue;
                 line.values.emplace_back(v);
             }
         }
@@ -274,6 +279,14 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
         if (!badValue.empty())
         {
             log << Format("Error line %ld: '%s' is not a number.\n", result.lines, badValue);
+            ++result.errors;
+            ++result.rejected;
+            continue;
+        }
+        if (!wideValue.empty())
+        {
+            log << Format("Error line %ld: '%s' has more than 9 digits before the point.\n",
+                          result.lines, wideValue);
             ++result.errors;
             ++result.rejected;
             continue;

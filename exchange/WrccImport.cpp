@@ -346,6 +346,9 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
             // hour after it may count already keeps what the database holds
             // (hourlyrain::ImportRain).
             hourlyrain::ImportRain rain(2.0);
+            // A listing with a precipitation column read: only its hours without a total are
+            // named as such.
+            bool precipRead = false;
             StoredRain around(db, target, fresh);
             std::vector<hourlyrain::ImportRain::Result> ready;
             struct Between
@@ -483,7 +486,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                             ++warnings;
                         }
                         else if (const std::string note = hourlyrain::NoteText(counted);
-                                 !note.empty())
+                                 !note.empty() &&
+                                 (precipRead || counted.note != hourlyrain::Note::Missing))
                             Log(log, "\tRecord Number %ld, %s - %s\n", record,
                                 WrccTime(result.time).c_str(), note.c_str());
                     }
@@ -546,6 +550,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 if (meets && !row.hourlyPrecip.IsNull())
                     given.stored =
                         static_cast<double>(static_cast<float>(row.hourlyPrecip.AsDouble()));
+                given.gauge = !meets || !row.v[kPrecipTotal].IsNull();
                 const hourlyrain::RowRain counted = rain.Add(given, ready);
                 around.Reached(h);
                 s.hourlyPrecip.Clear();
@@ -576,6 +581,11 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 {
                     WxValue& to = row.v[static_cast<std::size_t>(i)];
                     const WxValue& from = s.row.v[static_cast<std::size_t>(i)];
+                    // A stored row that keeps a rain of its own takes no gauge reading: the
+                    // day's rain would take that rain for the gauge's rise over the hours
+                    // before it.
+                    if (i == kPrecipTotal && !row.hourlyPrecip.IsNull())
+                        continue;
                     if (to.IsNull() && !from.IsNull())
                     {
                         to = from;
@@ -1041,6 +1051,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     {
                         std::string unit;
                         precipScale = PrecipScale(header, unit);
+                        if (!unit.empty() && precipScale > 0.0)
+                            precipRead = true;
                         if (precipScale == 0.0)
                         {
                             Log(log,

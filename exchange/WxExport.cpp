@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace wxexport
 {
@@ -103,7 +104,7 @@ std::string AmountField(CWxSet& s, const float& field, const char* blank)
     return PrintfReal("%5.2f", amount);
 }
 
-std::string FieldText(CWxSet& s, int index, const DelimitedOptions& o)
+std::string FieldText(CWxSet& s, int index, const DelimitedOptions& o, bool hourlyBlank)
 {
     switch (index)
     {
@@ -137,7 +138,7 @@ std::string FieldText(CWxSet& s, int index, const DelimitedOptions& o)
     case 22: return IntField(s, s.m_GustSpd, "%3ld", "     ");
     case 23: return IntField(s, s.m_GustDir, "%3ld", "     ");
     case 24:
-        return AmountField(s, s.m_HourlyPrecip, "      ");
+        return hourlyBlank ? std::string("      ") : AmountField(s, s.m_HourlyPrecip, "      ");
     case 25: return IntField(s, s.m_SR_SOW, "%1ld", "      ");
     case 26: return IntField(s, s.m_SR_WetFlag, "%1ld", "      ");
     default: return {};
@@ -153,18 +154,29 @@ std::string FieldText(CWxSet& s, int index, const DelimitedOptions& o)
 //   back (to the thousandth the field holds), or leaves it unknown where it is not known. A form
 //   that would give an hour a rain it did not have is never written.
 // - The total of an hour is the gauge's own reading where that gives the hour's rain back, else
-//   the total before it plus the hour's rain, summed unrounded so that rounding to the thousandth
-//   does not build up over a season; an hour whose rain is not known is written blank (the next
-//   hour counts over it), or with a total where no earlier one counts (a station's first row).
+//   the total before it plus the hour's rain, summed unrounded from 1.000 in so that rounding to
+//   the thousandth does not build up over a season; where a reading below 0.020 in would leave
+//   no fall at hand for an unknown hour after it, the station's readings near 0 are written only
+//   where the count's own total does not give the hour back.
+// - An hour whose rain is not known goes out, in this order of choice, with a total that leaves
+//   it unknown and keeps the gauge's reading stored (a station's first total; a fall of the total
+//   after absent or blank hours, which the reader takes for a reset that hides their rain), or
+//   blank, as the table holds it where it has neither rain nor reading. A blank line is counted
+//   over by the next total: where the table does not count that hour as covered by the next
+//   reading (dayrain::Derive: its gauge reading is stored, the rise that follows was refused, or
+//   the next hour's rain is its own amount), the next line that would count over it falls
+//   instead, and its own hour comes back unknown too; else the days that hold the unknown hour
+//   would come back known. The falls start from the count's own total (0.020 in below it), which
+//   keeps it above 0.
+// - An hour's own amount (no gauge reading stored) after hours absent from the table is its hour's
+//   rain only: a rise over the absent hours would make their rain known (and dry). It goes out as
+//   a fall of the total (its hour comes back unknown, and so do the days that hold it: the format
+//   has no amount of an hour of its own), or blank where no fall is at hand.
 // - A station's observation-hour row among its hours ("O") goes out as a daily record with its
 //   24-hour amount when the count of that amount gives its hour's rain back; else as an hourly
 //   record with the running total, so that neither its hour nor the days around it are lost.
-// - An hour's own amount (no gauge reading stored) after hours absent from the table is its hour's
-//   rain only: a rise over the absent hours would make their rain known (and dry). It is written
-//   blank (its hour comes back unknown, and so do the days that hold it: the format has no amount
-//   of an hour of its own), unless no earlier total counts any more (the count starts anew).
 // - The field holds 5 digits of thousandths (99.999 in): a gauge's own readings are written up
-//   to 50 in; from there on the total goes back to 0 at a dry hour that follows the hour before
+//   to 50 in; from there on the total goes back to 1.000 in at a dry hour that follows the hour before
 //   it (the reader takes the fall as a reset with no rain), and an hour whose total would still
 //   pass 99.999 in is written blank until a dry hour resets it.
 // - A daily station's rows (no row of their station within half a day), a daily archive's "R"
@@ -225,6 +237,12 @@ public:
 private:
     static constexpr long kMost = 99999;   // the most the field holds (99.999 in), in thousandths
     static constexpr long kWrapAt = 50000; // a dry hour from here on takes the total to 0
+    // The fall of a total that the reader takes for a reset (twice the gauge's resolution), in
+    // thousandths; and the total that a count of the export's own starts from, so that a fall
+    // is at hand long before it reaches 0.
+    static constexpr long kResetFall = 20;
+    static constexpr double kBase = 1000.0;
+    static_assert(kResetFall > hourlyrain::kResolution * 1000.0 + 1.0);
 
     struct Row
     {
@@ -276,7 +294,7 @@ private:
     {
         hourlyrain::RainFromTotals rain;
         bool haveTotal = false; // a total has been written
-        double level = 0.0;
+        double level = kBase;
         double lastTotal = 0.0; // the total the reader counts the next step from
         double totalTime = 0.0; // the time of the last total written
     };
@@ -335,8 +353,36 @@ private:
         return !next || *next == 0.0;
     }
 
+    // The gauge's own readings are written where they give the hours back; only where one near
+    // 0 leaves no fall at hand for an unknown hour after it (which would then stay blank, and
+    // the hours after it unknown) are the readings near 0 written last (`avoidLow`).
     void Station(const std::vector<Row>& rows)
     {
+        if (StationPass(rows, false))
+            StationPass(rows, true);
+    }
+
+    // Returns whether an hour had to stay blank for want of a fall.
+    bool StationPass(const std::vector<Row>& rows, bool avoidLow)
+    {
+        bool stuck = false;
+        // The rows that the day windows count over (dayrain::Derive): a row without rain and
+        // without the gauge's reading is covered by the next gauge reading of known rain after
+        // it, whose rise holds its rain. A row read back so (a blank line) where the table does
+        // not cover it must not be covered after the re-import either, or the windows that hold
+        // it would come back known: the next line that would cover it (`uncovered`) gives its
+        // own hour back unknown instead.
+        const std::size_t n = rows.size();
+        std::vector<bool> covered(n, false);
+        const auto unread = [&rows](std::size_t i) { return !rows[i].rain && !rows[i].reading; };
+        for (std::size_t i = n; i-- > 0;)
+            if (unread(i) && i + 1 < n)
+                covered[i] = unread(i + 1) ? covered[i + 1]
+                                           : rows[i + 1].reading && rows[i + 1].rain;
+        bool uncovered = false;
+        // After a line read back without rain and without a total.
+        const auto blank = [&](std::size_t i, bool readBlank)
+        { uncovered = readBlank && (uncovered || !covered[i]); };
         Count count;
         for (std::size_t i = 0; i < rows.size(); ++i)
         {
@@ -351,6 +397,7 @@ private:
             {
                 // A daily station's reading of its day, written with its own amount.
                 WithDay(count, row.time, ownAmount);
+                uncovered = false;
                 continue;
             }
             if (!row.hourlyType)
@@ -371,6 +418,7 @@ private:
                     Whole(tried, row.time))
                 {
                     count = std::move(tried);
+                    blank(i, !row.rain);
                     m_lines[row.id] = Line{
                         'O', ownAmount ? std::optional<double>(static_cast<double>(*ownAmount) /
                                                                1000.0)
@@ -380,16 +428,31 @@ private:
                 if (!row.rain && !reference)
                 {
                     WithDay(count, row.time, std::nullopt);
+                    blank(i, true);
                     m_lines[row.id] = Line{'O', std::nullopt};
                     continue;
                 }
             }
-            m_lines[row.id] = Hourly(count, row, absentBefore);
+            // A row without rain or the gauge's reading goes out blank as it is stored, unless the
+            // next hour's rain is known and would cover it: then a total that leaves it unknown
+            // (where the count starts) keeps the next hour's own.
+            const bool asStored = unread(i) && (covered[i] || i + 1 == n || !rows[i + 1].rain);
+            if (uncovered && row.rain && count.haveTotal &&
+                Rounded(count.lastTotal) < kResetFall)
+                stuck = true;
+            const Line line = Hourly(count, row, absentBefore, uncovered, asStored, avoidLow);
+            blank(i, !line.amount);
+            m_lines[row.id] = line;
         }
+        return stuck;
     }
 
     // The hourly line of a row of a series, the count taken on past it.
-    static Line Hourly(Count& count, const Row& row, bool absentBefore)
+    // `uncovered`: a line before it is read back blank where the table does not count it as
+    // covered; a total of this line that gives it a rain would cover it.
+    // `blankFirst`: a blank line is tried first for a row of unknown rain.
+    static Line Hourly(Count& count, const Row& row, bool absentBefore, bool uncovered,
+                       bool blankFirst, bool avoidLow)
     {
         struct Candidate
         {
@@ -403,11 +466,16 @@ private:
         // digits run out.
         const auto own = [&](double t) { return fits(t) && Rounded(t) < kWrapAt; };
         const bool ownAfterAbsent = absentBefore && !row.reading;
+        bool low = false; // the gauge's reading too low to fall from: tried last
         if (row.rain)
         {
             if (*row.rain < 0.5 && count.haveTotal && count.lastTotal >= kWrapAt && !absentBefore)
-                candidates.push_back({0L, 0.0});
-            if (row.reading && own(*row.reading))
+                candidates.push_back({static_cast<long>(kBase), kBase});
+            // The gauge's reading first, unless it lies so low that no fall from it would be at
+            // hand for an unknown hour after it (a reset to 0): then the count's own total first.
+            low = avoidLow && row.reading && own(*row.reading) &&
+                  Rounded(*row.reading) < kResetFall;
+            if (row.reading && own(*row.reading) && !low)
                 candidates.push_back(
                     {Rounded(*row.reading), static_cast<double>(Rounded(*row.reading))});
             const double counted = count.level + *row.rain;
@@ -416,23 +484,46 @@ private:
         }
         else
         {
-            if (row.reading && own(*row.reading))
+            // The gauge's reading first, unless it lies so low that no fall from it is at hand:
+            // then a fall from the count's own level, which keeps it above 0 for the falls after.
+            if (row.reading && own(*row.reading) && !(avoidLow && Rounded(*row.reading) < kResetFall))
                 candidates.push_back(
                     {Rounded(*row.reading), static_cast<double>(Rounded(*row.reading))});
+            if (count.haveTotal && Rounded(count.lastTotal) >= kResetFall)
+            {
+                const long fallen = Rounded(count.lastTotal) - kResetFall;
+                candidates.push_back({fallen, static_cast<double>(fallen)});
+            }
             if (fits(count.level))
                 candidates.push_back({Rounded(count.level), count.level});
+            low = avoidLow && row.reading && own(*row.reading) &&
+                  Rounded(*row.reading) < kResetFall;
         }
+        // A fall of the total after absent or blank hours: the reader takes it for a reset that
+        // hides their rain, and leaves the hour unknown with the gauge's reading stored (no hour
+        // before it is counted over).
+        if (count.haveTotal && Rounded(count.lastTotal) >= kResetFall)
+        {
+            const long fallen = Rounded(count.lastTotal) - kResetFall;
+            candidates.push_back({fallen, static_cast<double>(fallen)});
+        }
+        if (low)
+            candidates.push_back(
+                {Rounded(*row.reading), static_cast<double>(Rounded(*row.reading))});
         candidates.push_back({std::nullopt, count.level});
+        if (blankFirst && !row.rain)
+            candidates.insert(candidates.begin(), Candidate{std::nullopt, count.level});
 
         // The first form that gives the stored rain back; an own amount after absent hours is
-        // no rise over them.
+        // no rise over them, and a blank hour before that the table does not cover is not
+        // covered by this one.
         const Candidate* chosen = nullptr;
         Count after;
         for (const Candidate& c : candidates)
         {
             Count tried = count;
             const std::optional<double> counted = WithTotal(tried, row.time, c.total, c.levelAfter);
-            if (ownAfterAbsent && c.total && counted)
+            if ((ownAfterAbsent || uncovered) && c.total && counted)
                 continue;
             if (GivesBack(counted, row.rain))
             {
@@ -465,7 +556,43 @@ private:
 };
 } // namespace
 
+// The rows whose hourly rain a delimited file cannot carry: a gauge reading's rain that covers
+// the hours before it without rain or reading (the rise since the last reading). A file's
+// amount is its own hour's, and a reader takes it so: the days that begin after those hours
+// would come back known. Their hourly rain is written blank.
+static std::unordered_set<std::int64_t> CoveringRows(CDatabase& db, const std::string& filter)
+{
+    std::string sql = "SELECT rowid,[StationID],[HourlyPrecip] IS NOT NULL,"
+                      "[PrecipTotal] IS NOT NULL FROM [WXObs]";
+    if (!filter.empty())
+        sql += " WHERE (" + filter + ")";
+    sql += " ORDER BY [StationID],[ObsDate]";
+    CStatement rows = db.Prepare(sql);
+    sqlite3_stmt* r = rows.get();
+    std::unordered_set<std::int64_t> out;
+    std::string station;
+    bool unreadBefore = false;
+    while (rows.Step())
+    {
+        const char* id = reinterpret_cast<const char*>(sqlite3_column_text(r, 1));
+        if (station != (id ? id : ""))
+            unreadBefore = false;
+        station = id ? id : "";
+        const bool hourly = sqlite3_column_int(r, 2) != 0;
+        const bool gauge = sqlite3_column_int(r, 3) != 0;
+        if (unreadBefore && hourly && gauge)
+            out.insert(sqlite3_column_int64(r, 0));
+        unreadBefore = !hourly && !gauge;
+    }
+    return out;
+}
+
 std::string DelimitedLine(CWxSet& set, const DelimitedOptions& options)
+{
+    return DelimitedLine(set, options, false);
+}
+
+std::string DelimitedLine(CWxSet& set, const DelimitedOptions& options, bool hourlyBlank)
 {
     std::string line;
     bool firstField = true;
@@ -474,7 +601,7 @@ std::string DelimitedLine(CWxSet& set, const DelimitedOptions& options)
         if (!firstField)
             line += options.delimiter;
         firstField = false;
-        line += FieldText(set, index, options);
+        line += FieldText(set, index, options, hourlyBlank);
     }
     return line;
 }
@@ -497,13 +624,16 @@ long WriteFile(CWxSet& set, const std::filesystem::path& path, Format format,
         // or an import stored since are written too, and rows deleted since are not.
         set.Requery();
         std::optional<FwAmounts> amounts;
+        std::unordered_set<std::int64_t> covering;
         if (format != Format::Delimited && set.m_pDatabase)
             amounts.emplace(*set.m_pDatabase, set.m_strFilter);
+        else if (set.m_pDatabase)
+            covering = CoveringRows(*set.m_pDatabase, set.m_strFilter);
         for (; !set.IsEOF(); set.MoveNext())
         {
             std::string line;
             if (format == Format::Delimited)
-                line = DelimitedLine(set, options);
+                line = DelimitedLine(set, options, covering.count(set.GetCurrentRowId()) > 0);
             else if (const std::optional<FwAmounts::Line> written =
                          amounts ? amounts->Of(set.GetCurrentRowId()) : std::nullopt)
                 line = fwrecord::FormatRecord(set, format == Format::Fw13, written->amount,

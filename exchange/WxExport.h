@@ -36,6 +36,8 @@ struct DelimitedOptions
 
 // One delimited line of the set's current row.
 std::string DelimitedLine(CWxSet& set, const DelimitedOptions& options);
+// `hourlyBlank`: the hourly rain written blank (a rise that covers hours before it).
+std::string DelimitedLine(CWxSet& set, const DelimitedOptions& options, bool hourlyBlank);
 
 // Writes the file; returns the number of lines written, or -1 when the file cannot be created
 // or written whole (nothing of it is left; *error says why).

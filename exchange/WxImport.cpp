@@ -475,6 +475,17 @@ public:
         if (!note.empty())
             m_lines +=
                 "\tStationID " + station + " Date: " + wxstage::LogTime(t) + ": " + note + "\n";
+        // An hour's rain counted from the totals is warned of as a day's amount is; a total
+        // above 2 in is no warning.
+        if (rain.rain && *rain.rain > 2.0)
+        {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "Warning: StationID %s Date: %s Precip Amount = %.2f inches "
+                          "(> 2.00 inches)\n",
+                          station.c_str(), wxstage::LogTime(t).c_str(), *rain.rain);
+            m_lines += text;
+        }
     }
     void Write(const std::string& station, std::FILE* log)
     {
@@ -1261,6 +1272,8 @@ bool CWxImport::StageRecord(const std::string& rec, long lineNo, std::FILE* log,
         // lines are not the order of the move.
         if (m_lastStagedStation != m_stationIndex || hours < span.lastHours)
             m_linesInOrder = false;
+        if (hours < span.lastHours && span.backLine == 0)
+            span.backLine = lineNo;
         if (hours < span.firstHours)
         {
             span.firstHours = hours;
@@ -1406,6 +1419,8 @@ void CWxImport::JoinIdsOfOneStation()
             to.rows += from.rows;
             to.firstLine = std::min(to.firstLine, from.firstLine);
             to.lastLine = std::max(to.lastLine, from.lastLine);
+            if (from.backLine != 0 && (to.backLine == 0 || from.backLine < to.backLine))
+                to.backLine = from.backLine;
             if (from.firstHours < to.firstHours)
             {
                 to.firstHours = from.firstHours;
@@ -1592,6 +1607,11 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
     // The lines of the station's records, told once its rows are committed, and the counts of
     // their warnings.
     std::string stationLog;
+    // The first line that goes back in time is named: the records are taken in time order.
+    if (span.backLine != 0)
+        stationLog += "\tNote: Line Number " + std::to_string(span.backLine) + ", StationID " +
+                      id + " goes back in time: the station's records are taken in time order, "
+                           "not in the order of the file.\n";
     StagedNotes noted;
     long written = 0; // rows inserted or updated
     // The station's staged records one after the other: the rows of the staging table, or the
@@ -1752,6 +1772,9 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             ++appended;
         }
 
+        // Whether the stored row held a gauge's reading before the merge: its rain may then have
+        // been counted over hours before it.
+        const bool storedGauge = meets && !row->v[kPrecipTotal].IsNull();
         // Merge: a staged "O" replaces a stored row of another type; otherwise only the stored
         // nulls are filled. A null staged value never clears a stored one.
         bool replace = false;
@@ -1769,10 +1792,19 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             replace = true;
             changed = true;
         }
+        // A stored row of another type keeps its own rain (the file's total is not its count):
+        // it takes no gauge reading, which would tell the day's rain that its rain is the
+        // gauge's rise over the hours before it.
+        const bool otherType =
+            meets && !replace && !row->typeNull && !stagedTypeNull && !row->obsType.empty() &&
+            std::toupper(static_cast<unsigned char>(row->obsType[0])) !=
+                std::toupper(static_cast<unsigned char>(staged.obsType[0]));
         for (int i = 0; i < kMergeColumns; ++i)
         {
             const WxValue& from = staged.v[static_cast<std::size_t>(i)];
             WxValue& to = row->v[static_cast<std::size_t>(i)];
+            if (i == kPrecipTotal && otherType)
+                continue;
             if (!from.IsNull() && (replace || to.IsNull()))
             {
                 to = from;
@@ -1824,6 +1856,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
             // A daily archive's "R" reading is a reading of 24 hours, as an "O" record is.
             reading.type = staged.obsType == "O" || dailyR ? 'O' : 'R';
             reading.added = !meets;
+            reading.gauge = !meets || storedGauge;
             const WxValue& amount = staged.v[rainColumn];
             if (!amount.IsNull() && amount.kind != WxValue::Text && !std::isnan(amount.AsDouble()))
             {
@@ -1855,8 +1888,7 @@ bool CWxImport::MoveStation(std::size_t index, std::FILE* log, Counters& c)
                     r.total = static_cast<double>(static_cast<float>(reading.AsDouble()));
                 const hourlyrain::RowRain rain =
                     type == "R" && !dailyR ? hourlyRain.Row(r) : hourlyRain.Daily(t, r.total);
-                if (rain.rain)
-                    hourly = static_cast<double>(static_cast<float>(*rain.rain));
+                hourly = rain.rain;
                 notes.Add(target, t, rain, true);
 
                 dayRain.Count(t, type == "O", hourly, type == "R" && !dailyR && r.total.has_value(),

@@ -123,6 +123,7 @@ private:
         // hourly, not as a daily archive).
         double lastTime = 0.0;
         bool closeRows = false;
+        long backLine = 0; // the first line earlier than a line before it of the station
     };
     std::vector<StationSpan> m_spans; // one a station of m_stations
     // The lines of the ids whose rows joined an earlier id of their station, and their ids' places.

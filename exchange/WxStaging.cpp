@@ -708,6 +708,7 @@ void StoredRain::Add(const std::string& after, const std::string& before,
         row.time = when.m_dt;
         if (sqlite3_column_type(st, 3) != SQLITE_NULL)
             row.stored = static_cast<double>(static_cast<float>(sqlite3_column_double(st, 3)));
+        row.gauge = sqlite3_column_type(st, 4) != SQLITE_NULL;
         // A stored gauge total before the file's first reading: the file's readings count on
         // from it (a season in several files). Once the file's own totals start, they are the
         // count's: a stored total among them may be another gauge's or another scale's.

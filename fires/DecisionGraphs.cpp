@@ -4,6 +4,7 @@
 #include "fires/FireGraphs.h"
 #include "fires/FireStats.h"
 #include "fires/GraphDrawing.h"
+#include "graphs/AxisLabels.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -133,7 +134,6 @@ void LineFrame(Canvas& canvas, const LineLayout& l, const CFireStats& stats,
     const double range = axis.Range();
     const double step = ChooseAxisStep(range);
     const int valueTick = (l.a.bottom - l.pB) / 10;
-    const char* format = step < 1.0 ? "%.1f " : "%.0f ";
     // Ticks at the multiples of the step, from the first one inside the axis.
     const long first = static_cast<long>(std::ceil(axis.min / step - 1e-9));
     for (long k = first; k - first <= 100000; ++k)
@@ -143,8 +143,9 @@ void LineFrame(Canvas& canvas, const LineLayout& l, const CFireStats& stats,
         if (x > l.pR)
             break;
         canvas.DrawLine({x, l.pB}, {x, l.pB + valueTick});
-        char label[64];
-        std::snprintf(label, sizeof label, format, std::abs(value) < step / 2 ? 0.0 : value);
+        const std::string label =
+            graphs::TickLabel(std::abs(value) < step / 2 ? 0.0 : value, step, step < 1.0 ? 1 : 0) +
+            " ";
         canvas.DrawText(label, {x, l.pB + valueTick}, {HAlign::Centre, VAlign::Top});
     }
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace fires
 {
@@ -219,6 +220,11 @@ ClassRange DecisionClassRange(const DecisionClasses& c, const CFireStats& stats,
         }
     }
     return range;
+}
+
+std::string ClassLimitText(double limit, bool wholeNumbers)
+{
+    return rules::ShownNumber(limit, wholeNumbers ? 0 : 2);
 }
 
 bool DecisionWholeNumbers(const CFireStats& stats)

@@ -54,6 +54,11 @@ struct DecisionClasses
 // message naming the first class whose text is blank or no number.
 std::string ReadClassLimits(const std::vector<std::string>& texts, std::vector<double>& limits);
 
+// A class limit as the class-limits dialog shows it: with no decimals for a variable of whole
+// numbers and two otherwise, and with every further decimal the stored limit has (22.5 of a
+// whole-number variable shows "22.5", never "22"; the shortest text that reads back as it).
+std::string ClassLimitText(double limit, bool wholeNumbers);
+
 // Checks limits typed in class order. Empty when they may be applied, else the message.
 std::string CheckClassLimits(const std::vector<double>& values, bool reverse,
                              const CFireStats& stats);

@@ -3,6 +3,7 @@
 #include "fires/AxisStep.h"
 #include "fires/FireStats.h"
 #include "fires/GraphDrawing.h"
+#include "graphs/AxisLabels.h"
 #include "graphs/StatisticsGraph.h"
 #include "platform/Platform.h"
 
@@ -289,7 +290,6 @@ void DrawProbabilityGraph(Canvas& canvas, const Rect& areaIn, const CFireStats& 
     // Ticks at the multiples of the step from c0 * step (at the left end when min is one).
     const double first = c0 * step;
     const int valueTick = (a.bottom - pB) / 10;
-    const char* labelFormat = step < 1.0 ? "%.1f " : "%.0f ";
     for (int k = 0;; ++k)
     {
         const double value = first + k * step;
@@ -299,8 +299,8 @@ void DrawProbabilityGraph(Canvas& canvas, const Rect& areaIn, const CFireStats& 
         if (x > pR || k > 10000)
             break;
         canvas.DrawLine({x, pB}, {x, pB + valueTick});
-        canvas.DrawText(Fmt(labelFormat, value), {x, pB + valueTick},
-                        {HAlign::Centre, VAlign::Top});
+        canvas.DrawText(graphs::TickLabel(value, step, step < 1.0 ? 1 : 0) + " ",
+                        {x, pB + valueTick}, {HAlign::Centre, VAlign::Top});
     }
 
     // Curves and markers.
@@ -488,7 +488,7 @@ void DrawCumulativeBars(Canvas& canvas, const Rect& areaIn, const CFireStats& st
     {
         const int y = l.y1 - Trunc(k * step / c.maximum * l.PH);
         canvas.DrawLine({l.x0, y}, {l.x0 - (l.x0 - l.L) / 10, y});
-        canvas.DrawText(Fmt("%.0f", k * step), {l.x0 - (l.x0 - l.L) / 10, y + q},
+        canvas.DrawText(graphs::TickLabel(k * step, step), {l.x0 - (l.x0 - l.L) / 10, y + q},
                         {HAlign::Right, VAlign::Baseline});
     }
 
@@ -527,7 +527,11 @@ void DrawCumulativeBars(Canvas& canvas, const Rect& areaIn, const CFireStats& st
         canvas.DrawLine({x, l.y1}, {x, l.y1 + (l.B - l.y1) / 10});
         if (i % labelEvery == 0)
         {
-            const std::string label = Fmt(c.width >= 1.0 ? "%.0f" : "%.1f", i * c.width + c.first);
+            // A class starts at the lowest value: its label has the decimals of the class width
+            // and of that value.
+            const std::string label =
+                graphs::TickLabel(i * c.width + c.first, c.width,
+                                  std::max(c.width >= 1.0 ? 0 : 1, graphs::TickDecimals(c.first)));
             const int half = canvas.GetTextExtent(label).width / 2;
             if (x - half > lastLabelRight) // labels never run into each other
             {
@@ -619,14 +623,15 @@ void DrawCumulativePercentiles(Canvas& canvas, const Rect& areaIn, const CFireSt
 
     const PercentileAxis axis = CumulativePercentileAxis(stats);
     const double range = axis.Range();
-    const char* labelFormat = axis.step < 1.0 ? "%.1f " : "%.0f ";
     for (int i = 0; i < 100000; ++i)
     {
         const int x = l.x0 + Trunc(i * axis.step / range * l.PW);
         if (x > l.x1)
             break;
         canvas.DrawLine({x, l.y1}, {x, l.y1 + (l.B - l.y1) / 10});
-        canvas.DrawText(Fmt(labelFormat, (axis.firstMultiple + i) * axis.step),
+        canvas.DrawText(graphs::TickLabel((axis.firstMultiple + i) * axis.step, axis.step,
+                                          axis.step < 1.0 ? 1 : 0) +
+                            " ",
                         {x, l.y1 + (l.B - l.y1) / 10}, {HAlign::Centre, VAlign::Top});
     }
 

@@ -1,5 +1,6 @@
 #include "graphs/MergedGraph.h"
 
+#include "graphs/AxisLabels.h"
 #include "graphs/LineStyles.h"
 #include "graphs/StatisticsGraph.h"
 #include "platform/Platform.h"
@@ -441,14 +442,15 @@ void CMergedGraph::Draw(Canvas& canvas, const Rect& rectIn)
         if (step <= 0.0 || r.max <= r.min)
             continue;
         const long j = std::lround(r.min / step);
-        const char* format = step < 1.0 ? "%.2f " : step < 10.0 ? "%.0f " : "%5.0f ";
         for (int i = 0;; ++i)
         {
             const int yi = y1 - Trunc(i * step / (r.max - r.min) * PH);
             if (yi < y0)
                 break;
             canvas.DrawLine({x, yi}, {tickTo, yi});
-            canvas.DrawText(Printf(format, (j + i) * step), {x, yi}, align);
+            canvas.DrawText(
+                TickLabel((j + i) * step, step, step < 1.0 ? 2 : 0, step < 10.0 ? 0 : 5) + " ",
+                {x, yi}, align);
         }
     }
 }

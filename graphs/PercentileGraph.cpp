@@ -1,5 +1,6 @@
 #include "graphs/PercentileGraph.h"
 
+#include "graphs/AxisLabels.h"
 #include "graphs/StatisticsGraph.h"
 #include "platform/Platform.h"
 #include "reports/SeasonReport.h"
@@ -155,7 +156,6 @@ void CPercentileGraph::Draw(Canvas& canvas, const Rect& rectIn)
         m_min = 0.0;
     const long e = std::lround(m_min / m_step);
     const double range = m_max - m_min;
-    const char* format = m_step < 1.0 ? "%.1f " : m_step < 10.0 ? "%.0f " : "%5.0f ";
     for (int i = 0;; ++i)
     {
         const int xi = x0 + Trunc(i * m_step / range * PW);
@@ -165,7 +165,8 @@ void CPercentileGraph::Draw(Canvas& canvas, const Rect& rectIn)
         // Labels are centred under their ticks, except near the right end of the plot, which
         // lies only a hundredth of the width from the frame: there a label ends at the frame
         // instead of running past it.
-        const std::string label = Printf(format, (e + i) * m_step);
+        const std::string label =
+            TickLabel((e + i) * m_step, m_step, m_step < 1.0 ? 1 : 0, m_step < 10.0 ? 0 : 5) + " ";
         const int inside = R - 2;
         if (xi + canvas.GetTextExtent(label).width / 2 > inside)
             canvas.DrawText(label, {inside, y1 + (B - y1) / 10}, {HAlign::Right, VAlign::Top});

@@ -1,5 +1,6 @@
 #include "graphs/StatisticsGraph.h"
 
+#include "graphs/AxisLabels.h"
 #include "graphs/LineStyles.h"
 #include "platform/Platform.h"
 #include "reports/SeasonReport.h"
@@ -406,7 +407,6 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
         const long k = step > 0.0 ? std::lround(m_min / step) : 0;
         canvas.SetPen(thinPen);
         const int tickLeft = x0 - (x0 - L) / 10;
-        const char* labelFormat = step < 1.0 ? "%.2f " : step < 10.0 ? "%.0f " : "%5.0f ";
         for (int i = 0; step > 0.0; ++i)
         {
             const int yi = y1 - Trunc(i * step / (m_axisMax - m_min) * PH);
@@ -419,7 +419,8 @@ void CStatisticsGraph::Draw(Canvas& canvas, const Rect& rectIn)
                 canvas.SetPen(hGridPen);
                 canvas.DrawLine({x0, yi}, {x1, yi});
             }
-            canvas.DrawText(Printf(labelFormat, (k + i) * step), {tickLeft, yi},
+            canvas.DrawText(TickLabel((k + i) * step, step, step < 1.0 ? 2 : 0, step < 10.0 ? 0 : 5) + " ",
+                            {tickLeft, yi},
                             {HAlign::Right, VAlign::Baseline});
         }
 

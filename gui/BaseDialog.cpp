@@ -133,8 +133,12 @@ void CBaseDialog::WidenForTitle()
 
 bool CBaseDialog::Show(bool show)
 {
-    if (show)
+    if (show && !IsShown())
+    {
+        // Every dialog, however laid out, shows its title whole.
+        WidenForTitle();
         gui::SizeBeforeFirstShow(*this);
+    }
     return wxDialog::Show(show);
 }
 
@@ -147,6 +151,7 @@ void CBaseDialog::FinishLayout(wxSizer* content, wxSizer* buttons, wxWindow* foc
         top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, Margin());
     SetSizerAndFit(top);
     SetMinSize(GetSize());
+    WidenForTitle();
     CentreOnParent();
     if (!focus)
     {

@@ -28,7 +28,8 @@ public:
     // gives the focus to the given control (null: the first control that takes it).
     void FinishLayout(wxSizer* content, wxSizer* buttons, wxWindow* focus = nullptr);
 
-    // The first showing lays the dialog out at its own size (gui::SizeBeforeFirstShow).
+    // Showing widens a dialog narrower than its title (WidenForTitle); the first showing lays
+    // the dialog out at its own size (gui::SizeBeforeFirstShow).
     bool Show(bool show = true) override;
 
     // The outer margin of the dialog's content, in pixels of this display.

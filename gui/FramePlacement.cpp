@@ -40,6 +40,23 @@ void CFramePlacement::Track()
 
 bool CFramePlacement::Restore(wxConfigBase* config)
 {
+    if (Apply(config))
+        return true;
+    // The window's own size, within the display it opens on (a window of 1024 by 720 on a
+    // display of 640 by 480 is made 640 by 480; never smaller than its least size).
+    const int index = wxDisplay::GetFromWindow(m_window);
+    const wxRect area =
+        wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    const wxSize least = m_window->GetMinSize();
+    const wxSize size = m_window->GetSize();
+    if (area.width > 0 && area.height > 0 && (size.x > area.width || size.y > area.height))
+        m_window->SetSize(std::min(size.x, std::max(area.width, least.x)),
+                          std::min(size.y, std::max(area.height, least.y)));
+    return false;
+}
+
+bool CFramePlacement::Apply(wxConfigBase* config)
+{
     if (!config)
         return false;
     long x = 0, y = 0, width = 0, height = 0;

@@ -17,8 +17,8 @@ public:
 
     // Puts the window where the settings say, when they hold a rectangle that is large enough
     // (no smaller than the window's least size) and lies at least partly on a display;
-    // otherwise the window keeps its own size and place. Call before the window is shown. True
-    // when a stored placement was applied.
+    // otherwise the window keeps its own size and place, made no larger than the display's work
+    // area. Call before the window is shown. True when a stored placement was applied.
     bool Restore(wxConfigBase* config);
     // Writes the normal rectangle and the maximised state.
     void Save(wxConfigBase* config) const;
@@ -26,6 +26,7 @@ public:
     const wxRect& NormalRect() const { return m_normal; }
 
 private:
+    bool Apply(wxConfigBase* config); // the stored placement, when it is usable
     void Track();
 
     wxTopLevelWindow* m_window;

@@ -1,6 +1,7 @@
 #include "hourly/DiurnalGraph.h"
 
 #include "engine/Variables.h"
+#include "graphs/AxisLabels.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -180,10 +181,8 @@ void DrawDiurnalGraph(graphs::Canvas& canvas, const graphs::Rect& rect, const Di
             if (y < T)
                 break;
             const double v = k * step;
-            ticks.emplace_back(step < 1    ? Format("%.1f ", v)
-                               : step < 10 ? Format("%.0f ", v)
-                                           : Format("%5.0f ", v),
-                               y);
+            ticks.emplace_back(
+                graphs::TickLabel(v, step, step < 1 ? 1 : 0, step < 10 ? 0 : 5) + " ", y);
         }
     }
     const graphs::Font tickFont = GraphFont((T - t) / 3, false);

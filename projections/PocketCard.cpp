@@ -2,6 +2,7 @@
 
 #include "engine/StatAccumulator.h"
 #include "fires/AxisStep.h"
+#include "graphs/AxisLabels.h"
 
 #include <algorithm>
 #include <cctype>
@@ -799,7 +800,7 @@ void DrawCard(Canvas& canvas, const Rect& rect, const CClimAnalysis& analysis,
             if (y < L.yT)
                 break;
             const double value = (k0 + j) * step;
-            const std::string label = step < 1.0 ? Format("%.1f ", value) : Format("%.0f ", value);
+            const std::string label = graphs::TickLabel(value, step, step < 1.0 ? 1 : 0) + " ";
             // The label ends where its tick begins: ended at the axis, its trailing blank (narrower
             // than the tick in the desktop's fonts) left the digits over the tick.
             canvas.DrawText(label, {L.xL - tick, y}, right);

@@ -589,7 +589,8 @@ std::string CProjection::ReportText(const std::vector<InputDay>& inputs,
     }
     out += "\n";
     if (IsSIG())
-        reports::WriteSigStationsBlock(*m_analysis, out);
+        reports::WriteSigStationsBlock(*m_analysis, out,
+                                       reports::SigBlockShowsModels(m_analysis->SelectedIds()));
     out += "\n" + reports::FormatVersionStamp() + "\n";
     return out;
 }

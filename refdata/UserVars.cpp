@@ -225,6 +225,26 @@ std::string StoredValueText(double value)
     return TwoDecimalsText(value);
 }
 
+std::string ReadUserValue(const std::string& heading, const std::string& text, double& value,
+                          bool& empty)
+{
+    double read = 0;
+    const rules::Typed typed = rules::ReadNumber(text, read);
+    empty = typed == rules::Typed::Empty;
+    if (empty)
+        return {};
+    const std::string shown = Trimmed(text);
+    if (typed != rules::Typed::Number)
+        return "Error: \"" + shown + "\" is not a number for " + heading + ".";
+    // An infinity (a number too large for a double) is beyond the limit too.
+    if (!(std::fabs(read) < kUserValueLimit))
+        return "Error: " + heading + " " + shown +
+               " has more than 9 digits before the point.\nEnter a value from -999999999.99 to "
+               "999999999.99.";
+    value = read;
+    return {};
+}
+
 std::string CheckUserVars(const std::vector<UserVarRow>& rows)
 {
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -485,8 +505,8 @@ std::string CUserVarsDataSource::SetCell(long row, int col, const std::string& t
         return "Error: this column cannot be edited.";
     double value = 0;
     bool empty = false;
-    if (!ParseCellNumber(text, value, empty))
-        return NotANumberMessage(col, text) + "\nThe value was not changed.";
+    if (std::string refused = ReadUserValue(Heading(col), text, value, empty); !refused.empty())
+        return refused + "\nThe value was not changed.";
     try
     {
         CStatement write =
@@ -507,9 +527,11 @@ std::string CUserVarsDataSource::SetCell(long row, int col, const std::string& t
     return {};
 }
 
-std::string CUserVarsDataSource::NotANumberMessage(int col, const std::string& text) const
+std::string CUserVarsDataSource::CheckCell(int col, const std::string& text) const
 {
-    return "Error: \"" + Trimmed(text) + "\" is not a number for " + Heading(col) + ".";
+    double value = 0;
+    bool empty = false;
+    return ReadUserValue(Heading(col), text, value, empty);
 }
 
 std::string CUserVarsDataSource::SortOf(const std::string& column, int col, bool descending)

@@ -67,6 +67,16 @@ std::string BinSizeText(float binSize);
 // What the value browser shows of a stored value: two decimals, or the shortest text that reads
 // back as the value when two would change it or run beyond 15 digits.
 std::string StoredValueText(double value);
+// The widest value the browser stores: nine digits before the point (and two after it, as
+// the browser shows a value).
+inline constexpr double kUserValueLimit = 1e9; // a stored value is below it in size
+inline constexpr const char* kWidestUserValue = "-999999999.99";
+// Reads a value typed for the user variable `heading` by the number rule (ReadNumber): "" with
+// `empty` for a blank (the value goes missing), "" with the value for a number of at most nine
+// digits before the point; otherwise the message that names the variable, for a text that is
+// no number and for a number beyond nine digits (1e308, 99999999999, 1234567890.5).
+std::string ReadUserValue(const std::string& heading, const std::string& text, double& value,
+                          bool& empty);
 // Writes the rows as the whole definitions table, with their options and season-bins rows and
 // their value columns, in one transaction. Ids are kept as they are.
 void SaveUserVars(CDatabase& db, const std::vector<UserVarRow>& rows);
@@ -84,14 +94,16 @@ public:
     long Rows() const { return static_cast<long>(m_keys.size()); }
     int Columns() const { return static_cast<int>(m_columns.size()); }
     const std::string& Heading(int col) const;
-    // The message of a text that is no number typed into a value column, naming the column.
-    std::string NotANumberMessage(int col, const std::string& text) const;
+    // The message of a text that a value column does not take (ReadUserValue, naming the
+    // column's variable); empty when it takes it.
+    std::string CheckCell(int col, const std::string& text) const;
     const std::string& ColumnName(int col) const;
 
     // Station, date "%m/%d/%y %H:%M:%S", values as StoredValueText; empty for NULL.
     std::string GetCell(long row, int col);
-    // Value columns only: empty stores NULL, a number is stored, other text is refused. The
-    // message of a refusal or failure; empty when stored.
+    // Value columns only: empty stores NULL, a number of at most nine digits before the point
+    // is stored, other text is refused (CheckCell). The message of a refusal or failure; empty
+    // when stored.
     std::string SetCell(long row, int col, const std::string& text);
     static std::string SortOf(const std::string& column, int col, bool descending);
     void Sort(int col, bool descending);

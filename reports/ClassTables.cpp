@@ -324,7 +324,7 @@ std::string WriteProbabilityAnalysisReport(const CClimAnalysis& a, int idA, int 
     }
     out += Format("\n%ld data pairs used. %ld records processed.\n%s", t.Pairs(),
                   a.m_nRecordsProcessed, FormatVersionStamp().c_str());
-    report.WriteSigBlock();
+    report.WriteSigBlock({idA, idB});
     return report.Deliver(openWindow, "ProbabilityAnalysis.txt",
                           a.WorkingSet().key + " - " + vb.name + " - Probability Analysis");
 }
@@ -358,7 +358,7 @@ std::string WritePersistenceReport(const CClimAnalysis& a, int id, const SeasonC
         WriteClassTables(out, t, classes);
     }
     report.WriteCountFooter(t.Pairs(), RecordsProcessedFor(a, id));
-    report.WriteSigBlock();
+    report.WriteSigBlock({id});
     return report.Deliver(openWindow, "PersistenceProbability.txt",
                           a.WorkingSet().key + " - " + v.name + " - Persistence Probabilities");
 }

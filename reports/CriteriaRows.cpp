@@ -156,7 +156,8 @@ std::vector<CriteriaRowText> LoadCriteriaRows(CDatabase& db, const CriteriaKind&
         const int op = sqlite3_column_int(r, 3);
         row.valueOp = op >= 0 && op < kOperators ? kOperatorNames[op] : "";
         const double value = sqlite3_column_double(r, 4);
-        row.value = kind.valueWithTwoDecimals ? Format("%.2f", value) : Format("%g", value);
+        // Shown as stored: two decimals (or none of its own) where they show the number itself.
+        row.value = rules::ShownNumber(value, kind.valueWithTwoDecimals ? 2 : -1);
         row.shownValue = row.value;
         row.storedValue = value;
         row.valueType = sqlite3_column_int(r, 5) != 0 ? "Percentile" : "Value";

@@ -652,7 +652,12 @@ std::string WriteDailyListingReport(const CClimAnalysis& a, const ListingOptions
                             exportError + "\nThe table is left as it was.");
 
     if (sig && o.reportHeader)
-        report.WriteSigBlock();
+    {
+        std::vector<int> ids;
+        for (const ListedVariable& v : vars)
+            ids.push_back(v.id);
+        report.WriteSigBlock(ids);
+    }
     return report.Deliver(interactive, "DailyListing.txt",
                           key + " - Daily Listing" +
                               (exported ? " - Output exported to table 'DL_Output'" : ""));

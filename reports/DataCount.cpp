@@ -86,7 +86,7 @@ std::string WriteDataCountReport(const CClimAnalysis& a, int id, bool openWindow
     else
         out += Format(" %s      %s%8ld\n", sep, sep, grand);
     out += "\n";
-    report.WriteSigBlock();
+    report.WriteSigBlock({id});
     report.WriteCountFooter(grand, RecordsProcessedFor(a, id));
     return report.Deliver(openWindow, v.shortName + "DataCount.txt",
                           ws.key + " - " + v.name + " - Data Count");

@@ -395,7 +395,10 @@ std::string LocateEvents(const CClimAnalysis& analysis, const std::vector<EventC
         return std::string();
     report.WriteHeading("Corvath Event Locator Report\n   Listing of Selected Events\n");
     report.Append(FormatEventBody(analysis, criteria, days));
-    report.WriteSigBlock();
+    std::vector<int> ids;
+    for (const EventCriterion& c : criteria)
+        ids.push_back(c.varID);
+    report.WriteSigBlock(ids);
     report.WriteStampFooter();
     return report.Deliver(openWindow, std::string(),
                           TrimRight(analysis.WorkingSet().key) + " - Events");

@@ -124,7 +124,7 @@ std::string WriteFrequencyReport(const CClimAnalysis& a, int id, bool openWindow
             out += Format(" %5.1f - %5.1f%s%6ld%s%5.2f%s%6.2f\n", lower, upper - 0.1, sep,
                           frequency, sep, Percent(frequency, n), sep, Percent(cumulative, n));
     }
-    report.WriteSigBlock();
+    report.WriteSigBlock({id});
     report.WriteStampFooter();
     return report.Deliver(openWindow, v.shortName + "FrequencyTable.txt",
                           a.WorkingSet().key + " - " + v.name + " Frequency Distribution");
@@ -182,7 +182,7 @@ std::string WritePrecipFrequencyReport(const CClimAnalysis& a, int id, bool open
         out += Format("%6ld      %5.2f      %6.2f\n", frequency, Percent(frequency, n),
                       Percent(cumulative, n));
     }
-    report.WriteSigBlock();
+    report.WriteSigBlock({id});
     report.WriteStampFooter();
     return report.Deliver(openWindow, Trimmed(v.shortName) + "StatsTable.txt",
                           ws.key + " - " + v.name + " Frequency Distribution");

@@ -6,6 +6,7 @@
 #include "db/WorkingSet.h"
 #include "engine/ClimAnalysis.h"
 #include "engine/TempReport.h"
+#include "engine/Variables.h"
 #include "platform/OutputFile.h"
 #include "platform/Platform.h"
 #include "platform/TextCoding.h"
@@ -133,7 +134,12 @@ long RecordsProcessedFor(const CClimAnalysis& analysis, int id)
     return IsUserVariable(id) ? analysis.m_nUserValueRows : analysis.m_nRecordsProcessed;
 }
 
-void WriteSigStationsBlock(const CClimAnalysis& analysis, std::string& out)
+bool SigBlockShowsModels(const std::vector<int>& reportedIds)
+{
+    return ModelFlagsFor(reportedIds).library;
+}
+
+void WriteSigStationsBlock(const CClimAnalysis& analysis, std::string& out, bool withModels)
 {
     const ClimWorkingSet& ws = analysis.WorkingSet();
     if (!ws.IsSIG() || !analysis.Database())
@@ -154,7 +160,7 @@ void WriteSigStationsBlock(const CClimAnalysis& analysis, std::string& out)
             if (m.found)
                 s.use88 = m.use88;
             const std::string& id = m.id;
-            if (analysis.m_models.library)
+            if (withModels)
                 out += Format("    %s - %s Model: %s      Weight: %.2f\n",
                               Padded(id, 6, false).c_str(), Padded(s.name, 20, true).c_str(),
                               s.found ? analysis.FormatModelDescriptor(s).c_str() : "", m.weight);
@@ -257,9 +263,9 @@ void SeasonReport::Write(const char* format, ...)
     va_end(args);
 }
 
-void SeasonReport::WriteSigBlock()
+void SeasonReport::WriteSigBlock(const std::vector<int>& reportedIds)
 {
-    WriteSigStationsBlock(m_analysis, m_text);
+    WriteSigStationsBlock(m_analysis, m_text, SigBlockShowsModels(reportedIds));
 }
 
 void SeasonReport::WriteCountFooter(long observations, long recordsProcessed)

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CClimAnalysis;
 
@@ -62,8 +63,13 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 long ReadReportDelimiter(const CClimAnalysis& analysis);
 
 // Writes the block of a SIG's member stations ("\nStations in %s\n" and one line per member);
-// nothing for a station working set.
-void WriteSigStationsBlock(const CClimAnalysis& analysis, std::string& out);
+// nothing for a station working set. `withModels` gives each member's fuel model ("Model: 7G").
+void WriteSigStationsBlock(const CClimAnalysis& analysis, std::string& out, bool withModels);
+// Whether the member block of a report of these variable ids gives the members' fuel models:
+// when a reported variable is one the fire-danger library computes. The report of a variable
+// reads the same whatever else its run computed (a temperature table run alone, run beside the
+// energy release component, replayed by a batch that computes every variable, or on a batch tab).
+bool SigBlockShowsModels(const std::vector<int>& reportedIds);
 
 // One season report being written. The text is gathered in memory and written to the temporary
 // file, reserved when the report is begun, at delivery.
@@ -86,8 +92,8 @@ public:
     void Append(const std::string& text) { m_text += text; }
     std::string& Text() { return m_text; }
 
-    // The SIG member block (nothing for a station).
-    void WriteSigBlock();
+    // The SIG member block of a report of these variables (nothing for a station).
+    void WriteSigBlock(const std::vector<int>& reportedIds);
     // "\n%ld weather observations used. %ld records processed.\n" and the stamp.
     void WriteCountFooter(long observations, long recordsProcessed);
     // "\n%s\n" with the stamp.

@@ -34,6 +34,10 @@ std::string WriteStatsSummaryReport(const CClimAnalysis& analysis, int id, bool 
                                     double critical);
 std::string WritePrecipSummaryReport(const CClimAnalysis& analysis, int id, bool openWindow,
                                      double critical);
+// The statistics part of one row of the precipitation form (a period's or the season's bin):
+// the years' totals are compared at the amounts' stored precision, the earliest year named for
+// equal totals.
+void PrintPrecipRow(const CPeriodBin& bin, double p, std::string& out);
 
 // Observations per period and year.
 std::string WriteDataCountReport(const CClimAnalysis& analysis, int id, bool openWindow);

@@ -157,7 +157,7 @@ std::string WriteSeverityListReport(const CClimAnalysis& a, int id, double p, bo
         }
     }
     report.WriteCountFooter(n, RecordsProcessedFor(a, id));
-    report.WriteSigBlock();
+    report.WriteSigBlock({id});
     return report.Deliver(openWindow, "Severity List.txt",
                           a.WorkingSet().key + " - " + v.name + " - Severity List");
 }
@@ -251,7 +251,7 @@ std::string WriteSeveritySummaryReport(const CClimAnalysis& a, int id, double p,
         }
     }
     report.WriteCountFooter(t.values, RecordsProcessedFor(a, id));
-    report.WriteSigBlock();
+    report.WriteSigBlock({id});
     return report.Deliver(openWindow, "SeveritySummary.txt",
                           a.WorkingSet().key + " - " + v.name + " - Severity Summary");
 }

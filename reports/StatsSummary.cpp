@@ -47,6 +47,32 @@ struct Extreme
     }
 };
 
+// A total of precipitation amounts at the precision the amounts are stored in (thousandths of an
+// inch), for comparing totals: the float error of adding the amounts (0.1 + 0.2 against 0.3)
+// never makes one of two equal totals the higher.
+double StoredTotal(double total)
+{
+    return std::round(total * 1000.0) / 1000.0;
+}
+
+// The running extremes of the years' precipitation totals, compared at the amounts' stored
+// precision: of equal totals the earliest year is named. The total kept is the one summed.
+struct TotalExtreme
+{
+    double value;
+    int year = 0;
+    void High(double v, int y)
+    {
+        if (StoredTotal(v) > StoredTotal(value))
+            value = v, year = y;
+    }
+    void Low(double v, int y)
+    {
+        if (StoredTotal(v) < StoredTotal(value))
+            value = v, year = y;
+    }
+};
+
 int YearNumber(const CPeriodBin& bin, int index)
 {
     return bin.GetStartDate().year + index;
@@ -137,7 +163,8 @@ void PrintPrecipRow(const CPeriodBin& bin, double p, std::string& out)
     const BinDate& start = bin.GetStartDate();
     const BinDate& end = bin.GetEndDate();
     const int minObs = MinObsForDays(end.day - start.day + 1);
-    Extreme highest{-10000.0}, highTotal{-10000.0}, lowTotal{10000.0};
+    Extreme highest{-10000.0};
+    TotalExtreme highTotal{-10000.0}, lowTotal{10000.0};
     CStatAccumulator highs, totals;
     for (int y = 0; y < bin.GetYears(); ++y)
     {
@@ -318,7 +345,7 @@ std::string WriteStatsSummaryReport(const CClimAnalysis& a, int id, bool openWin
            "   Dev.  High    Low, Year   Low    Dev.    Low   Month\n";
     out += RuleLine(138);
     WriteMonthlyMeans(a, id, out);
-    report.WriteSigBlock();
+    report.WriteSigBlock({id});
     report.WriteCountFooter(ObservationsOf(bins), RecordsProcessedFor(a, id));
     return report.Deliver(openWindow, Trimmed(v.shortName) + "StatsTable.txt",
                           a.WorkingSet().key + " - " + v.name + " - Statistics Table");
@@ -366,7 +393,8 @@ std::string WritePrecipSummaryReport(const CClimAnalysis& a, int id, bool openWi
     for (int m = 1; m <= 12; ++m)
     {
         const int threshold = kMonthDays[m - 1] * 8 / 10;
-        Extreme highest{-10000.0}, highTotal{-10000.0}, lowTotal{10000.0};
+        Extreme highest{-10000.0};
+    TotalExtreme highTotal{-10000.0}, lowTotal{10000.0};
         CStatAccumulator highs, totals;
         for (int y = 0; y < yearCount; ++y)
         {
@@ -413,7 +441,7 @@ std::string WritePrecipSummaryReport(const CClimAnalysis& a, int id, bool openWi
     out += "Season\nTotals  ";
     PrintPrecipRow(season, critical, out);
     out += "   Totals\n";
-    report.WriteSigBlock();
+    report.WriteSigBlock({id});
     report.WriteCountFooter(ObservationsOf(bins), a.m_nRecordsProcessed);
     return report.Deliver(openWindow, "precipTable.txt",
                           ws.key + " - " + v.name + " - Statistics Table");

@@ -144,6 +144,11 @@ long NewTermId(CDatabase& db)
     return id;
 }
 
+COleDateTime NewTermSeasonStart()
+{
+    return COleDateTime(1985, 1, 1, 0, 0, 0);
+}
+
 long CreateTerm(CDatabase& db, const std::string& key, const COleDateTime& seasonStart,
                 const std::string& comment, bool defaultProbabilities)
 {
@@ -306,6 +311,39 @@ void DeleteTerm(CDatabase& db, long termId)
                       db.ExecuteSQL("DELETE FROM [cvrTermDates] WHERE " + IdFilter(termId));
                       db.ExecuteSQL("DELETE FROM [cvrTerm] WHERE " + IdFilter(termId));
                   });
+}
+
+bool DiscardUntouchedNewTerm(CDatabase& db, long termId, const COleDateTime& seasonStart)
+{
+    return InTransaction(
+        db,
+        [&]() -> bool
+        {
+            CTermsSet set(&db);
+            set.m_strFilter = IdFilter(termId);
+            set.Open();
+            if (set.IsEOF())
+                return false;
+            const bool untouched =
+                Trimmed(set.m_Name).empty() && Trimmed(set.m_Comment).empty() &&
+                set.m_StartDate.GetStatus() == COleDateTime::valid &&
+                set.m_StartDate == seasonStart && set.IsFieldNull(&set.m_Coeff1) &&
+                set.IsFieldNull(&set.m_Coeff2) && set.IsFieldNull(&set.m_Coeff3);
+            set.MoveNext();
+            const bool one = set.IsEOF();
+            set.Close();
+            if (!untouched || !one)
+                return false;
+            std::string dates;
+            if (!db.QueryScalar("SELECT COUNT(*) FROM [cvrTermDates] WHERE " + IdFilter(termId),
+                                dates) ||
+                dates != "0")
+                return false;
+            if (LoadTermProbabilities(db, termId) != LoadTermProbabilities(db, -1))
+                return false;
+            DeleteTerm(db, termId);
+            return true;
+        });
 }
 
 std::size_t TermCommentControlByte(std::string_view comment)

@@ -90,6 +90,9 @@ long NextFreeTermId(CDatabase& db);
 // a term of the same id left behind, so that the new term starts with none of them.
 long NewTermId(CDatabase& db);
 
+// The season start of a term that New makes (an empty term): 1 January, in 1985.
+COleDateTime NewTermSeasonStart();
+
 // Adds a term with the key, an empty name and comment and the season start, under a new id
 // (NextFreeTermId); its coefficients stay null. With defaultProbabilities the term receives the
 // default key probabilities. Returns the id.
@@ -106,6 +109,11 @@ void CopyTermProbabilities(CDatabase& db, long sourceId, long targetId);
 long CopyTerm(CDatabase& db, long termId);
 // Deletes a term with its dates and key probabilities (the defaults stay).
 void DeleteTerm(CDatabase& db, long termId);
+// Takes back a term that New made and its dialog left unsaved: deletes it (DeleteTerm) only
+// while it is still as New made it (the one row of its id, no name, no comment, the season start
+// New gave it, never fitted, no dates, the default key probabilities). True when it was deleted;
+// a term that anything has written to since stays.
+bool DiscardUntouchedNewTerm(CDatabase& db, long termId, const COleDateTime& seasonStart);
 
 // The key probabilities of a term in ascending order (the defaults with termId -1).
 std::vector<double> LoadTermProbabilities(CDatabase& db, long termId);

@@ -315,6 +315,14 @@ bool ReadRunSaveOn(CDatabase& db, bool* found)
     return row && LongAt(s, 0).value_or(0) != 0;
 }
 
+std::string NoRunsMessage(CDatabase& db, const std::string& message)
+{
+    if (ReadRunSaveOn(db))
+        return message;
+    return message + "\n\nRun saving is off, so the reports you run are not saved. Turn it on "
+                     "with Batch > Enable Run Saving.";
+}
+
 void WriteRunSaveOn(CDatabase& db, bool on)
 {
     Exec(db,

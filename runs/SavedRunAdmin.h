@@ -91,6 +91,9 @@ MaintenanceSettings SettingsFor(int scheme, long limit);
 // [RunSaveOn] of the cvrOpts row; false in *found when there is no row.
 bool ReadRunSaveOn(CDatabase& db, bool* found = nullptr);
 void WriteRunSaveOn(CDatabase& db, bool on);
+// A message that finds no saved run, followed by the reason when run saving is off (the reports
+// run meanwhile were not saved).
+std::string NoRunsMessage(CDatabase& db, const std::string& message);
 
 // Deletes every saved run and batch and the overlays of saved runs (runID above 0).
 void PurgeAllRuns(CDatabase& db);

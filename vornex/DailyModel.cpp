@@ -310,8 +310,8 @@ short MoistureStep(StationState& s, const DayInputs& in, bool full, DayOutputs& 
         status = Vornex::kBadArgument;
     }
     // A missing amount (-10000, as for the extremes) is a day whose rain is not known: the
-    // moisture models take no rain, and KBDI and its rain spell are held (neither dried nor
-    // wetted).
+    // moisture models take no rain (a duration recorded without its amount is no known rain and
+    // is not used either), and KBDI and its rain spell are held (neither dried nor wetted).
     const bool rainKnown = in.pptAmt > -9999.0;
     const double pptAmt = in.pptAmt > 0.0 ? std::min(in.pptAmt, 1000.0) : 0.0;
     int julian = in.julian;
@@ -361,7 +361,7 @@ short MoistureStep(StationState& s, const DayInputs& in, bool full, DayOutputs& 
     const double emcMin = Emc(tmax, rhmin);
     const double emcMax = Emc(tmin, rhmax);
     const double emcBar = EmcBar(emcMin, emcMax, s.dayLength[static_cast<size_t>(julian)]);
-    double pptDur = in.pptDur;
+    double pptDur = rainKnown ? in.pptDur : 0.0;
     if (pptDur <= 0)
         pptDur = PrecipDurationFromAmount(pptAmt, s.climateClass);
     pptDur = std::min(pptDur, 24.0);

@@ -14,7 +14,7 @@ namespace {
 // independent transcription shipped with the reference data (WildlandFire.jl) differs, the
 // adopted value is the one of ref. §5.3: A SCM 301 (300), D SCM 68 (25), T SCM 96 (73), 10-h
 // loads of N 1.5 (3.0), O 3.0 (1.0), P 1.0 (2.5), Q 2.5 (0.5), T 0.5 (1.5), U 1.5 (1.0),
-// herbaceous loads of N 0 (0.5) and P 0.5 (0).
+// the 100-h load of U 1.0 (0.5), herbaceous loads of N 0 (0.5) and P 0.5 (0).
 // clang-format off
 constexpr FuelModel k1978[] = {
 //  ltr name                          w1    w10   w100  w1000 wWood wHerb wDr  sg1   sg10  sg100 sg1000 sgWood sgHerb depth mxd  hd     hl     scm  wndfc

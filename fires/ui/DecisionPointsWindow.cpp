@@ -513,7 +513,7 @@ void CDPDialog::AddRow(double value, bool empty)
     Loaded loaded;
     if (!empty)
     {
-        loaded = {true, wxString::Format(m_wholeNumbers ? "%.0f" : "%.2f", value), value};
+        loaded = {true, wxString::FromUTF8(fires::ClassLimitText(value, m_wholeNumbers)), value};
         m_grid->SetCellValue(row, 1, loaded.text);
     }
     m_loaded.push_back(loaded);

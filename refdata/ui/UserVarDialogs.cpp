@@ -281,27 +281,41 @@ void CUserBrowseDialog::Reload()
             attr->SetReadOnly(true);
         else
             attr->SetAlignment(wxALIGN_RIGHT, wxALIGN_CENTER);
+        // A value column shows the widest value it takes whole (nine digits before the point,
+        // two after it); a longer stored text (an import's) ends in an ellipsis instead of
+        // showing its last digits as another number.
+        if (c >= 2)
+            attr->SetFitMode(wxGridFitMode::Ellipsize(wxELLIPSIZE_END));
         m_grid->SetColAttr(c, attr);
         // A column is never narrower than its heading (a variable's full name runs to 30
         // characters).
         int headingWidth = 0, headingHeight = 0;
         m_grid->GetTextExtent(wxString::FromUTF8(m_source.Heading(c)), &headingWidth,
                               &headingHeight, nullptr, nullptr, &labelFont);
-        m_grid->SetColSize(c, std::max(c == 1 ? 7 * u : 4 * u, headingWidth + FromDIP(12)));
+        int valueWidth = 0;
+        if (c >= 2)
+        {
+            int valueHeight = 0;
+            const wxFont cellFont = m_grid->GetDefaultCellFont();
+            m_grid->GetTextExtent(refdata::kWidestUserValue, &valueWidth, &valueHeight, nullptr,
+                                  nullptr, &cellFont);
+        }
+        m_grid->SetColSize(c, std::max({c == 1 ? 7 * u : 4 * u, headingWidth + FromDIP(12),
+                                        valueWidth + FromDIP(12)}));
     }
     m_grid->ForceRefresh();
 }
 
 void CUserBrowseDialog::OnCellChanging(wxGridEvent& event)
 {
-    double value = 0;
-    bool empty = false;
-    if (!refdata::ParseCellNumber(event.GetString().utf8_string(), value, empty))
+    // The rule the store itself passes: the cell stays in its editor with what was typed.
+    const std::string refused =
+        m_source.CheckCell(event.GetCol(), event.GetString().utf8_string());
+    if (!refused.empty())
     {
         event.Veto();
-        platform::ShowError(
-            m_source.NotANumberMessage(event.GetCol(), event.GetString().utf8_string()) +
-            "\nEnter a number, or clear the cell to leave the value missing.");
+        platform::ShowError(refused +
+                            "\nEnter a number, or clear the cell to leave the value missing.");
         return;
     }
     event.Skip();

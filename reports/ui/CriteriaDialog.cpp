@@ -134,7 +134,16 @@ bool CCriteriaDialog::ReadPeriod(int& period)
 
 void CCriteriaDialog::AddRow()
 {
+    if (m_criteria->IsCellEditControlEnabled())
+        m_criteria->SaveEditControlValue();
     m_criteria->AppendRow();
+    // The added row is drawn and reached at once: the grid scrolls to it and its cursor goes to
+    // its operator cell (the first cell a new row needs), also past the rows the grid shows.
+    const int row = m_criteria->GetNumberRows() - 1;
+    const int col = row > 0 ? CCriteriaGrid::kOp : CCriteriaGrid::kVariable;
+    m_criteria->SetGridCursor(row, col);
+    m_criteria->MakeCellVisible(row, col);
+    m_criteria->ForceRefresh();
     UpdateRemoveButton();
 }
 

@@ -70,9 +70,9 @@ void CCriteriaGrid::OnCellChanged(wxGridEvent& event)
     double value = 0;
     if (rules::ReadNumber(typed, value) != rules::Typed::Number || !std::isfinite(value))
         return; // OK names a text that is no number
-    const wxString shown = m_look.valuePrecision >= 0
-                               ? wxString::Format("%.*f", m_look.valuePrecision, value)
-                               : wxString::Format("%g", value);
+    // The value with the grid's decimals, or with every digit it was typed with where those
+    // decimals would show another number (0.126 never shows as "0.13"), as a stored one shows.
+    const wxString shown = wxString::FromUTF8(rules::ShownNumber(value, m_look.valuePrecision));
     if (m_loaded.size() <= static_cast<std::size_t>(row))
         m_loaded.resize(static_cast<std::size_t>(row) + 1);
     m_loaded[static_cast<std::size_t>(row)].shownValue = S(shown);

@@ -333,9 +333,19 @@ std::string ReportName(int reportID)
 
 std::string BatchSummary::Message(BatchMode mode) const
 {
+    if (noRuns)
+        return Printf("Batch %ld holds no saved runs: the runs it held were deleted (by the "
+                      "user or by the saved-run maintenance).\nNothing was run, and the batch's "
+                      "last run time was not changed.",
+                      batchID);
     std::string text;
-    // A run that did not write everything is never called complete.
-    if (mode == BatchMode::Files && problems.empty())
+    // A run that was cancelled or did not write everything is never called complete.
+    if (mode == BatchMode::Files && cancelled)
+        text = Printf("Batch Autosave Run Cancelled\n%d reports and graphs created before the "
+                      "cancel.\n",
+                      outputs) +
+               "Output saved to: " + batchFolder;
+    else if (mode == BatchMode::Files && problems.empty())
         text = Printf("Batch Autosave Run Complete\n%d reports and graphs created.\n", outputs) +
                "Output saved to: " + batchFolder;
     else if (mode == BatchMode::Files)
@@ -344,7 +354,7 @@ std::string BatchSummary::Message(BatchMode mode) const
                       outputs) +
                "Output saved to: " + batchFolder;
     else
-        text = "Batch run complete.";
+        text = cancelled ? "Batch run cancelled." : "Batch run complete.";
     if (cancelled)
         text += "\n\nThe batch was cancelled: only the runs finished before the cancel were "
                 "replayed.";
@@ -731,6 +741,7 @@ void CBatchJob::ComputeItem(long runID, ReplayItem& item,
 BatchSummary CBatchJob::Replay()
 {
     BatchSummary summary;
+    summary.batchID = m_batchID;
     summary.batchFolder = BatchFolder().string();
     summary.cancelled = m_cancelled;
     summary.problems = m_workerProblems;
@@ -948,6 +959,14 @@ BatchSummary RunBatch(CDatabase& db, long batchID, BatchMode mode, const fs::pat
                       const std::function<void(CBatchJob&)>& compute)
 {
     BatchSummary summary;
+    // A batch whose saved runs are all gone has nothing to run: it says so and nothing of it
+    // changes, its last run time included.
+    if (savedruns::RunsOfBatch(db, batchID).empty())
+    {
+        summary.batchID = batchID;
+        summary.noRuns = true;
+        return summary;
+    }
     std::optional<reports::ListingTable> listing;
     std::vector<long> replayed;
     {
@@ -973,8 +992,8 @@ BatchSummary RunBatch(CDatabase& db, long batchID, BatchMode mode, const fs::pat
     CTransactionScope stamps(db);
     for (long runID : replayed)
         savedruns::StampRun(db, runID, now);
-    // Only a batch that ran to its end has a last run.
-    if (!summary.cancelled)
+    // Only a batch that ran to its end, and replayed a run, has a last run.
+    if (!summary.cancelled && !replayed.empty())
         savedruns::StampBatch(db, batchID, now);
     stamps.Commit();
     return summary;

@@ -109,12 +109,17 @@ struct RunOutput
 
 struct BatchSummary
 {
+    long batchID = 0;
     int outputs = 0; // files made (file mode)
     std::string batchFolder;
     std::vector<std::string> problems;
     bool cancelled = false;
+    // The batch held no saved run (its runs were deleted, by the user or by the saved-run
+    // maintenance): nothing was computed, made or stamped.
+    bool noRuns = false;
 
-    // The closing message: the count and folder (file mode) and the problems.
+    // The closing message: complete, cancelled or not run, with the count and folder (file
+    // mode) and the problems.
     std::string Message(BatchMode mode) const;
 };
 

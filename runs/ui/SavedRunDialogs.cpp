@@ -1025,7 +1025,7 @@ void CBatchManageDialog::OnEditView()
         CStatement any = m_db.Prepare("SELECT 1 FROM [cvrRuns] LIMIT 1");
         if (!any.Step())
         {
-            Tell("ERROR: No runs found.");
+            Tell(savedruns::NoRunsMessage(m_db, "ERROR: No runs found."));
             return;
         }
         any.reset();
@@ -1076,8 +1076,8 @@ void CBatchManageDialog::OnCreateNew()
     try
     {
         if (savedruns::ListRuns(m_db).empty())
-            Tell("No runs found. You must run and save at least one report before creating a "
-                 "new batch.");
+            Tell(savedruns::NoRunsMessage(m_db, "No runs found. You must run and save at least one "
+                                                "report before creating a new batch."));
         else
         {
             CBatchEditDialog create(this, m_db);
@@ -1174,9 +1174,11 @@ bool RunBatchWithProgress(wxWindow* parent, CDatabase& db, long batchID, batch::
         ReportDbError(e);
         return true;
     }
-    if (mode == batch::BatchMode::Files || !summary.problems.empty() || summary.cancelled)
+    if (mode == batch::BatchMode::Files || !summary.problems.empty() || summary.cancelled ||
+        summary.noRuns)
         Tell(summary.Message(mode));
-    return true;
+    // A batch with nothing to run leaves the dialog open (Run Classic closes it after a run).
+    return !summary.noRuns;
 }
 
 // ---- Batch options sheet

@@ -410,6 +410,20 @@ TEST_F(BatchWindow, SelectionDialogListsAndRefusesAnEmptyChoice)
         wxGrid* grid = dialog.Grid();
         ASSERT_EQ(grid->GetNumberRows(), 4);
         EXPECT_EQ(grid->GetCellValue(3, 1), "SIG - WA RAWS");
+        // Every id and name is shown whole: its column is as wide as its text in the grid's
+        // font (with the cell's margins), and the grid shows every column.
+        for (int col : {1, 2})
+            for (int row = 0; row < grid->GetNumberRows(); ++row)
+            {
+                wxClientDC dc(grid->GetGridWindow());
+                dc.SetFont(grid->GetDefaultCellFont());
+                EXPECT_GE(grid->GetColSize(col), dc.GetTextExtent(grid->GetCellValue(row, col)).x + 4)
+                    << grid->GetCellValue(row, col);
+            }
+        int columns = 0;
+        for (int col = 0; col < grid->GetNumberCols(); ++col)
+            columns += grid->GetColSize(col);
+        EXPECT_GE(grid->GetClientSize().GetWidth(), columns);
         dialog.OnRun();
         EXPECT_TRUE(headless.services.HasMessageContaining("No stations selected!"));
         EXPECT_TRUE(ran.empty());

@@ -116,7 +116,8 @@ TEST_F(EventLocatorDialog, RowsChecksAndDefaults)
 }
 
 // A value typed into the Value cell shows as a stored one does ("90" as "90.00", the display it
-// only got when the dialog was opened again); the row keeps the number as typed.
+// only got when the dialog was opened again), never as another number ("0.126" stays, where two
+// decimals would show 0.13); the row keeps the number as typed.
 TEST_F(EventLocatorDialog, ATypedValueShowsAsAStoredOne)
 {
     CEventLocatorDialog dialog(nullptr, db, *workingSet);
@@ -124,7 +125,7 @@ TEST_F(EventLocatorDialog, ATypedValueShowsAsAStoredOne)
     if (grid->GetNumberRows() == 0)
         dialog.AddRow();
     const std::pair<const char*, const char*> cases[] = {
-        {"90", "90.00"}, {"0.126", "0.13"}, {" 7.5 ", "7.50"}, {"abc", "abc"}};
+        {"90", "90.00"}, {"0.126", "0.126"}, {" 7.5 ", "7.50"}, {"abc", "abc"}};
     for (const auto& [typed, shown] : cases)
     {
         SCOPED_TRACE(typed);

@@ -120,6 +120,8 @@ TEST_F(PercentileWeatherWindows, PickerOffersTheFiveIndicesAndNeedsAChoice)
 {
     corvath::AppState().m_nPctWxVarID = 1; // none of the five: nothing preselected
     CWendoVarDialog picker(nullptr);
+    // Its title "Percentile Weather Analysis Variable", wider than its list, is not cut.
+    EXPECT_GE(picker.GetSize().GetWidth(), picker.TitleBarWidth());
     ASSERT_EQ(picker.List()->GetCount(), 5u);
     EXPECT_EQ(picker.List()->GetString(0), "Ignition Component");
     EXPECT_EQ(picker.List()->GetString(4), "Keetch-Byram Drought Index");

@@ -86,10 +86,11 @@ void SendClose(Display* display, Window window)
 
 struct Started
 {
-    bool windowShown = false; // its window came on the display
-    bool closed = false;      // it ended after the close
-    int status = -1;          // its exit status
-    std::string printed;      // what it printed on the terminal
+    bool windowShown = false;  // its window came on the display
+    bool closed = false;       // it ended after the close
+    int status = -1;           // its exit status
+    int width = 0, height = 0; // its window's size on the display when it came
+    std::string printed;       // what it printed on the terminal
 };
 
 // Starts `words` in `folder` with the environment of this process but for `set` ("NAME=value"),
@@ -166,6 +167,12 @@ Started StartAndClose(const fs::path& program, const std::vector<std::string>& a
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     result.windowShown = window != 0;
+    XWindowAttributes attributes{};
+    if (window && XGetWindowAttributes(display, window, &attributes))
+    {
+        result.width = attributes.width;
+        result.height = attributes.height;
+    }
     if (window)
         SendClose(display, window);
     while (!ended && std::chrono::steady_clock::now() < until)
@@ -221,7 +228,7 @@ bool ManagerRuns(Display* display)
 class ManagedDisplay
 {
 public:
-    ManagedDisplay(const std::string& screen, const fs::path& folder)
+    ManagedDisplay(const std::string& screen, const fs::path& folder, bool manager = true)
     {
         int ready[2];
         if (pipe2(ready, O_CLOEXEC) != 0)
@@ -251,6 +258,8 @@ public:
         }
         name = ":" + number.substr(0, number.find('\n'));
 
+        if (!manager)
+            return; // the bare display
         Display* display = XOpenDisplay(name.c_str());
         if (!display)
         {
@@ -406,6 +415,25 @@ TEST_F(ProgramStart, BothProgramsStartUnderAWindowManagerWithoutToolkitWarnings)
         ASSERT_EQ(display.problem, "");
         StartBothAndClose(home, display.name);
     }
+}
+
+// Without a window manager nothing fits a window to the screen: the workbench's main window,
+// 1024 by 720 of its own, opens within a screen of 640 by 480 (it ran past it).
+TEST_F(ProgramStart, MainWindowFitsASmallScreenWithoutAWindowManager)
+{
+    if (!ProgramsBuilt())
+        GTEST_SKIP() << "the programs and the demo database have not been built";
+    const ManagedDisplay display("640x480x24", folder, false);
+    ASSERT_EQ(display.problem, "");
+    const fs::path bin(CORVATH_PROGRAM_DIR);
+    fs::copy_file(bin / "demo" / "Corvath Demo.cvr", folder / "Small Demo.cvr");
+    const Started started = StartAndClose(bin / "corvath", {(folder / "Small Demo.cvr").string()},
+                                          folder, display.name, "Corvath", "Small Demo");
+    ASSERT_TRUE(started.windowShown) << started.printed;
+    EXPECT_TRUE(started.closed);
+    EXPECT_LE(started.width, 640);
+    EXPECT_LE(started.height, 480);
+    EXPECT_GE(started.width, 600); // as large as the screen allows
 }
 
 namespace

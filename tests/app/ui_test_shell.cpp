@@ -44,9 +44,11 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -1045,17 +1047,54 @@ TEST(WorkingSetView, EmptiedYearsAndDaysAreRefusedByNameAndNothingStoredChanges)
         box->ChangeValue(shown);
     }
 
-    // Closed with an emptied start year: refused by name, nothing stored; the next start shows
-    // the stored 1994, and closing it stores nothing new.
+    // Closed with an emptied start year and a changed description: the close asks, naming the
+    // box, whether to leave without saving, No by default. No (the default, by the window's
+    // close, Ctrl+W, Close All and the program's close) keeps the window open with every edit;
+    // Yes closes it and stores nothing of the form.
     wxtest::TypeKeys(view->m_startYear, "");
     wxtest::TypeKeys(view->m_endDay, "");
+    wxtest::TypeKeys(view->m_description, "Changed");
+    const auto stays = [&](const char* how, const std::function<void()>& close)
+    {
+        SCOPED_TRACE(how);
+        headless.services.ClearMessages();
+        close();
+        wxtest::Flush();
+        ASSERT_EQ(headless.services.Messages().size(), 1u);
+        const platform::RecordedMessage& asked = headless.services.Messages()[0];
+        EXPECT_EQ(asked.text.rfind(std::string(cases[0].message) +
+                                       "\n\nThe working set cannot be saved as the form shows it.",
+                                   0),
+                  0u)
+            << asked.text;
+        EXPECT_EQ(asked.buttons, platform::Buttons::YesNoDefaultNo);
+        EXPECT_EQ(asked.answer, platform::Answer::No);
+        ASSERT_EQ(CCorvathView::Of(doc), view);
+        EXPECT_EQ(view->m_description->GetValue(), "Changed");
+        EXPECT_EQ(view->m_startYear->GetValue(), "");
+        EXPECT_EQ(Stored(file, kForm), stored);
+        EXPECT_EQ(Stored(file, "SELECT Description FROM cvrDescription"), "Default Working Set");
+    };
+    stays("the window's close", [&] { view->GetFrame()->Close(false); });
+    stays("Close All", [&] { CMainFrame::Get()->CloseAllWindows(); });
+    stays("the program's close", [&] { CMainFrame::Get()->Close(false); });
+    stays("Ctrl+W",
+          [&]
+          {
+              if (!wxtest::TakeKeyboard(*CMainFrame::Get()))
+                  return;
+              view->m_description->SetFocus();
+              wxtest::FocusOnceOn(view->m_description);
+              wxUIActionSimulator().Char('w', wxMOD_CONTROL);
+              wxtest::SyncDisplay();
+          });
     headless.services.ClearMessages();
+    headless.services.QueueAnswer(platform::Answer::Yes);
     view->GetFrame()->Close(false);
     wxtest::Flush();
-    ASSERT_FALSE(headless.services.Messages().empty());
-    for (const auto& m : headless.services.Messages())
-        EXPECT_EQ(m.text, cases[0].message);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
     EXPECT_EQ(Stored(file, kForm), stored);
+    EXPECT_EQ(Stored(file, "SELECT Description FROM cvrDescription"), "Default Working Set");
 
     headless.services.ClearMessages();
     doc = g_app->OpenDatabase(file);

@@ -4,6 +4,7 @@
 // the key-probabilities dialog checks its rows; a window whose database has closed does nothing;
 // Add to Term files the first event of each season of the report.
 #include "tests/support/control_events.h"
+#include "tests/support/title_bar.h"
 #include "tests/support/wx_test_app.h"
 
 #include "app/CorvathApp.h"
@@ -21,6 +22,7 @@
 #include <wx/spinctrl.h>
 #include <wx/splitter.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <fstream>
@@ -200,6 +202,73 @@ TEST_F(TermWindows, NewTermSaveAndRunOpensTheReportWithItsGraph)
     manager->CloseDocument(doc, true);
     wxtest::Flush();
     EXPECT_FALSE(fs::exists(report));
+}
+
+// New makes a term for its dates dialog; leaving the dialog without saving (the Escape key, its
+// Close button, the title bar's close) takes the term and its key probabilities back, however
+// often it is done. A term that was saved, that another window wrote to, or that the dialog
+// only opened, stays.
+TEST_F(TermWindows, LeavingANewTermUnsavedTakesItBack)
+{
+    wxWindow* parent = wxTheApp->GetTopWindow();
+    CTermsDialog list(parent, db, "BR4501", TermYears{2020, 2021});
+    const auto count = [this]
+    {
+        return Scalar("SELECT COUNT(*) FROM [cvrTerm]") + " " +
+               Scalar("SELECT COUNT(*) FROM [cvrTermPercentiles] WHERE [TermID] <> -1");
+    };
+    const struct
+    {
+        const char* how;
+        std::function<bool(CTermDatesDialog&)> leave; // false when the road failed
+    } kRoads[] = {
+        {"Escape",
+         [](CTermDatesDialog& dialog)
+         {
+             if (!wxtest::TakeKeyboard(dialog))
+                 return false;
+             wxUIActionSimulator().Char(WXK_ESCAPE);
+             return true;
+         }},
+        {"Close", [](CTermDatesDialog& dialog) { return wxtest::Click(&dialog, wxID_CANCEL); }},
+        {"title bar", [](CTermDatesDialog& dialog)
+         { return wxtest::CloseFromTitleBar(&dialog); }},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto& road : kRoads)
+        {
+            SCOPED_TRACE(road.how);
+            const long id = list.New();
+            ASSERT_NE(id, 0);
+            CTermDatesDialog* dates = DatesDialog(id);
+            ASSERT_NE(dates, nullptr);
+            EXPECT_EQ(count(), "1 5");
+            ASSERT_TRUE(road.leave(*dates));
+            EXPECT_TRUE(wxtest::PumpUntil([&] { return DatesDialog(id) == nullptr; }));
+            EXPECT_EQ(count(), "0 0");
+        }
+
+    // Saved once: the user's term, kept.
+    long id = list.New();
+    CTermDatesDialog* dates = DatesDialog(id);
+    ASSERT_NE(dates, nullptr);
+    dates->NameCtrl()->SetValue("Fall rains");
+    ASSERT_TRUE(dates->OnSave());
+    ASSERT_TRUE(wxtest::CloseFromTitleBar(dates));
+    EXPECT_EQ(count(), "1 5");
+    // Named by another window meanwhile: kept.
+    id = list.New();
+    dates = DatesDialog(id);
+    ASSERT_NE(dates, nullptr);
+    db.ExecuteSQL("UPDATE [cvrTerm] SET [Name] = 'Named elsewhere' WHERE [TermID] = " +
+                  std::to_string(id));
+    ASSERT_TRUE(wxtest::CloseFromTitleBar(dates));
+    EXPECT_EQ(count(), "2 10");
+    // An empty term opened by Edit, not made for the dialog: kept.
+    id = reports::CreateTerm(db, "BR4501", reports::NewTermSeasonStart());
+    dates = OpenTermDatesDialog(parent, id, db, TermYears{2020, 2021});
+    ASSERT_TRUE(wxtest::CloseFromTitleBar(dates));
+    EXPECT_EQ(count(), "3 15");
 }
 
 // The project's own term file, whose comment runs over three lines, imports into the list and

@@ -509,12 +509,16 @@ TEST(ViewCommands, SavedRunAndBatchCommandsThroughTheView)
     struct Empty
     {
         int id;
-        const char* message;
+        std::string message;
     };
+    // With run saving off the messages that find no saved run say that it is why.
+    const std::string off = "\n\nRun saving is off, so the reports you run are not saved. Turn "
+                            "it on with Batch > Enable Run Saving.";
     for (const Empty& e :
-         {Empty{cmd::ID_RESTORE_RUN, "No matching records to display."},
+         {Empty{cmd::ID_RESTORE_RUN, "No matching records to display." + off},
           Empty{cmd::ID_CREATE_BATCH,
-                "No runs found. You must run at least one report before creating a new batch."},
+                "No runs found. You must run at least one report before creating a new batch." +
+                    off},
           Empty{cmd::ID_MANAGE_BATCHES, "No batches have been created."}})
     {
         headless.services.ClearMessages();
@@ -522,6 +526,16 @@ TEST(ViewCommands, SavedRunAndBatchCommandsThroughTheView)
         ASSERT_EQ(headless.services.Messages().size(), 1u) << e.id;
         EXPECT_EQ(headless.services.Messages()[0].text, e.message);
         EXPECT_EQ(view->m_bSaveOnDeactivate, 1);
+    }
+    // With it on they say no more than that nothing was found.
+    {
+        CDatabase& db = *dynamic_cast<CDatabaseDocument*>(view->GetDocument())->Database();
+        db.ExecuteDirect("UPDATE cvrOpts SET RunSaveOn = 1");
+        headless.services.ClearMessages();
+        Command(cmd::ID_RESTORE_RUN);
+        ASSERT_EQ(headless.services.Messages().size(), 1u);
+        EXPECT_EQ(headless.services.Messages()[0].text, "No matching records to display.");
+        db.ExecuteDirect("UPDATE cvrOpts SET RunSaveOn = 0");
     }
     headless.services.ClearMessages();
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -149,6 +150,64 @@ TEST(DayRain, TwentyFourHoursThatCannotBeKnownAreMissingNeverZero)
         EXPECT_EQ(day->amount.has_value(), c.amount.has_value()) << c.name;
         if (day->amount && c.amount)
             EXPECT_NEAR(*day->amount, *c.amount, 1e-6) << c.name;
+    }
+}
+
+// Where the count of the first hour stood, and what a rise over absent hours tells: the row
+// before the 24 hours without rain or a gauge's reading (a blank total) leaves the next reading
+// holding rain of before them; a rise over absent hours tells how much fell, not in how many
+// hours.
+TEST(DayRain, WhatTheFirstHourAndARiseOverAbsentHoursTell)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> rain;        // -1: missing
+        std::vector<std::size_t> absent; // rows left out
+        std::vector<std::size_t> noGauge; // rows without the gauge's reading
+        std::optional<double> amount;    // of the last row
+        std::optional<long> duration;
+    };
+    std::vector<double> startBlank(25, 0.0);
+    startBlank[0] = -1;
+    startBlank[1] = 0.3; // the rain of hours 0 and 1
+    std::vector<double> wetAfterAbsent(25, 0.0);
+    wetAfterAbsent[9] = 0.3;
+    std::vector<double> blankWithin(25, 0.0);
+    blankWithin[12] = -1;
+    blankWithin[13] = 0.2; // the rain of hours 12 and 13
+    std::vector<double> blankLast(25, 0.0);
+    blankLast[24] = -1;
+    const std::vector<Case> cases = {
+        {"a blank total within them, counted over by the next reading: as an absent hour",
+         blankWithin, {}, {12}, 0.2, std::nullopt},
+        {"a blank total whose reading after it lies beyond them", blankLast, {}, {24},
+         std::nullopt, std::nullopt},
+        {"a blank total at their start: the next reading holds rain of before them",
+         startBlank, {}, {0}, std::nullopt, std::nullopt},
+        {"a first reading without rain at their start: the next counts from it",
+         startBlank, {}, {}, 0.3, 1},
+        {"a missing own amount at their start: the next hour's own amount is its own",
+         startBlank, {}, {0, 1}, 0.3, 1},
+        {"a rise over absent hours: the amount is known, the wet hours are not",
+         wetAfterAbsent, {7, 8}, {}, 0.3, std::nullopt},
+        {"no rise over absent hours: they were dry", std::vector<double>(25, 0.0), {7, 8}, {},
+         0.0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        auto rows = Hours(c.rain);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i].gauge =
+                std::find(c.noGauge.begin(), c.noGauge.end(), i) == c.noGauge.end();
+        for (auto it = c.absent.rbegin(); it != c.absent.rend(); ++it)
+            rows.erase(rows.begin() + static_cast<long>(*it));
+        const auto day = At(rows, rows.size() - 1);
+        ASSERT_TRUE(day) << c.name;
+        EXPECT_EQ(day->amount.has_value(), c.amount.has_value()) << c.name;
+        if (day->amount && c.amount)
+            EXPECT_NEAR(*day->amount, *c.amount, 1e-6) << c.name;
+        EXPECT_EQ(day->duration, c.duration) << c.name;
     }
 }
 

@@ -85,8 +85,8 @@ TEST(HourlyRain, TotalsStepByStep)
          2.0,
          {{0, 0.0}, {60, {}}, {120, {}}, {1140, 2.6}},
          {{{}, Note::NoEarlierTotal},
-          {{}, Note::None},
-          {{}, Note::None},
+          {{}, Note::Missing},
+          {{}, Note::Missing},
           {2.6, Note::AfterMissing}}},
         {"a rise beyond the limit of one hour leaves the hour missing, not dry",
          2.0,
@@ -103,6 +103,15 @@ TEST(HourlyRain, TotalsStepByStep)
           {0.1, Note::None},
           {0.3, Note::OverAbsent},
           {0.0, Note::None}}},
+        {"a reset after absent hours hides their rain: the hour is not known",
+         0.0,
+         {{0, 1.00}, {60, 1.20}, {1260, 0.20}, {1320, 0.30}},
+         {{{}, Note::NoEarlierTotal}, {0.2, Note::None}, {{}, Note::Reset}, {0.1, Note::None}}},
+        {"rain is kept in whole thousandths: no residue of single precision",
+         0.0,
+         {{0, static_cast<float>(1.00)}, {60, static_cast<float>(1.05)},
+          {120, static_cast<float>(3.65)}},
+         {{{}, Note::NoEarlierTotal}, {0.05, Note::None}, {2.6, Note::None}}},
         {"an own amount after absent hours is its hour's, and says so",
          0.0,
          {{0, {}, false, 0.0}, {180, {}, false, 0.2}},
@@ -116,6 +125,10 @@ TEST(HourlyRain, TotalsStepByStep)
         {
             EXPECT_EQ(Shown(rows[i].rain), Shown(c.rows[i].rain)) << c.name << ", row " << i;
             EXPECT_EQ(rows[i].note, c.rows[i].note) << c.name << ", row " << i;
+            // A whole number of thousandths, exactly.
+            if (rows[i].rain)
+                EXPECT_EQ(*rows[i].rain, std::round(*rows[i].rain * 1000.0) / 1000.0)
+                    << c.name << ", row " << i;
         }
     }
 }
@@ -153,13 +166,23 @@ TEST(HourlyRain, ImportCountsFromStoredTotals)
         const char* text; // of its note, or empty
     };
     const std::vector<Case> cases = {
-        {"the first hour of a later file counts from the stored total",
+        {"the first hour of a later file counts from the stored total, and says so",
          {{0, Source::StoredTotal, 1.50, 0.0},
           {60, Source::StoredTotal, 1.65, 0.15},
           {120, Source::Total, 1.70, {}}},
          0.05,
-         Note::None,
-         ""},
+         Note::StoredTotal,
+         "its rain (0.050 in) is counted from the precipitation total another import stored for "
+         "07/01/2023 01:00 (1.650 in): the rise to 1.700 in"},
+        {"a later file on another base: the rise from the stored total is no rain",
+         {{0, Source::StoredTotal, 1.50, 0.0},
+          {60, Source::StoredTotal, 1.65, 0.15},
+          {120, Source::Total, 2.729, {}}},
+         {},
+         Note::StoredTotal,
+         "its rain is left missing: the rise from the precipitation total another import stored "
+         "for 07/01/2023 01:00 (1.650 in) to 2.729 in is more than 0.50 in, taken for a "
+         "total on another base"},
         {"without a stored total the first hour has nothing to count from",
          {{60, Source::Stored, {}, 0.15}, {120, Source::Total, 1.70, {}}},
          {},

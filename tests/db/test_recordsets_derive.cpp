@@ -250,7 +250,8 @@ TEST_F(DeriveTest, HourlyPrecipFromGaugeTotals)
          {"N", "0.25", "0.25"},
          1,
          "1995-07-01 02:00"},
-        {"a fall is a reset and counts on from the lower total",
+        {"a fall is a reset and counts on from the lower total; after an hour without a total it "
+         "hides what fell in it",
          {{Hourly(1, 0), 0},
           {Hourly(1, 1), 0.5},
           {Hourly(1, 2), 1.0},
@@ -258,8 +259,8 @@ TEST_F(DeriveTest, HourlyPrecipFromGaugeTotals)
           {Hourly(1, 4), 0.4},
           {Hourly(1, 5), std::nullopt},
           {Hourly(1, 6), 0.1}},
-         {"N", "0.5", "0.5", "0", "0.2", "N", "0"},
-         2,
+         {"N", "0.5", "0.5", "0", "0.2", "N", "N"},
+         3,
          "1995-07-01 01:00"},
         {"across midnight for 24 hours, no longer",
          {{Hourly(1, 23), 1.0}, {Hourly(2, 0), 1.05}, {Hourly(3, 0), 1.25}, {Hourly(4, 2), 1.5}},
@@ -303,19 +304,21 @@ TEST_F(DeriveTest, HourlyPrecipKeepsWhatCannotBeKnown)
     OpenStation(wx);
     COleDateTime start;
     std::vector<hourlyrain::Note> notes;
+    // The fall after the hour without a total is a reset that hides what fell in that hour: the
+    // row of the fall keeps what it holds too.
     EXPECT_EQ(wx.ComputeHourlyPrecip(start, [&notes](double, const hourlyrain::RowRain& rain)
                                      { notes.push_back(rain.note); }),
-              2);
-    EXPECT_EQ(start.Format("%H"), "02");
-    EXPECT_EQ(Column("HourlyPrecip"), (V{"9", "8", "0", "0.1"}));
-    EXPECT_EQ(notes, (std::vector<hourlyrain::Note>{hourlyrain::Note::NoEarlierTotal,
-                                                    hourlyrain::Note::None, hourlyrain::Note::Reset,
-                                                    hourlyrain::Note::None}));
+              3);
+    EXPECT_EQ(start.Format("%H"), "03");
+    EXPECT_EQ(Column("HourlyPrecip"), (V{"9", "8", "N", "0.1"}));
+    EXPECT_EQ(notes, (std::vector<hourlyrain::Note>{
+                         hourlyrain::Note::NoEarlierTotal, hourlyrain::Note::Missing,
+                         hourlyrain::Note::Reset, hourlyrain::Note::None}));
 
     // Unchanged values are not written again.
     const int before = TotalChanges();
     wx.Requery();
-    EXPECT_EQ(wx.ComputeHourlyPrecip(start), 2);
+    EXPECT_EQ(wx.ComputeHourlyPrecip(start), 3);
     EXPECT_EQ(TotalChanges(), before);
 
     // No total at all: -1 and nothing written.

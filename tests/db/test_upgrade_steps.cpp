@@ -59,11 +59,15 @@ TEST(UpgradeClimate, UserVariablesMoveOutOfTheNewIdsAndDefinitionsAreWritten)
     EXPECT_EQ(Text(*db, "SELECT group_concat([Variable Name] || '/' || CriticalPercentile) FROM "
                         "(SELECT * FROM cvrClimateOptions WHERE VarID IN (33, 36) ORDER BY VarID)"),
               "GUST direction/16,Wet Flag/50");
-    // What changed of the stored values, for the upgrade's question.
-    EXPECT_EQ(changes.size(), 5u); // the bins row, three moved variables, row 36
-    EXPECT_EQ(changes.back(), "The climatology options of VarID 36 (\"solar radiation\") become "
-                              "those of the program's \"Wet Flag\", with its bin size, "
-                              "percentiles and report choices.");
+    // What changed of the stored values, for the upgrade's question, and the row 40 that is
+    // kept by the row 37 (the question names it, so that no one expects Live Fuel Index there).
+    ASSERT_EQ(changes.size(), 6u); // the bins row, three moved variables, row 36, row 40 kept
+    EXPECT_EQ(changes[4], "The climatology options of VarID 36 (\"solar radiation\") become "
+                          "those of the program's \"Wet Flag\", with its bin size, "
+                          "percentiles and report choices.");
+    EXPECT_EQ(changes[5], "The climatology options of VarID 40 (\"Mine\") stay as they are, not "
+                          "those of the program's \"Live Fuel Index\": row 37 already holds "
+                          "\"Dew Point Temperature\".");
     EXPECT_EQ(Int(*db, "SELECT count(DISTINCT VarID) FROM cvrClimateOptions WHERE VarID BETWEEN "
                        "33 AND 45"),
               13);

@@ -102,3 +102,37 @@ TEST(ValueRules, TheShownTextOfAStoredValueReadsBackAsIt)
         EXPECT_EQ(static_cast<float>(read), stored);
     }
 }
+
+// A grid shows a stored number with its column's decimals where they show that number, and
+// with every digit it has where they would show another (22.5 of a column of whole numbers
+// showed "22"); a single keeps its own digits.
+TEST(ValueRules, AGridShowsTheNumberItHolds)
+{
+    struct Case
+    {
+        double value;
+        int decimals;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {22.5, 0, "22.5"},
+        {60.5, 0, "60.5"},
+        {60, 0, "60"},
+        {-3, 0, "-3"},
+        {90, 2, "90.00"},
+        {0.126, 2, "0.126"},
+        {0.125, 2, "0.125"},
+        {7.5, 2, "7.50"},
+        {1234567, -1, "1234567"},
+        {0.1, -1, "0.1"},
+        {static_cast<double>(0.13f), 2, "0.13"},
+        {1.0 / 3, 2, "0.3333333333333333"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(rules::ShownNumber(c.value, c.decimals), c.shown) << c.value;
+        double read = 0;
+        ASSERT_EQ(rules::ReadNumber(rules::ShownNumber(c.value, c.decimals), read), Typed::Number);
+        EXPECT_EQ(static_cast<float>(read), static_cast<float>(c.value));
+    }
+}

@@ -529,6 +529,16 @@ TEST(ClimLibraryInputs, MissingValuesAndSticks)
     EXPECT_EQ(MakeLibraryInputs(noStick, station, 0, 0).stick10, -1000.0);
     station.slopeCls.reset();
     EXPECT_EQ(MakeLibraryInputs(rec, station, 0, 0).slope, 1);
+
+    // A duration recorded without its amount is no known rain: it goes as none. With the
+    // amount it goes as recorded.
+    ClimDayRecord duration = rec;
+    duration.Set(F::PPTDUR, 6);
+    EXPECT_EQ(MakeLibraryInputs(duration, station, 0, 0).pptDur, 0);
+    EXPECT_EQ(MakeLibraryInputs(duration, station, 0, 0).pptAmt, -10000.0);
+    duration.Set(F::PPTAMT, 0.4);
+    EXPECT_EQ(MakeLibraryInputs(duration, station, 0, 0).pptDur, 6);
+    EXPECT_NEAR(MakeLibraryInputs(duration, station, 0, 0).pptAmt, 0.4, 1e-6);
 }
 
 TEST_F(ClimRun, UserVariablesJoinTheirPeriods)

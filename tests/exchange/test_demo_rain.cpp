@@ -192,3 +192,29 @@ TEST(DemoRain, WashingtonStationsStoreTheCsvsHourlyRain)
     }
     std::filesystem::remove_all(folder);
 }
+
+// Every hour of the demo database holds a whole number of thousandths of an inch: no residue of
+// single precision or of a difference of totals (0.000001 in once made 1 July 2020 14:00 at
+// Wellpinit a wet hour, and its next day's record 1 hour of rain with 0.00 in).
+TEST(DemoRain, EveryHourIsAWholeThousandth)
+{
+    platform::ScopedHeadless headless;
+    const auto folder = wxtest::CopyDemoDatabase("corvath_demo_whole_");
+    ASSERT_FALSE(folder.empty());
+    {
+        CDatabase db;
+        db.Open(folder / "Demo.cvr");
+        EXPECT_EQ(Rows(db, "SELECT count(*) FROM [WXObs] WHERE [HourlyPrecip] IS NOT NULL"),
+                  Rows(db, "SELECT count(*) FROM [WXObs] WHERE abs([HourlyPrecip] * 1000 - "
+                           "round([HourlyPrecip] * 1000)) < 1e-9"));
+        EXPECT_EQ(Rows(db, "SELECT [StationID],[ObsDate],[HourlyPrecip] FROM [WXObs] WHERE "
+                           "abs([HourlyPrecip] * 1000 - round([HourlyPrecip] * 1000)) >= 1e-9 "
+                           "LIMIT 5"),
+                  "");
+        EXPECT_EQ(Rows(db, "SELECT [StationID],[ObsDate],[PPTAMT],[PPTDUR] FROM [WXObs] WHERE "
+                           "[PPTDUR] > 0 AND [PPTAMT] = 0 AND [StationID] IN ('452701','452918') "
+                           "LIMIT 5"),
+                  "");
+    }
+    std::filesystem::remove_all(folder);
+}

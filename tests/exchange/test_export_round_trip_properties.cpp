@@ -3,8 +3,9 @@
 // them, a WRCC listing, a layout's rain gauge, a layout's own hourly or precipitation amounts), an FW13 or FW9 export imports back to the same hourly
 // rain and the same rain and wet hours of every 24 hours, and a delimited export read back
 // through a layout gives the same hours. What the format cannot carry comes back unknown, never
-// as another value: the station's first hour (no total before it), and an hour's own amount after
-// hours absent from the table (a total's rise would make the absent hours' rain known).
+// as another value: the station's first hour (no total before it), an hour's own amount after
+// hours absent from the table (a total's rise would make the absent hours' rain known), and the
+// hour after unknown hours that the table does not count over (see Fw13Losses).
 //
 // Each property runs a fixed number of cases from a fixed seed, so that it passes or fails alike
 // every run; RC_PARAMS (RapidCheck's own variable) sets another seed or count. (Without it the
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -370,22 +372,43 @@ void Compare(const std::map<std::string, StoredRain>& stored,
 // What an FW9/FW13 export cannot carry: the first row's rain (no total before it); a row's own
 // amount after hours absent from the table, and the days that hold such a row; and the days
 // that begin at an hour whose rain is not known (written blank, the next total counts over it:
-// the format cannot tell that the next hour's rise is that hour's own rain).
+// the format cannot tell that the next hour's rise is that hour's own rain). And the hour after
+// hours of unknown rain one of which the table does not count as covered by the next gauge
+// reading (a refused rise, a blank amount before an own amount), with the days that hold it: a blank line
+// is counted over by the next total, so the next line gives its own hour back unknown (a fall of
+// the total), lest the windows that hold the unknown hour come back known.
 std::function<bool(const std::string&, const char*)>
 Fw13Losses(const std::map<std::string, StoredRain>& stored)
 {
     std::vector<double> lost, unknown;
+    std::vector<const StoredRain*> rows;
+    for (const auto& entry : stored)
+        rows.push_back(&entry.second);
+    // As the day windows count them: a row without rain or gauge reading is covered by the
+    // next gauge reading of known rain.
+    const std::size_t n = rows.size();
+    const auto unread = [&rows](std::size_t i) { return !rows[i]->hourly && !rows[i]->gauge; };
+    std::vector<bool> covered(n, false);
+    for (std::size_t i = n; i-- > 0;)
+        if (unread(i) && i + 1 < n)
+            covered[i] = unread(i + 1) ? covered[i + 1]
+                                       : rows[i + 1]->gauge && rows[i + 1]->hourly.has_value();
     double previous = -1.0;
-    bool first = true;
+    std::size_t i = 0;
+    // The hours of unknown rain just before, one of which the table does not count over.
+    bool uncovered = false;
     for (const auto& [time, s] : stored)
     {
         const double t = COleDateTime::FromIsoText(time.c_str(), time.size()).m_dt;
-        if (first || (s.hourly && !s.gauge && t - previous > 1.0 / 24.0 + 1.0 / 1440.0))
+        if (i == 0 || (s.hourly && !s.gauge && t - previous > 1.0 / 24.0 + 1.0 / 1440.0))
             lost.push_back(t);
+        else if (uncovered)
+            lost.push_back(t);
+        uncovered = !s.hourly && (uncovered || !(unread(i) && covered[i]));
         if (!s.hourly)
             unknown.push_back(t);
-        first = false;
         previous = t;
+        ++i;
     }
     return [lost, unknown](const std::string& time, const char* what)
     {
@@ -399,6 +422,28 @@ Fw13Losses(const std::map<std::string, StoredRain>& stored)
                 if (std::fabs(u - (t - 1.0)) < 1e-6)
                     return true;
         return false;
+    };
+}
+
+// What a delimited export cannot carry: the 24 hours of a row whose hours are not all each
+// hour's own (a gauge's rise over absent hours); and the rain of a gauge reading that covers the
+// hours before it without rain or reading (its rise holds theirs too, whereas a file's amount is
+// its own hour's: written blank, lest the days that begin after them come back known).
+std::function<bool(const std::string&, const char*)>
+DelimitedLosses(const std::map<std::string, StoredRain>& stored)
+{
+    std::vector<std::string> covering;
+    bool unreadBefore = false;
+    for (const auto& [time, s] : stored)
+    {
+        if (unreadBefore && s.hourly && s.gauge)
+            covering.push_back(time);
+        unreadBefore = !s.hourly && !s.gauge;
+    }
+    return [covering](const std::string& time, const char* what)
+    {
+        return std::string(what) != "hourly" ||
+               std::find(covering.begin(), covering.end(), time) != covering.end();
     };
 }
 
@@ -472,9 +517,7 @@ TEST(ExportProperties, DelimitedExportReadsBackTheSameHours)
                       auto back = trip.ThroughExport(*db, wxexport::Format::Delimited);
                       RC_LOG() << ReaderName(h.reader) << "\n" << FileOf(h) << "\nexported:\n"
                                << trip.Exported();
-                      Compare(stored, RainOf(*back),
-                              [](const std::string&, const char* what)
-                              { return std::string(what) != "hourly"; });
+                      Compare(stored, RainOf(*back), DelimitedLosses(stored));
                   });
 }
 

@@ -763,9 +763,9 @@ TEST_F(HourlyRain, WrccSummariesWriteOnlyTheListingsRows)
     // those of its 24 hours once the listing makes it an hour of a series: counted from the
     // hourly rain, not the listing's sums).
     const char* others =
-        "SELECT ObsDate, Temp, RH, TmpMin, TmpMax, RHMin, RHMax, PPTAMT, PPTDUR, "
+        "SELECT ObsDate, Temp, RH, TmpMin, TmpMax, RHMin, RHMax, "
         "round(HourlyPrecip, 4) FROM WXObs WHERE ObsDate >= '2023-07-02' UNION ALL SELECT "
-        "ObsDate, TmpMin, TmpMax, RHMin, RHMax, 0, 0, 0, 0, 0 FROM WXObs WHERE ObsDate "
+        "ObsDate, TmpMin, TmpMax, RHMin, RHMax, 0, 0, 0 FROM WXObs WHERE ObsDate "
         "= '2023-07-01 12:00:00' ORDER BY 1";
     const std::string before = Rows(*db, others);
 
@@ -782,6 +782,13 @@ TEST_F(HourlyRain, WrccSummariesWriteOnlyTheListingsRows)
               std::string::npos)
         << Log();
     EXPECT_EQ(Rows(*db, others), before) << Log();
+    // The day's rain of 2 July 00:00 is now known: the listing gives the hours before it (0.01
+    // in each), the stored rows' own amounts count no hour before theirs, so the FW13 hour
+    // whose rain was missing takes the listing's and holds nothing back.
+    EXPECT_EQ(Rows(*db, "SELECT round(PPTAMT, 3), PPTDUR FROM WXObs WHERE ObsDate = "
+                        "'2023-07-02 00:00:00'"),
+              "0.24|24")
+        << Log();
     // The listing's own rows take theirs: its last hour the window of its day (the FW13 hour's
     // temperature among them).
     EXPECT_EQ(Rows(*db, "SELECT TmpMin, TmpMax FROM WXObs WHERE ObsDate = '2023-07-01 23:00:00'"),
@@ -993,4 +1000,215 @@ TEST_F(HourlyRain, Fw13OverALayoutsHoursKeepsTheirRain)
     EXPECT_EQ(Rows(*db, "SELECT substr(ObsDate, 9, 8), round(PPTAMT, 4), PPTDUR FROM WXObs WHERE "
                         "ObsDate >= '2023-07-02' ORDER BY ObsDate"),
               "02 00:00|0.3|2\n02 01:00|0.3|2");
+}
+
+// The 24 hours ending at each hour are the true sums or not known, through every reader alike:
+// cases the rain properties (test_rain_properties.cpp) shrank to, and the issue's own.
+TEST_F(HourlyRain, DayWindowsAreTheTrueSumsOrUnknown)
+{
+    // Every hour of 1 July and the first hours of the 2nd, `total` giving each hour's total
+    // (nullptr: the hour is absent; "": blank).
+    const auto file = [](const std::function<const char*(int)>& total)
+    {
+        std::vector<Reading> readings;
+        static std::vector<std::string> times;
+        times.clear();
+        for (int h = 0; h < 24 + 8; ++h)
+        {
+            char t[8];
+            std::snprintf(t, sizeof t, "%02d:00", h % 24);
+            times.emplace_back(t);
+        }
+        for (int h = 0; h < 24 + 8; ++h)
+            if (const char* value = total(h))
+                readings.push_back({1 + h / 24, times[static_cast<std::size_t>(h)].c_str(), value});
+        return readings;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Reading> readings;
+        const char* days; // "DD HH:MM|amount|duration" of 2 July 00:00 to 07:00
+    } cases[] = {
+        // 0.10 in at 01:00, 0.20 at 02:00: the 02:00 total holds both, and the 24 hours that
+        // begin at 01:00 would take the rain of 01:00 with it (0.30 for 0.20).
+        {"a blank total: the 24 hours that begin at it are not known",
+         file([](int h) { return h == 0 ? "1.00" : h == 1 ? "" : "1.30"; }),
+         "02 00:00|0.3|-\n02 01:00|-|-\n02 02:00|0.0|0\n02 03:00|0.0|0\n02 04:00|0.0|0\n"
+         "02 05:00|0.0|0\n02 06:00|0.0|0\n02 07:00|0.0|0"},
+        // 1.20 at 06:00, 07:00 to 20:00 absent, 0.20 at 21:00: what fell while they were absent
+        // went with the reset.
+        {"a gauge reset after absent hours: the hours since are not known",
+         file([](int h) -> const char* {
+             return h <= 5 ? "1.00" : h == 6 ? "1.20" : h <= 20 ? nullptr : "0.20";
+         }),
+         "02 00:00|-|-\n02 01:00|-|-\n02 02:00|-|-\n02 03:00|-|-\n02 04:00|-|-\n"
+         "02 05:00|-|-\n02 06:00|-|-\n02 07:00|-|-"},
+        // 06:00 to 10:00 absent, the 11:00 total 0.50 above 05:00's: how much fell is known, in
+        // how many hours is not.
+        {"absent hours covered by a rise: the amount is known, the wet hours are not",
+         file([](int h) -> const char* {
+             return h <= 5 ? "1.00" : h <= 10 ? nullptr : "1.50";
+         }),
+         "02 00:00|0.5|-\n02 01:00|0.5|-\n02 02:00|0.5|-\n02 03:00|0.5|-\n02 04:00|0.5|-\n"
+         "02 05:00|0.5|-\n02 06:00|-|-\n02 07:00|-|-"},
+    };
+    const char* query = "SELECT substr(ObsDate, 9, 8), round(PPTAMT, 3), PPTDUR FROM WXObs WHERE "
+                        "ObsDate LIKE '%-02 %' ORDER BY ObsDate";
+    for (const auto& c : cases)
+    {
+        std::string fw13, wrcc = kWrccHeader, generic;
+        for (const Reading& r : c.readings)
+        {
+            fw13 += Fw13Line(r) + "\n";
+            wrcc += WrccLine(r) + "\n";
+            generic += GenericLine(r) + "\n";
+        }
+        db->ExecuteDirect("DELETE FROM WXObs");
+        Fw13File(fw13);
+        EXPECT_EQ(Rows(*db, query), c.days) << "FW13: " << c.name << "\n" << Log();
+        db->ExecuteDirect("DELETE FROM WXObs");
+        Wrcc(wrcc, "123456");
+        EXPECT_EQ(Rows(*db, query), c.days) << "WRCC: " << c.name << "\n" << Log();
+        db->ExecuteDirect("DELETE FROM WXObs");
+        Generic(generic, GaugeLayout());
+        EXPECT_EQ(Rows(*db, query), c.days) << "generic: " << c.name << "\n" << Log();
+    }
+}
+
+// Hours with each hour's own amount, two of them absent, then an FW13 file giving every total of
+// the same station: the FW13 hours fill the two, and their day is known; the observation-hour
+// row's own amount counts no hour before it. The other order is exact too.
+TEST_F(HourlyRain, OwnAmountsThenTotalsOfTheSameHours)
+{
+    genericwx::Layout own;
+    own.fields = {genericwx::fStationId, genericwx::fObsDate, genericwx::fObsTime,
+                  genericwx::fTemp, genericwx::fHourlyPrecip};
+    std::string amounts, totals;
+    double total = 1.0;
+    for (int h = 0; h < 48; ++h)
+    {
+        const double rain = h == 10 || h == 11 ? 0.05 : h == 30 ? 0.1 : 0.0;
+        total += rain;
+        char date[16], time[8], text[16];
+        std::snprintf(date, sizeof date, "07/%02d/2023", 1 + h / 24);
+        std::snprintf(time, sizeof time, "%02d:00", h % 24);
+        std::snprintf(text, sizeof text, "%.2f", total);
+        if (h != 10 && h != 11)
+            amounts += std::string("123456,") + date + "," + time + ",70," +
+                       (rain > 0 ? "0.10" : "0.00") + "\n";
+        totals += Fw13Line({1 + h / 24, time, text}) + "\n";
+    }
+    const char* query = "SELECT round(HourlyPrecip, 3), round(PPTAMT, 3), PPTDUR FROM WXObs WHERE "
+                        "ObsDate IN ('2023-07-01 11:00:00', '2023-07-02 09:00:00') ORDER BY ObsDate";
+    Generic(amounts, own);
+    Fw13File(totals);
+    EXPECT_EQ(Rows(*db, query), "0.05|-|-\n0.0|0.2|3") << Log();
+    EXPECT_EQ(Log().find("may count it already"), std::string::npos) << Log();
+    db->ExecuteDirect("DELETE FROM WXObs");
+    Fw13File(totals);
+    Generic(amounts, own);
+    EXPECT_EQ(Rows(*db, query), "0.05|-|-\n0.0|0.2|3") << Log();
+}
+
+// What the log names: an FW13 hour above 2 in counted from totals (never a total above 2 in), a
+// line that goes back in time, a missing own amount, a negative gauge reading, and the hour a
+// stored total of another import counted, with the rise it gave or why it gave none.
+TEST_F(HourlyRain, TheLogNamesWhatItStoresAndWhatItCannot)
+{
+    Fw13File(Fw13Line({1, "00:00", "1.00"}) + "\n" + Fw13Line({1, "01:00", "1.00"}) + "\n" +
+             Fw13Line({1, "02:00", "3.60"}) + "\n");
+    EXPECT_EQ(Rows(*db, "SELECT HourlyPrecip FROM WXObs WHERE ObsDate = '2023-07-01 02:00:00'"),
+              "2.6");
+    EXPECT_NE(Log().find("Warning: StationID 123456 Date: 07/01/2023 02:00 Precip Amount = 2.60 "
+                         "inches (> 2.00 inches)\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Log().find("Precip Amount = 3.60"), std::string::npos) << Log();
+    // The same hours through a layout's gauge.
+    Generic("cccccc,07/01/2019,00:00,70,1.00\ncccccc,07/01/2019,01:00,70,1.00\n"
+            "cccccc,07/01/2019,02:00,70,3.60\n",
+            GaugeLayout());
+    EXPECT_EQ(Rows(*db, "SELECT HourlyPrecip FROM WXObs WHERE StationID = 'cccccc' AND ObsDate = "
+                        "'2019-07-01 02:00:00'"),
+              "2.6");
+    EXPECT_NE(Log().find("Precip Amount = 2.60 inches (> 2.00 inches)"), std::string::npos)
+        << Log();
+
+    // A second file on another base: 1.000 in above the stored total, 0.079 of it rain.
+    Fw13File(Fw13Line({1, "03:00", "4.679"}) + "\n" + Fw13Line({1, "04:00", "4.700"}) + "\n");
+    EXPECT_EQ(Rows(*db, "SELECT substr(ObsDate, 12, 5), round(HourlyPrecip, 3) FROM WXObs WHERE "
+                        "ObsDate >= '2023-07-01 03:00:00' ORDER BY ObsDate"),
+              "03:00|-\n04:00|0.021");
+    EXPECT_NE(Log().find("StationID 123456 Date: 07/01/2023 03:00: its rain is left missing: the "
+                         "rise from the precipitation total another import stored for "
+                         "07/01/2023 02:00 (3.600 in) to 4.679 in is more than 0.50 in"),
+              std::string::npos)
+        << Log();
+    // A third file that counts on from it names the stored total and the rise.
+    Fw13File(Fw13Line({1, "05:00", "4.779"}) + "\n" + Fw13Line({1, "06:00", "4.779"}) + "\n");
+    EXPECT_NE(Log().find("StationID 123456 Date: 07/01/2023 05:00: its rain (0.079 in) is counted "
+                         "from the precipitation total another import stored for 07/01/2023 "
+                         "04:00 (4.700 in): the rise to 4.779 in"),
+              std::string::npos)
+        << Log();
+
+    // One day's lines in reverse order.
+    db->ExecuteDirect("DELETE FROM WXObs");
+    Fw13File(Fw13Line({2, "02:00", "1.20"}) + "\n" + Fw13Line({2, "01:00", "1.10"}) + "\n" +
+             Fw13Line({2, "00:00", "1.00"}) + "\n");
+    EXPECT_EQ(Rows(*db, kStoredRain), "02 00:00|-\n02 01:00|0.1\n02 02:00|0.1");
+    EXPECT_NE(Log().find("\tNote: Line Number 2, StationID 123456 goes back in time: the "
+                         "station's records are taken in time order, not in the order of the "
+                         "file.\n"),
+              std::string::npos)
+        << Log();
+
+    // A layout's missing own amount is named; a negative gauge reading refuses its line by name.
+    genericwx::Layout own;
+    own.fields = {genericwx::fStationId, genericwx::fObsDate, genericwx::fObsTime,
+                  genericwx::fTemp, genericwx::fHourlyPrecip};
+    Generic("aaaaaa,07/01/2019,10:00,70,0.00\naaaaaa,07/01/2019,11:00,70,-99\n", own);
+    EXPECT_NE(Log().find("Record Number 2, StationID aaaaaa Date: 07/01/2019 11:00: the file "
+                         "gives no precipitation total or amount for it: its rain is left "
+                         "missing"),
+              std::string::npos)
+        << Log();
+    Generic("bbbbbb,07/01/2019,10:00,70,1.00\nbbbbbb,07/01/2019,11:00,70,-0.5\n"
+            "bbbbbb,07/01/2019,12:00,70,1.50\n",
+            GaugeLayout());
+    EXPECT_EQ(Rows(*db, "SELECT substr(ObsDate, 12, 5), round(HourlyPrecip, 3) FROM WXObs WHERE "
+                        "StationID = 'bbbbbb' ORDER BY ObsDate"),
+              "10:00|-\n12:00|0.5");
+    EXPECT_NE(Log().find("Record Number 2, precipitation total -0.5 is outside 0 to 999.99 inches"),
+              std::string::npos)
+        << Log();
+}
+
+// A stored hour that keeps a rain of its own takes no gauge reading of a later file: the layout's
+// 13:00 observation holds its own hour's rain, and 12:00, blank in both files, stays unknown, so
+// the 24 hours that hold it are not known (they would take 12:00 as dry).
+TEST_F(HourlyRain, AnOwnHourTakesNoGaugeReadingOfALaterFile)
+{
+    genericwx::Layout own;
+    own.fields = {genericwx::fStationId, genericwx::fObsDate, genericwx::fObsTime,
+                  genericwx::fTemp, genericwx::fHourlyPrecip};
+    std::string amounts, totals;
+    for (int h = 0; h < 40; ++h)
+    {
+        char date[16], time[8];
+        std::snprintf(date, sizeof date, "07/%02d/2023", 1 + h / 24);
+        std::snprintf(time, sizeof time, "%02d:00", h % 24);
+        amounts += std::string("123456,") + date + "," + time + ",70," +
+                   (h == 12 ? "-99" : "0.00") + "\n";
+        totals += Fw13Line({1 + h / 24, time, h == 12 ? "" : h < 12 ? "1.00" : "1.05"}) + "\n";
+    }
+    const char* query = "SELECT substr(ObsDate, 9, 8), round(PPTAMT, 3), PPTDUR FROM WXObs WHERE "
+                        "ObsDate IN ('2023-07-02 11:00:00', '2023-07-02 13:00:00') ORDER BY "
+                        "ObsDate";
+    Generic(amounts, own);
+    Fw13File(totals);
+    EXPECT_EQ(Rows(*db, query), "02 11:00|-|-\n02 13:00|0.0|0") << Log();
+    EXPECT_EQ(Rows(*db, "SELECT PrecipTotal FROM WXObs WHERE ObsDate = '2023-07-01 13:00:00'"),
+              "-");
 }

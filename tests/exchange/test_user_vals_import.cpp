@@ -275,23 +275,30 @@ TEST_F(UserValsImport, InvisibleCharactersAndDecomposedLetters)
 }
 
 // A value is a number only when all its text is one: nothing is read by its leading digits, as
-// hexadecimal or as a special value.
+// hexadecimal or as a special value. A number is no wider than the browser takes: nine digits
+// before the point.
 TEST_F(UserValsImport, ValuesAreAllTheirText)
 {
     const auto result = Import("123456, 07/01/1999, 0x10\n"
                                "123456, 07/02/1999, 12abc\n"
                                "123456, 07/03/1999, nan\n"
                                "123456, 07/04/1999, inf\n"
-                               "123456, 07/05/1999, 2.5e2\n",
+                               "123456, 07/05/1999, 2.5e2\n"
+                               "123456, 07/06/1999, 1e308\n"
+                               "123456, 07/07/1999, 99999999999\n"
+                               "123456, 07/08/1999, -999999999.99\n",
                                StationDateVar2());
-    EXPECT_EQ(result.appended, 1);
-    EXPECT_EQ(result.rejected, 4);
+    EXPECT_EQ(result.appended, 2);
+    EXPECT_EQ(result.rejected, 6);
     for (const char* line :
          {"Error line 1: '0x10' is not a number.\n", "Error line 2: '12abc' is not a number.\n",
-          "Error line 3: 'nan' is not a number.\n", "Error line 4: 'inf' is not a number.\n"})
+          "Error line 3: 'nan' is not a number.\n", "Error line 4: 'inf' is not a number.\n",
+          "Error line 6: '1e308' has more than 9 digits before the point.\n",
+          "Error line 7: '99999999999' has more than 9 digits before the point.\n"})
         EXPECT_NE(log.str().find(line), std::string::npos) << line << log.str();
-    EXPECT_EQ(Rows(*db, "SELECT date(ObsDate), [2] FROM cvrUserVals WHERE StationID = '123456'"),
-              "1999-07-05|250.0");
+    EXPECT_EQ(Rows(*db, "SELECT date(ObsDate), [2] FROM cvrUserVals WHERE StationID = '123456' "
+                        "ORDER BY ObsDate"),
+              "1999-07-05|250.0\n1999-07-08|-999999999.99");
 }
 
 TEST_F(UserValsImport, FieldsAndDates)

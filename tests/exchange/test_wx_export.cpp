@@ -5,6 +5,7 @@
 #include "db/WxSet.h"
 #include "exchange/FwRecord.h"
 #include "exchange/GenericWxImport.h"
+#include "exchange/WrccImport.h"
 #include "exchange/WxExport.h"
 #include "exchange/WxImport.h"
 
@@ -68,16 +69,16 @@ TEST_F(WxExport, LinesOfHandMadeRows)
               // every data column null: a missing duration is written blank; as the first row of
               // the station's hours it goes out as an hourly record with a total, which the
               // hour after it counts from (its own hour stays unknown)
-              "W13123456202307151300R                                 0     21            \n"
+              "W13123456202307151300R                              1000     21            \n"
               // wind code 3 of an hourly row as the centre of its sector; a north gust as 360;
-              // the amount of an hourly row the gauge total its hourly rain counts from 0
-              "W13123456202307151400R       135                  1  126Y    21     360 15N\n"
+              // the amount of an hourly row the gauge total its hourly rain counts from 1.000 in
+              "W13123456202307151400R       135                  1 1126Y    21     360 15N\n"
               // the code of a daily row stays as it is
               "W13123456202307151500O         3                             21            \n");
     EXPECT_EQ(count, 3);
     const std::string fw9 = Export(wxexport::Format::Fw9);
     EXPECT_EQ(fw9.substr(0, fw9.find('\n')),
-              "W98123456202307151300R                                 0     21     ");
+              "W98123456202307151300R                              1000     21     ");
     EXPECT_EQ(fw9.find('\n'), 68u);
 }
 
@@ -163,8 +164,9 @@ TEST_F(WxExport, TraceIsWrittenAsATrace)
 // Hourly rows that a WRCC listing or a layout stored (no gauge total; a 24-hour sum or nothing
 // as their amount) are written with running totals counted from their hourly rain, which an
 // FW13 import counts back to the same hourly rain: 30 wet hours of 0.29 in in all, a dry spell, a
-// missing hour. A gauge's own totals are written where they agree with the hourly rain, and a
-// total high enough goes back to 0 at a dry hour.
+// missing hour (and the hour after it, where neither holds a gauge reading). A gauge's own totals
+// are written where they agree with the hourly rain, and a total high enough goes back to 1.000
+// in at a dry hour.
 TEST_F(WxExport, HourlyRainComesBackFromAnExportedFw13File)
 {
     struct Hours
@@ -202,17 +204,23 @@ TEST_F(WxExport, HourlyRainComesBackFromAnExportedFw13File)
         db->ExecuteDirect(
             "UPDATE WXObs SET HourlyPrecip = NULL, PrecipTotal = NULL WHERE ObsDate = "
             "'2023-07-01 20:00:00'");
-        const std::string expected =
-            Rows(*db, "SELECT ObsDate, printf('%.3f', HourlyPrecip) FROM WXObs WHERE ObsDate > "
-                      "'2023-07-01 00:00:00' ORDER BY ObsDate");
+        const std::string hours = "SELECT ObsDate, ifnull(printf('%.3f', round(HourlyPrecip, 3)), "
+                                  "'-') FROM WXObs WHERE ObsDate > '2023-07-01 00:00:00' ORDER "
+                                  "BY ObsDate";
+        // The missing hour without a gauge reading is not counted over by the hour after it
+        // (that hour's rain is its own): written blank, the next total would count over it, so
+        // the next hour goes out as a fall of the total and comes back unknown too, lest the
+        // days that hold the missing hour come back known.
+        if (std::string(c.total) == "NULL")
+            db->ExecuteDirect("UPDATE WXObs SET HourlyPrecip = NULL WHERE ObsDate = "
+                              "'2023-07-01 21:00:00'");
+        const std::string expected = Rows(*db, hours);
         WriteText(folder / "export.fw13", Export(wxexport::Format::Fw13));
         auto empty =
             NewDatabase(folder, std::string("RoundTrip") + std::to_string(&c - cases) + ".cvr");
         Import(*empty, folder / "export.fw13");
         // The first hour has no total before it to count from.
-        EXPECT_EQ(Rows(*empty, "SELECT ObsDate, printf('%.3f', HourlyPrecip) FROM WXObs WHERE "
-                               "ObsDate > '2023-07-01 00:00:00' ORDER BY ObsDate"),
-                  expected)
+        EXPECT_EQ(Rows(*empty, hours), expected)
             << c.what << "\n"
             << ReadText(folder / "export.fw13") << ReadText(folder / "log.txt");
     }
@@ -220,8 +228,8 @@ TEST_F(WxExport, HourlyRainComesBackFromAnExportedFw13File)
 
 // A layout's hourly series, the 13:00 rows "O": exported as FW13 and FW9 and imported into an
 // empty database, every hour's rain and every row's 24-hour rain and wet hours come back, the
-// first observation-hour row's 0.00 among them, and own amounts of a fraction of a thousandth are
-// summed unrounded (the totals do not drift by a rounding an hour). An own amount after hours
+// first observation-hour row's 0.00 among them, and own amounts of a fraction of a thousandth
+// come back as the whole thousandths stored (the totals do not drift). An own amount after hours
 // absent from the table comes back unknown, with the days that hold it: never as a rise over
 // the absent hours that would make their rain known.
 TEST_F(WxExport, LayoutHoursComeBackFromFw13AndFw9)
@@ -275,12 +283,13 @@ TEST_F(WxExport, LayoutHoursComeBackFromFw13AndFw9)
                                     : "") + "ORDER BY ObsDate";
             if (&c == &cases[1])
             {
-                // Each hour within the thousandth the field holds, the sum exact.
-                EXPECT_EQ(Rows(*back, "SELECT count(*), round(sum(HourlyPrecip), 3) FROM WXObs "
-                                      "WHERE ObsDate > '2023-07-01 00:00:00' AND "
-                                      "abs(HourlyPrecip - 0.0125) < 0.001"),
-                          "59|0.737")
-                    << ReadText(folder / "export.fw13");
+                // Each hour is stored as a whole thousandth (0.013 in) and comes back as stored:
+                // the totals summed from the stored hours do not drift.
+                const std::string sum = "SELECT count(*), round(sum(HourlyPrecip), 3) FROM WXObs "
+                                        "WHERE ObsDate > '2023-07-01 00:00:00' AND "
+                                        "abs(HourlyPrecip - 0.0125) < 0.001";
+                EXPECT_EQ(Rows(*stored, sum), "59|0.767");
+                EXPECT_EQ(Rows(*back, sum), "59|0.767") << ReadText(folder / "export.fw13");
                 continue;
             }
             EXPECT_EQ(Rows(*back, rain + notLost), Rows(*stored, rain + notLost))
@@ -364,6 +373,88 @@ TEST_F(WxExport, GaugeHistoriesComeBackFromFw13)
         Import(*back, folder / "export.fw13");
         EXPECT_EQ(Rows(*back, rain), Rows(*stored, rain))
             << c.what << "\n" << ReadText(folder / "export.fw13");
+    }
+}
+
+// WRCC listings the export's round-trip properties shrank to ("-" a reading of -9999, "x" an hour
+// without a line; hourly from 1 July 2023 00:00): a refused rise (above 2.00 in an hour) leaves
+// its hour unknown with the gauge's reading stored, which a blank FW13 total cannot say (the next
+// total would count over it, and the days that hold it would come back known). Exported as FW13
+// and imported into an empty database: no hour and no 24 hours hold a value the stored rows do
+// not, and the hours lost are exactly the first and the ones after such an hour.
+TEST_F(WxExport, RefusedRisesComeBackUnknownFromFw13)
+{
+    struct Case
+    {
+        const char* what;
+        const char* readings;
+        std::vector<std::string> lost; // hours that come back unknown besides the first
+    };
+    const Case cases[] = {
+        {"a refused rise, a missing reading, then the total again",
+         "97.000 99.000 99.000 - 99.001 99.001 99.001 99.001 99.002 0.000 0.010 0.010 x 0.010 "
+         "0.010 0.010 x 0.410 0.410 0.810 0.810 0.010 x 0.010 0.020 0.020 0.020 0.020 0.420 0.420 "
+         "- 0.420 0.420 2.421 - 2.421",
+         {"2023-07-02 11:00:00"}},
+        {"a refused rise, a reset to 0, another refused rise",
+         "97.000 97.000 97.400 97.400 97.400 - 99.400 99.401 99.411 101.412 0.000 0.000 2.001 "
+         "2.011 2.011 2.411 2.411 x 2.421 2.421 2.421 2.421 2.421 2.821 2.821 0.000 0.000 0.010 "
+         "0.010",
+         {"2023-07-01 10:00:00", "2023-07-01 13:00:00"}},
+    };
+    const std::string rows = "SELECT ObsDate, HourlyPrecip IS NULL, printf('%.3f', HourlyPrecip), "
+                             "PPTAMT IS NULL, printf('%.3f', PPTAMT), PPTDUR IS NULL, PPTDUR "
+                             "FROM WXObs WHERE rowid > (SELECT min(rowid) FROM WXObs) ORDER BY "
+                             "ObsDate";
+    for (const Case& c : cases)
+    {
+        std::string file = ":LST,in,Deg F\n:Date/Time,Precip,Av Air\n:YYMMDDhhmm,Total,Temp\n";
+        std::istringstream readings(c.readings);
+        std::string reading;
+        for (int h = 0; readings >> reading; ++h)
+        {
+            if (reading == "x")
+                continue;
+            const COleDateTime t = COleDateTime(2023, 7, 1, 0, 0, 0) + COleDateTimeSpan(0, h, 0, 0);
+            file += t.Format("%y%m%d%H%M") + "," + (reading == "-" ? "-9999" : reading) + ",70\n";
+        }
+        const std::string name = std::to_string(&c - cases);
+        auto stored = NewDatabase(folder, "Wrcc" + name + ".cvr");
+        WriteText(folder / "listing.txt", file);
+        std::FILE* log = std::fopen((folder / "log.txt").string().c_str(), "w");
+        ImportWrccFile(*stored, folder / "listing.txt", log, "pa0001", false);
+        std::fclose(log);
+        CWxSet set(stored.get());
+        set.m_strSort = "[StationID],[ObsDate]";
+        set.Open();
+        ASSERT_GT(wxexport::WriteFile(set, folder / "export.fw13", wxexport::Format::Fw13), 0);
+        auto back = NewDatabase(folder, "WrccBack" + name + ".cvr");
+        Import(*back, folder / "export.fw13");
+        std::istringstream a(Rows(*stored, rows)), b(Rows(*back, rows));
+        std::string sa, sb;
+        std::vector<std::string> lostHere;
+        while (std::getline(a, sa) && std::getline(b, sb))
+        {
+            std::vector<std::string> va, vb;
+            std::istringstream fa(sa), fb(sb);
+            for (std::string f; std::getline(fa, f, '|');)
+                va.push_back(f);
+            for (std::string f; std::getline(fb, f, '|');)
+                vb.push_back(f);
+            ASSERT_EQ(va.size(), 7u);
+            ASSERT_EQ(vb.size(), 7u);
+            ASSERT_EQ(va[0], vb[0]);
+            // Each of the hour's rain, the 24 hours' amount and their wet hours: the stored value,
+            // or unknown after the round trip; never a value the stored row does not hold.
+            for (int v = 1; v < 7; v += 2)
+                if (vb[v] == "0")
+                    EXPECT_TRUE(va[v] == "0" && va[v + 1] == vb[v + 1])
+                        << c.what << ": " << sa << " stored, " << sb << " after the round trip\n"
+                        << ReadText(folder / "export.fw13");
+            if (va[1] == "0" && vb[1] == "1")
+                lostHere.push_back(va[0]);
+        }
+        EXPECT_EQ(lostHere, c.lost) << c.what << "\n" << ReadText(folder / "export.fw13");
     }
 }
 

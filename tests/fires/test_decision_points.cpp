@@ -307,6 +307,25 @@ TEST(DecisionPoints, ClassLimitsAreReadWholeAndABlankIsNamed)
     }
 }
 
+// A limit shows with the dialog's decimals (none for whole numbers, two otherwise), or with all
+// of its own where those would show another number.
+TEST(DecisionPoints, ClassLimitsShowWhatIsStored)
+{
+    struct Case
+    {
+        double limit;
+        bool whole;
+        const char* text;
+    };
+    const Case cases[] = {
+        {22.5, true, "22.5"},  {60.5, true, "60.5"},   {15.25, true, "15.25"}, {60, true, "60"},
+        {-3, true, "-3"},      {0.5, false, "0.50"},   {0.25, false, "0.25"},  {0.0625, false, "0.0625"},
+        {1.0 / 3, false, "0.3333333333333333"},          {12, false, "12.00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fires::ClassLimitText(c.limit, c.whole), c.text) << c.limit;
+}
+
 // A whole-number class is labelled with the smallest and the largest whole value it counts: the
 // days inside each label are exactly the days counted in the class, for the default ERC limits
 // (15.25 keeps 15 in class 1), for limits on whole numbers, and for a reverse variable.

@@ -298,3 +298,40 @@ TEST(CumulativeGraphs, PercentileAxisAndRanks)
     fires::DrawCumulativePercentiles(canvas, {0, 0, 640, 480}, Stats({-2, -2}));
     EXPECT_TRUE(canvas.FindText("Percentile"));
 }
+
+// The value axes of the probability and the cumulative percentile graphs label their ticks with
+// the decimals of their step: rain up to 0.3 in is stepped by 0.05 (one decimal printed "0.1"
+// for 0.05 and 0.10, and "0.1", "0.2", "0.2" ...); the bars' classes of 0.05 in likewise.
+TEST(FireGraphs, ValueLabelsHaveTheDecimalsOfTheirStep)
+{
+    const CFireStats rain = []
+    {
+        CFireStats s = Stats({0.0, 0.05, 0.1, 0.3}, kRainVarId);
+        s.binSize = 0.05;
+        return s;
+    }();
+    const std::vector<std::string> byFive = {"0.00 ", "0.05 ", "0.10 ", "0.15 ",
+                                             "0.20 ", "0.25 ", "0.30 "};
+    {
+        RecordingCanvas canvas({640, 480});
+        fires::DrawProbabilityGraph(canvas, {0, 0, 640, 480}, rain);
+        EXPECT_EQ(AxisLabels(canvas), byFive);
+    }
+    {
+        RecordingCanvas canvas({640, 480});
+        fires::DrawCumulativePercentiles(canvas, {0, 0, 640, 480}, rain);
+        EXPECT_EQ(AxisLabels(canvas), byFive);
+    }
+    {
+        RecordingCanvas canvas({640, 480});
+        fires::DrawCumulativeBars(canvas, {0, 0, 640, 480}, rain,
+                                  fires::ComputeCumulativeClasses(rain));
+        // One class a bar from the lowest value, each labelled (0.3 / 0.05 makes 5.999...).
+        std::vector<std::string> classes;
+        for (const std::string& label : AxisLabels(canvas))
+            classes.push_back(label + " ");
+        ASSERT_GE(classes.size(), 6u);
+        EXPECT_EQ(classes,
+                  std::vector<std::string>(byFive.begin(), byFive.begin() + classes.size()));
+    }
+}

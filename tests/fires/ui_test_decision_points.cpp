@@ -5,6 +5,7 @@
 // there as pictures.
 #include "db/Database.h"
 #include "db/WorkingSet.h"
+#include "fires/DecisionPoints.h"
 #include "fires/ui/CandidatesWindow.h"
 #include "fires/ui/DecisionPointsWindow.h"
 #include "fires/ui/FireAnalysisDialog.h"
@@ -20,6 +21,7 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -109,6 +111,20 @@ TEST_F(DecisionPointsWindow, TanbarkErcDecisionPoints)
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_EQ(dialog->Grid()->GetNumberRows(), 5);
+    // Each row shows its class's limit as stored: the quarter of the 90th percentile of ERC is
+    // no whole number, and its row says so (it showed "15" for 15.25).
+    bool fraction = false;
+    for (int row = 0; row < 5; ++row)
+    {
+        const double limit = doc->Classes().limits[row];
+        EXPECT_EQ(dialog->Grid()->GetCellValue(row, 1).utf8_string(),
+                  fires::ClassLimitText(limit, true));
+        double shown = 0;
+        ASSERT_TRUE(dialog->Grid()->GetCellValue(row, 1).ToCDouble(&shown));
+        EXPECT_EQ(shown, limit) << row;
+        fraction = fraction || limit != std::floor(limit);
+    }
+    EXPECT_TRUE(fraction);
     // Tab and Shift+Tab move between the Value cells, which take input, round from the last
     // row to the first and back; from a Class cell Tab goes to its Value (the Class cells would
     // drop what is typed: 65, Tab, 80, Tab once left class 2 at its old value).
@@ -166,6 +182,15 @@ TEST_F(DecisionPointsWindow, TanbarkErcDecisionPoints)
     dialog->OnApply();
     EXPECT_EQ(doc->Classes().classCount, 3);
     EXPECT_EQ(doc->Classes().limits[2], 60.0);
+    // An applied 60.5 shows as 60.5 when the dialog is loaded again (it showed "60").
+    dialog->Grid()->SetCellValue(2, 1, "60.5");
+    dialog->OnApply();
+    EXPECT_EQ(doc->Classes().limits[2], 60.5);
+    dialog->Close(); // hides the dialog and loads it again from the document
+    frame->ShowClassDefinitions();
+    EXPECT_EQ(frame->ClassDialog()->Grid()->GetCellValue(2, 1), "60.5");
+    dialog->Grid()->SetCellValue(2, 1, "60");
+    dialog->OnApply();
     EXPECT_NE(frame->ReportPane()->GetValue().Find("\n 3     60-"), wxNOT_FOUND);
     EXPECT_EQ(frame->ReportPane()->GetValue().Find("\n 4 "), wxNOT_FOUND);
     for (int i = 0; i < 7; ++i)

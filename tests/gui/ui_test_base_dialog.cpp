@@ -78,4 +78,37 @@ TEST_F(BaseDialogTest, GivenFocusWins)
     dialog->Destroy();
 }
 
+// A dialog is at least as wide as its title bar needs, however it was laid out: through
+// FinishLayout, its own sizer, or a title set afterwards ("Percentile Weather Analysis Variable"
+// over a single drop-down list was cut).
+TEST_F(BaseDialogTest, TitleIsNeverCut)
+{
+    const wxString title = "Percentile Weather Analysis Variable";
+    {
+        auto* dialog = new CBaseDialog(nullptr, wxID_ANY, title);
+        auto* content = new wxBoxSizer(wxVERTICAL);
+        content->Add(new wxTextCtrl(dialog, wxID_ANY, "x", wxDefaultPosition, wxSize(60, -1)));
+        dialog->FinishLayout(content, dialog->StandardButtons(wxOK));
+        EXPECT_GE(dialog->GetSize().GetWidth(), dialog->TitleBarWidth());
+        EXPECT_GE(dialog->GetMinSize().GetWidth(), dialog->TitleBarWidth());
+        dialog->Show();
+        ASSERT_TRUE(wxtest::Settle(dialog));
+        EXPECT_GE(dialog->GetSize().GetWidth(), dialog->TitleBarWidth());
+        dialog->Destroy();
+    }
+    {
+        // Laid out by its own sizer, titled afterwards: widened when shown.
+        auto* dialog = new CBaseDialog(nullptr, wxID_ANY, "Limits");
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(new wxButton(dialog, wxID_OK, "Apply"));
+        dialog->SetSizerAndFit(sizer);
+        dialog->SetTitle(title);
+        dialog->Show();
+        ASSERT_TRUE(wxtest::Settle(dialog));
+        EXPECT_GE(dialog->GetSize().GetWidth(), dialog->TitleBarWidth());
+        dialog->Destroy();
+    }
+    wxtest::Flush();
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "gui/FramePlacement.h"
 
+#include <wx/display.h>
 #include <wx/fileconf.h>
 #include <wx/frame.h>
 
@@ -95,6 +96,37 @@ TEST_F(FramePlacementTest, UnusablePlacementsAreNotApplied)
     CFramePlacement placement(frame, "/Window");
     EXPECT_FALSE(placement.Restore(config.get()));
     frame->Destroy();
+}
+
+// A window that keeps its own size (nothing stored, or nothing usable) is made no larger than
+// the display's work area, and no smaller than its least size: the main window of 1024 by 720
+// opened on a display of 640 by 480 without a window manager ran past the screen.
+TEST_F(FramePlacementTest, OwnSizeFitsTheDisplay)
+{
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    struct Case
+    {
+        const char* what;
+        wxSize own, least, expected;
+    };
+    const Case cases[] = {
+        {"larger than the display", area.GetSize() + wxSize(384, 240), wxSize(320, 240),
+         area.GetSize()},
+        {"taller only", wxSize(400, area.height + 100), wxDefaultSize, wxSize(400, area.height)},
+        {"inside the display", wxSize(400, 300), wxDefaultSize, wxSize(400, 300)},
+        {"least size larger than the display", area.GetSize() + wxSize(300, 300),
+         area.GetSize() + wxSize(100, 100), area.GetSize() + wxSize(100, 100)},
+    };
+    for (const Case& c : cases)
+    {
+        config->DeleteAll();
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "Frame", wxPoint(0, 0), c.own);
+        frame->SetMinSize(c.least);
+        CFramePlacement placement(frame, "/Window");
+        EXPECT_FALSE(placement.Restore(config.get())) << c.what;
+        EXPECT_EQ(frame->GetSize(), c.expected) << c.what;
+        frame->Destroy();
+    }
 }
 
 TEST_F(FramePlacementTest, MaximisedStateIsKeptWithTheNormalRectangle)

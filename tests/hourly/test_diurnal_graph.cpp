@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -120,6 +122,50 @@ TEST(DiurnalGraphGeometry, WindDirectionUsesSectorsWithNorthOnTop)
     ASSERT_EQ(curves.size(), 1u);
     EXPECT_EQ(curves[0].points.front().y, canvas.FindText("N")->points[0].y);
     EXPECT_TRUE(canvas.FindText("Mode Wind Dir").has_value());
+}
+
+// The value labels have the decimals of their tick step: a precipitation amount whose hourly
+// means reach 0.23 in is stepped by 0.05, labelled 0.00, 0.05, ... 0.20 (one decimal printed
+// "0.2, 0.2, 0.2, 0.1, 0.1, 0.0").
+TEST(DiurnalGraphGeometry, ValueLabelsHaveTheDecimalsOfTheirStep)
+{
+    struct Case
+    {
+        double max;
+        std::vector<std::string> labels; // bottom up
+    };
+    const Case cases[] = {
+        {0.23, {"0.00 ", "0.05 ", "0.10 ", "0.15 ", "0.20 "}},
+        {0.125,
+         {"0.00 ", "0.01 ", "0.02 ", "0.03 ", "0.04 ", "0.05 ", "0.06 ", "0.07 ", "0.08 ", "0.09 ",
+          "0.10 ", "0.11 ", "0.12 "}},
+        {1.8, {"0.00 ", "0.25 ", "0.50 ", "0.75 ", "1.00 ", "1.25 ", "1.50 ", "1.75 "}},
+        {4.2, {"0.0 ", "0.5 ", "1.0 ", "1.5 ", "2.0 ", "2.5 ", "3.0 ", "3.5 ", "4.0 "}},
+        {12.0, {"0 ", "2 ", "4 ", "6 ", "8 ", "10 ", "12 "}},
+    };
+    for (const Case& c : cases)
+    {
+        hourly::DiurnalGraphInput in = Input(9);
+        in.varName = "Precipitation Amount";
+        in.series.max = c.max;
+        in.series.tickStep = hourly::ChooseTickStep(c.max);
+        in.series.has.fill(true);
+        in.series.value.fill(c.max / 2);
+        graphs::RecordingCanvas canvas({800, 600});
+        hourly::DrawDiurnalGraph(canvas, {0, 0, 800, 600}, in);
+        // The value labels end at their ticks, right-aligned on their baselines.
+        std::vector<std::pair<int, std::string>> labels;
+        for (const DrawOp& op : canvas.OpsOf(DrawOp::Kind::Text))
+            if (op.align.horizontal == graphs::HAlign::Right &&
+                op.align.vertical == graphs::VAlign::Baseline && !op.text.empty() &&
+                op.text.back() == ' ')
+                labels.emplace_back(-op.points[0].y, op.text);
+        std::sort(labels.begin(), labels.end());
+        std::vector<std::string> texts;
+        for (const auto& label : labels)
+            texts.push_back(label.second);
+        EXPECT_EQ(texts, c.labels) << c.max;
+    }
 }
 
 TEST(DiurnalGraphGeometry, EmptySeriesDrawsFrameWithoutCurve)

@@ -17,19 +17,31 @@
 #include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/docmdi.h>
+#include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/listbox.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -99,6 +111,94 @@ struct DiurnalParent
 };
 
 using wxtest::Shoot;
+
+// A window manager (openbox) on the test's own display while it lives, as on a desktop: it
+// decides where the dialogs stand and where the focus goes; its settings are kept in `home`.
+// `runs` is false when none started.
+class ManagerOnDisplay
+{
+public:
+    explicit ManagerOnDisplay(const fs::path& home)
+    {
+        m_display = XOpenDisplay(nullptr);
+        if (!m_display)
+            return;
+        char name[] = "openbox";
+        char* argv[] = {name, nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> env{"HOME=" + home.string()};
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("HOME=", 0) != 0)
+                env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (std::string& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        if (posix_spawnp(&m_manager, name, &actions, nullptr, argv, envp.data()) != 0)
+            m_manager = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        runs = m_manager && wxtest::PumpUntil([this] { return Announced(); }, 30000);
+        wxtest::SyncDisplay();
+    }
+    ~ManagerOnDisplay()
+    {
+        if (m_manager)
+        {
+            kill(m_manager, SIGTERM);
+            waitpid(m_manager, nullptr, 0);
+            wxtest::SyncDisplay();
+        }
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    ManagerOnDisplay(const ManagerOnDisplay&) = delete;
+    ManagerOnDisplay& operator=(const ManagerOnDisplay&) = delete;
+
+    // The pointer moved to the screen point and its first button pressed and released there.
+    void Click(wxPoint at) const
+    {
+        XTestFakeMotionEvent(m_display, -1, at.x, at.y, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XFlush(m_display);
+        wxtest::SyncDisplay();
+    }
+
+    bool runs = false;
+
+private:
+    // The manager's check window is on the root window once it manages the display.
+    bool Announced() const
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        const bool found =
+            XGetWindowProperty(m_display, DefaultRootWindow(m_display),
+                               XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
+                               False, XA_WINDOW, &type, &format, &count, &left, &data) == Success &&
+            type == XA_WINDOW && count > 0;
+        if (data)
+            XFree(data);
+        return found;
+    }
+
+    Display* m_display = nullptr;
+    pid_t m_manager = 0;
+};
+
+// The button of the window with the given label.
+wxWindow* ButtonLabelled(wxWindow* top, const wxString& label)
+{
+    for (wxWindow* child : top->GetChildren())
+        if (dynamic_cast<wxButton*>(child) && child->GetLabel() == label)
+            return child;
+    return nullptr;
+}
 } // namespace
 
 TEST_F(HourlyWindows, DiurnalWindowsOfTemperatureAndOneHourMoisture)
@@ -361,6 +461,62 @@ TEST_F(HourlyWindows, EventLocatorChecksRowsAndStoresTheCriteria)
     EXPECT_EQ(again.Grid()->GetCellValue(0, 1), "Precipitation Amount");
     EXPECT_EQ(again.Grid()->GetCellValue(0, 2), "Hourly");
     EXPECT_EQ(again.Grid()->GetCellValue(0, 3), ">=");
+}
+
+// Add Row clicked on the display under a window manager: each added row is drawn whole in the
+// grid's visible cells at once, also past the rows the grid shows without scrolling, and its
+// operator cell (which "Row 2 requires an AND or OR operator" names) takes a click.
+TEST_F(HourlyWindows, EventLocatorAddRowDrawsTheRowItAdds)
+{
+    const ManagerOnDisplay manager(folder);
+    if (!manager.runs)
+        GTEST_SKIP() << "no window manager (scripts/install-deps.sh installs openbox)";
+    // The dialog stands over the workbench's window, as the command opens it.
+    auto* owner = new wxFrame(nullptr, wxID_ANY, "Corvath", wxDefaultPosition, wxSize(900, 700));
+    owner->Show();
+    ASSERT_TRUE(wxtest::Settle(owner));
+    auto* dialog = new CHourlyEventLocatorDlg(owner, db, *workingSet);
+    dialog->Show();
+    ASSERT_TRUE(wxtest::Settle(dialog));
+    HourlyEventLocatorCUG* grid = dialog->Grid();
+    wxWindow* add = ButtonLabelled(dialog, "Add Row");
+    ASSERT_NE(add, nullptr);
+    ASSERT_EQ(grid->GetNumberRows(), 1);
+    // The grid shows rows at first, not only its headings.
+    EXPECT_GE(grid->GetClientSize().GetHeight(),
+              grid->GetColLabelSize() + 3 * grid->GetDefaultRowSize());
+    for (int rows = 2; rows <= 12; ++rows)
+    {
+        manager.Click(add->GetScreenRect().GetPosition() + add->GetSize() / 2);
+        ASSERT_TRUE(wxtest::PumpUntil([&] { return grid->GetNumberRows() == rows; }));
+        ASSERT_TRUE(wxtest::Settle(dialog));
+        // Drawn: the new row lies whole within the grid's window on the screen.
+        EXPECT_TRUE(grid->IsVisible(rows - 1, reports::CCriteriaGrid::kOp, true)) << rows;
+        const wxRect cell = grid->CellToRect(rows - 1, reports::CCriteriaGrid::kOp);
+        const wxPoint top =
+            grid->GetGridWindow()->ClientToScreen(grid->CalcScrolledPosition(cell.GetPosition()));
+        const wxRect shown = grid->GetGridWindow()->GetScreenRect();
+        EXPECT_TRUE(shown.Contains(top) && shown.Contains(top + wxSize(1, cell.height - 1)))
+            << "row " << rows << " at " << top.y << ", grid " << shown.y << ".."
+            << shown.GetBottom();
+        // The grid's cursor is on it, at the operator the row needs.
+        EXPECT_EQ(grid->GetGridCursorRow(), rows - 1);
+        EXPECT_EQ(grid->GetGridCursorCol(), reports::CCriteriaGrid::kOp);
+        if (rows == 2)
+        {
+            // The row is reached by a click on its operator cell, from another row.
+            const wxRect first = grid->CellToRect(0, reports::CCriteriaGrid::kVariable);
+            manager.Click(grid->GetGridWindow()->ClientToScreen(grid->CalcScrolledPosition(
+                first.GetPosition() + wxSize(first.width / 2, first.height / 2))));
+            ASSERT_TRUE(wxtest::PumpUntil([&] { return grid->GetGridCursorRow() == 0; }));
+            manager.Click(top + wxSize(cell.width / 2, cell.height / 2));
+            ASSERT_TRUE(wxtest::PumpUntil([&] { return grid->GetGridCursorRow() == 1; }));
+            EXPECT_EQ(grid->GetGridCursorCol(), reports::CCriteriaGrid::kOp);
+        }
+    }
+    dialog->Destroy();
+    owner->Destroy();
+    wxtest::Flush();
 }
 
 // The event locator reads its period length and its Value cells whole, on OK and on Set As

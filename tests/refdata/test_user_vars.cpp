@@ -146,3 +146,54 @@ TEST_F(UserVars, SavingTwiceChangesNothingAndAnEmptyGridClearsDefinitions)
 }
 
 } // namespace
+
+// The browser's store takes a value of at most nine digits before the point, whichever road the
+// text comes by (the grid's cell or the data source itself); a longer number, an overflow to
+// infinity and a text that is no number are refused by the variable's name and leave the stored
+// value as it was. A blank stores no value.
+TEST_F(UserVars, BrowserStoresNoValueBeyondNineDigitsBeforeThePoint)
+{
+    std::vector<UserVarRow> rows;
+    ASSERT_EQ(refdata::NewUserVar(db, rows), "");
+    rows[0].name = "Ignition";
+    refdata::SaveUserVars(db, rows);
+    Exec("INSERT INTO cvrUserVals (StationID, ObsDate, [1]) VALUES ('100001', "
+         "'1999-07-04 00:00:00', 3)");
+    refdata::CUserVarsDataSource source;
+    source.Attach(&db, "[StationID] = '100001'");
+    ASSERT_EQ(source.Rows(), 1);
+    ASSERT_EQ(source.Heading(2), "Ignition");
+    const struct
+    {
+        const char* typed;
+        const char* stored; // as the table holds it afterwards
+        const char* refusal; // the message begins so; empty when the value is stored
+    } kCases[] = {
+        {"123456789.5", "123456789.5", ""},
+        {"-999999999.99", "-999999999.99", ""},
+        {"999999999.999", "999999999.999", ""},
+        {" 12.5 ", "12.5", ""},
+        {"1000000000", "12.5",
+         "Error: Ignition 1000000000 has more than 9 digits before the point."},
+        {"99999999999", "12.5",
+         "Error: Ignition 99999999999 has more than 9 digits before the point."},
+        {"-1234567890.5", "12.5",
+         "Error: Ignition -1234567890.5 has more than 9 digits before the point."},
+        {"1e308", "12.5", "Error: Ignition 1e308 has more than 9 digits"},
+        {"1e999", "12.5", "Error: Ignition 1e999 has more than 9 digits"},
+        {"12abc", "12.5", "Error: \"12abc\" is not a number for Ignition."},
+        {"", "<null>", ""},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.typed);
+        const std::string checked = source.CheckCell(2, c.typed);
+        EXPECT_EQ(checked.rfind(c.refusal, 0), 0u) << checked;
+        const std::string message = source.SetCell(0, 2, c.typed);
+        if (*c.refusal)
+            EXPECT_EQ(message.rfind(c.refusal, 0), 0u) << message;
+        else
+            EXPECT_EQ(message, "");
+        EXPECT_EQ(Text("SELECT [1] FROM cvrUserVals"), c.stored);
+    }
+}

@@ -442,6 +442,21 @@ TEST_F(ObservationWindows, ManageGridAndBrowser)
         ASSERT_EQ(1, shown.Grid()->GetNumberRows());
         EXPECT_EQ(v.shown, shown.Grid()->GetCellValue(0, 2)) << v.stored;
     }
+    // The widest value the browser takes shows whole in its column: no first digits cut.
+    {
+        Exec("UPDATE cvrUserVals SET [1] = -999999999.99, [2] = 123456789.5");
+        CUserBrowseDialog shown(nullptr, db, "[StationID] = '100001'");
+        wxGrid* grid = shown.Grid();
+        const wxFont font = grid->GetDefaultCellFont();
+        for (int col : {2, 3})
+        {
+            const wxString text = grid->GetCellValue(0, col);
+            EXPECT_EQ(text, col == 2 ? "-999999999.99" : "123456789.50");
+            int width = 0, height = 0;
+            grid->GetTextExtent(text, &width, &height, nullptr, nullptr, &font);
+            EXPECT_GT(grid->GetColSize(col), width) << text;
+        }
+    }
     EXPECT_FALSE(browse.DeleteRange(1, 1)); // nothing left: the browser would close
 }
 

@@ -98,21 +98,43 @@ TEST_F(SeasonReports, DelimitedLayoutsMatchTheirGoldenFiles)
     EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(SeasonReports, SigMemberBlockShowsModelsOnlyForLibraryRuns)
+// The member block of a report gives the members' fuel models when the reported variable is one
+// the fire-danger library computes, whatever else the run held: the temperature table of a run
+// with the energy release component reads as the temperature table run alone (and as a batch,
+// which computes every variable, replays it), the energy release component's always gives them.
+TEST_F(SeasonReports, SigMemberBlockShowsModelsForLibraryVariables)
 {
+    const std::string plain = "\nStations in SIG - Golden\n"
+                              "    TEST01 - Golden Ridge         Weight: 1.00\n"
+                              "    TEST02 - Low Meadow           Weight: 2.00\n";
+    const std::string models = "\nStations in SIG - Golden\n"
+                               "    TEST01 - Golden Ridge         Model: 7G      Weight: 1.00\n"
+                               "    TEST02 - Low Meadow           Model: 7C      Weight: 2.00\n";
     UseKey("SIG - Golden");
-    RunIds({0});
-    std::string block;
-    reports::WriteSigStationsBlock(*analysis, block);
-    EXPECT_EQ(block, "\nStations in SIG - Golden\n"
-                     "    TEST01 - Golden Ridge         Weight: 1.00\n"
-                     "    TEST02 - Low Meadow           Weight: 2.00\n");
-    analysis->m_models.library = true;
-    block.clear();
-    reports::WriteSigStationsBlock(*analysis, block);
-    EXPECT_EQ(block, "\nStations in SIG - Golden\n"
-                     "    TEST01 - Golden Ridge         Model: 7G      Weight: 1.00\n"
-                     "    TEST02 - Low Meadow           Model: 7C      Weight: 2.00\n");
+    const auto tail = [](const std::string& path)
+    {
+        const std::string text = ReadAll(path);
+        const auto at = text.find("\nStations in ");
+        return at == std::string::npos ? std::string() : text.substr(at);
+    };
+    const struct
+    {
+        std::vector<int> run;
+        int reported;
+        bool withModels;
+    } kCases[] = {{{0}, 0, false}, {{0, 12}, 0, false}, {{12}, 12, true}, {{0, 12}, 12, true}};
+    for (const auto& c : kCases)
+    {
+        RunIds(c.run);
+        UseOptionRow(1); // the block reads no row of the options
+        const std::string block =
+            tail(reports::WriteStatsSummaryReport(*analysis, c.reported, false, 0.75));
+        EXPECT_EQ(block.rfind(c.withModels ? models : plain, 0), 0u)
+            << "run of " << c.run.size() << " variables, reported " << c.reported << "\n"
+            << block;
+    }
+    EXPECT_TRUE(reports::SigBlockShowsModels({0, 12}));
+    EXPECT_FALSE(reports::SigBlockShowsModels({0, 8}));
 }
 
 // The block names the members, their stations and the weights the run took: a report written
@@ -123,12 +145,12 @@ TEST_F(SeasonReports, SigMemberBlockDescribesTheRunAsItWasMade)
     UseKey("SIG - Golden");
     RunIds({12});
     std::string asRun;
-    reports::WriteSigStationsBlock(*analysis, asRun);
+    reports::WriteSigStationsBlock(*analysis, asRun, true);
     db.ExecuteSQL("UPDATE [cvrSIGCatalog] SET [WeightFactor] = 5 WHERE [StationID] = 'TEST01'");
     db.ExecuteSQL("DELETE FROM [cvrSIGCatalog] WHERE [StationID] = 'TEST02'");
     db.ExecuteSQL("UPDATE [WxStation] SET [NFDRSFM] = 'A', [Name] = 'Renamed'");
     std::string later;
-    reports::WriteSigStationsBlock(*analysis, later);
+    reports::WriteSigStationsBlock(*analysis, later, true);
     EXPECT_EQ(later, asRun);
     EXPECT_EQ(later, "\nStations in SIG - Golden\n"
                      "    TEST01 - Golden Ridge         Model: 7G      Weight: 1.00\n"
@@ -148,7 +170,7 @@ TEST_F(SeasonReports, SigMemberBlockLinesUpIdsAndNamesBeyondAscii)
     UseKey("SIG - Golden");
     RunIds({0});
     std::string block;
-    reports::WriteSigStationsBlock(*analysis, block);
+    reports::WriteSigStationsBlock(*analysis, block, false);
     EXPECT_EQ(block, "\nStations in SIG - Golden\n"
                      "    TEST01 - Golden Ridge         Weight: 1.00\n"
                      "    TEST02 - Low Meadow           Weight: 2.00\n"
@@ -156,11 +178,44 @@ TEST_F(SeasonReports, SigMemberBlockLinesUpIdsAndNamesBeyondAscii)
                      "        \xC3\x91U - \xC3\x91ire                 Weight: 4.00\n");
 }
 
+// Equal precipitation totals name the earliest year, highest and lowest alike, however the
+// float sums of the amounts round: 0.1 + 0.2 against 0.3, as doubles and as the amounts stored in
+// single precision; a total a thousandth higher still wins.
+TEST(PrecipSummaryRow, EqualTotalsNameTheEarliestYear)
+{
+    const struct
+    {
+        std::vector<double> first;  // 2001's amounts
+        std::vector<double> second; // 2002's
+        const char* totals;         // highest total and year, lowest total and year
+    } kCases[] = {
+        {{0.1, 0.2}, {0.3}, " 0.30  2001   0.30  2001"},
+        {{0.3}, {0.1, 0.2}, " 0.30  2001   0.30  2001"},
+        {{static_cast<float>(0.1), static_cast<float>(0.2)}, {static_cast<float>(0.3)},
+         " 0.30  2001   0.30  2001"},
+        {{static_cast<float>(0.3)}, {static_cast<float>(0.1), static_cast<float>(0.2)},
+         " 0.30  2001   0.30  2001"},
+        {{0.1, 0.2}, {0.301}, " 0.30  2002   0.30  2001"},
+    };
+    for (const auto& c : kCases)
+    {
+        CPeriodBin bin(BinDate{2001, 1, 1}, BinDate{2002, 1, 1});
+        for (double v : c.first)
+            bin.Add(v, 2001);
+        for (double v : c.second)
+            bin.Add(v, 2002);
+        bin.Finalize();
+        std::string row;
+        reports::PrintPrecipRow(bin, 0.5, row);
+        EXPECT_NE(row.find(c.totals), std::string::npos) << row;
+    }
+}
+
 TEST_F(SeasonReports, StationKeysOfSixCharactersGetNoMemberBlock)
 {
     RunIds({0});
     std::string block;
-    reports::WriteSigStationsBlock(*analysis, block);
+    reports::WriteSigStationsBlock(*analysis, block, false);
     EXPECT_EQ(block, "");
 }
 

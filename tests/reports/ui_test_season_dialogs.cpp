@@ -11,11 +11,15 @@
 #include "tests/support/window_shot.h"
 #include "tests/support/wx_test_app.h"
 
+#include <sqlite3.h>
+
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <functional>
@@ -332,6 +336,57 @@ TEST_F(SeasonDialogs, SeverityFormsAndTheirChecks)
     EXPECT_NE(reportfixture::ReadAll(opened.back().file)
                   .find("Temperature Values Less Than 90.00th Percentile"),
               std::string::npos);
+}
+
+// The critical percentile typed into its box and taken by Enter, without a Tab first, through
+// the display as the user types: the report, the saved run and so the batch's replay all take
+// the 90 typed, in both forms of the dialog.
+TEST_F(SeasonDialogs, PercentileTypedAndEnteredIsThePercentileTheRunSaves)
+{
+    db.ExecuteSQL("DELETE FROM [cvrOpts]");
+    db.ExecuteSQL("INSERT INTO [cvrOpts] ([RunSaveOn],[DL_Export]) VALUES (1, 0)");
+    for (const bool summary : {false, true})
+    {
+        SCOPED_TRACE(summary ? "summary" : "list");
+        wxtest::WhenShown<CSeverityDialog>(
+            [&](CSeverityDialog& dialog)
+            {
+                Select(dialog.List(), "Temperature");
+                if (!wxtest::TakeKeyboardOrEnd(dialog))
+                    return;
+                wxTextCtrl* box = dialog.Percentile()->GetBuddy();
+                if (!wxtest::ClickOnScreen(box) || !wxtest::FocusOnceOn(box))
+                {
+                    dialog.EndModal(wxID_ABORT);
+                    return;
+                }
+                wxUIActionSimulator keys;
+                keys.Char(WXK_END);
+                for (int i = 0; i < 4; ++i)
+                    keys.Char(WXK_BACK);
+                keys.Text("90");
+                wxtest::SyncDisplay();
+                EXPECT_EQ(box->GetValue(), "90");
+                keys.Char(WXK_RETURN);
+                if (!wxtest::PumpUntil([&] { return !dialog.IsShown(); }, 20000))
+                {
+                    ADD_FAILURE() << "Enter did not run the report";
+                    dialog.EndModal(wxID_ABORT);
+                }
+            });
+        opened.clear();
+        seasonui::Severity(nullptr, db, *workingSet, summary);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_NE(reportfixture::ReadAll(opened.back().file)
+                      .find("Temperature Values Greater Than 90.00th Percentile"),
+                  std::string::npos);
+        CStatement saved = db.Prepare(
+            "SELECT [Value] FROM [cvrRunOptions] WHERE [Variable] = 'cp' AND [runID] = (SELECT "
+            "MAX([runID]) FROM [cvrRunOptions])");
+        ASSERT_TRUE(saved.Step());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(saved.get(), 0))),
+                  " 90");
+    }
 }
 
 TEST_F(SeasonDialogs, ListingDialogOrdersTheSelectedVariables)

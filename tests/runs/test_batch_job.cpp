@@ -270,6 +270,15 @@ TEST_F(BatchJobTest, CancelInTheSecondRunKeepsTheFirstRunsFilesAndTheSettings)
 
     EXPECT_TRUE(summary.cancelled);
     EXPECT_EQ(summary.outputs, 2);
+    // A cancelled batch is never called complete.
+    const std::string message = summary.Message(batch::BatchMode::Files);
+    EXPECT_EQ(message.rfind("Batch Autosave Run Cancelled\n2 reports and graphs created before "
+                            "the cancel.\nOutput saved to: ",
+                            0),
+              0u)
+        << message;
+    EXPECT_EQ(message.find("Complete"), std::string::npos) << message;
+    EXPECT_EQ(summary.Message(batch::BatchMode::Windows).rfind("Batch run cancelled.", 0), 0u);
     // A cancelled batch did not run to its end: it gets no last-run time.
     {
         CStatement stamp = db.Prepare("SELECT [LastRun] FROM [cvrBatch] WHERE [batchID] = 1");
@@ -281,6 +290,44 @@ TEST_F(BatchJobTest, CancelInTheSecondRunKeepsTheFirstRunsFilesAndTheSettings)
     EXPECT_FALSE(fs::exists(out / "Batch1" / "Run2"));
     EXPECT_FALSE(fs::exists(out / "Batch1" / "Run3"));
     EXPECT_EQ(Settings(), before);
+}
+
+// A batch whose saved runs were all deleted by the saved-run maintenance (which takes them out
+// of their batches too) runs nothing, says why, and keeps its last run time; so does a batch
+// whose listed runs no longer exist.
+TEST_F(BatchJobTest, BatchWithoutSavedRunsSaysSoAndRecordsNoRun)
+{
+    MakeInteractiveRuns();
+    for (const char* table : {"cvrRuns", "cvrRunOptions", "cvrBatchRuns"})
+        db.ExecuteSQL(std::string("DELETE FROM [") + table + "]");
+    const std::string before = Settings();
+    for (const batch::BatchMode mode : {batch::BatchMode::Files, batch::BatchMode::Windows})
+    {
+        bool computed = false;
+        const batch::BatchSummary summary =
+            batch::RunBatch(db, 1, mode, out, [&](batch::CBatchJob&) { computed = true; });
+        EXPECT_FALSE(computed);
+        EXPECT_TRUE(summary.noRuns);
+        EXPECT_EQ(summary.Message(mode).rfind("Batch 1 holds no saved runs: the runs it held were "
+                                              "deleted",
+                                              0),
+                  0u)
+            << summary.Message(mode);
+    }
+    // Runs listed in the batch that no longer exist: named, and no last run either.
+    db.ExecuteSQL("INSERT INTO [cvrBatchRuns] ([batchID],[runID]) VALUES (1, 7), (1, 8)");
+    ScriptedProgress progress;
+    const batch::BatchSummary gone = RunBatch(progress);
+    EXPECT_FALSE(gone.noRuns);
+    EXPECT_EQ(gone.problems,
+              (std::vector<std::string>{"Saved run 7 no longer exists.",
+                                        "Saved run 8 no longer exists."}));
+    CStatement stamp = db.Prepare("SELECT [LastRun] FROM [cvrBatch] WHERE [batchID] = 1");
+    ASSERT_TRUE(stamp.Step());
+    EXPECT_EQ(sqlite3_column_type(stamp.get(), 0), SQLITE_NULL);
+    stamp.reset();
+    EXPECT_EQ(Settings(), before);
+    EXPECT_FALSE(fs::exists(out / "Batch1"));
 }
 
 namespace

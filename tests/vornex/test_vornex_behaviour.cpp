@@ -170,6 +170,38 @@ TEST(VornexBehaviour, KbdiIsHeldOnADayWithoutKnownRain)
     EXPECT_LT(afterHeld - before, afterDry - dry);
 }
 
+// A day whose rain is not known takes no rain in the 100-h and 1000-h moistures, also when a
+// duration was recorded for it: from the equilibrium of constant weather (5.84798 %, see above)
+// the 100-h moisture stays there, as INT-169 Eq. 37 gives with PPTDUR 0 (BNDRYH = EMCBAR),
+// where a known rain of 8 hours takes it to
+//   BNDRYH = ((24 - 8) EMCBAR + 8 (0.5 x 8 + 41)) / 24,
+//   MC100 = YMC100 + (BNDRYH - YMC100)(1 - 0.87 exp(-0.24)).
+TEST(VornexBehaviour, ADurationWithoutKnownRainIsNoRain)
+{
+    const double emc = 5.84798;
+    Vornex settled = Station(78, 2, 0, 0, 0, 0, 30.0);
+    Hold(settled, Day{}, 250, true);
+    Day unknown;
+    unknown.ppt = -10000.0;
+    unknown.pptDur = 8;
+    Day rained;
+    rained.ppt = 0.5;
+    rained.pptDur = 8;
+    Vornex a = settled;
+    const Out held = Step(a, unknown, false);
+    EXPECT_NEAR(held.fm100, emc, 1e-4);
+    EXPECT_NEAR(held.fm1000, emc, 1e-3);
+    Vornex b = settled;
+    const Out wet = Step(b, rained, false);
+    const double boundary = ((24.0 - 8.0) * emc + 8.0 * (0.5 * 8.0 + 41.0)) / 24.0;
+    EXPECT_NEAR(wet.fm100, emc + (boundary - emc) * (1.0 - 0.87 * std::exp(-0.24)), 1e-3);
+    EXPECT_GT(wet.fm1000, held.fm1000 + 0.1);
+    // The days after go on from the moistures of no rain.
+    Vornex c = settled;
+    Hold(c, Day{}, 1);
+    EXPECT_NEAR(Step(a, Day{}, false).fm1000, Step(c, Day{}, false).fm1000, 1e-9);
+}
+
 TEST(VornexBehaviour, ErcAndBiRiseAsFuelsDry)
 {
     for (char model : std::string("ABCDEFGHIJKLNOPQRSTU"))

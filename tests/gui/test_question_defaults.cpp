@@ -82,6 +82,8 @@ const Listed kQuestions[] = {
     {"runs/ui/SavedRunDialogs.cpp", "\"Delete batch\"", Enter::Keeps, true, "deletes the batch"},
     {"app/ChildFrame.cpp", "\"The database you are attempting to close has dependent", Enter::Keeps,
      true, "closes the dependent windows without asking to save them"},
+    {"app/CorvathView.cpp", "The working set cannot be saved as the form", Enter::Keeps, true,
+     "closes the working-set form and drops its unsaved edits"},
     // Overwriting.
     {"gui/ReplaceQuestion.cpp", "already exists.\\nDo you want to replace it?", Enter::Keeps, true,
      "replaces a file chosen in a save dialog"},

@@ -365,6 +365,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 long record = 0;
                 bool stored = false;
                 bool rainOnly = false; // a stored row that took nothing but the hourly rain
+                bool gaugeAdded = false; // a stored row that took the listing's gauge reading
                 std::int64_t rowid = 0;
                 // Of a rainOnly row: the values the stored row holds otherwise, told once its
                 // rain is settled (merged, or a duplicate when that rain is held back).
@@ -456,6 +457,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     if (h.stored && counted.note == hourlyrain::Note::HeldLater)
                     {
                         staging.ClearHourlyPrecip(h.rowid);
+                        if (h.gaugeAdded)
+                            staging.ClearPrecipTotal(h.rowid);
                         dayInline = false;
                         // A stored row that took nothing else is as it was: the record stored
                         // nothing (a listing imported again tells nothing of it).
@@ -570,7 +573,8 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 }
                 // Staged values fill only what the stored row lacks; a stored row that holds
                 // every value the record gives is left as it is (a duplicate).
-                bool filled = false;
+                bool filled = false, filledOther = false;
+                const bool gaugeBefore = !row.v[kPrecipTotal].IsNull();
                 if (row.typeNull)
                 {
                     row.obsType = s.row.obsType;
@@ -590,11 +594,12 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                     {
                         to = from;
                         filled = true;
+                        filledOther = filledOther || i != kPrecipTotal;
                     }
                 }
-                // A stored row that takes nothing but the hourly rain is left as it was when that
-                // rain is held back.
-                const bool valuesFilled = filled;
+                // A stored row that takes nothing but the hourly rain (and the gauge's reading
+                // that goes with it) is left as it was when that rain is held back.
+                const bool valuesFilled = filledOther;
                 if (row.hourlyPrecip.IsNull() && !s.hourlyPrecip.IsNull())
                 {
                     row.hourlyPrecip = s.hourlyPrecip;
@@ -619,6 +624,7 @@ long ImportWrccFile(CDatabase& db, const std::filesystem::path& path, std::FILE*
                 stored.record = s.recordNo;
                 stored.stored = hourStored;
                 stored.rainOnly = meets && hourStored && !valuesFilled;
+                stored.gaugeAdded = meets && !gaugeBefore && !row.v[kPrecipTotal].IsNull();
                 if (stored.rainOnly)
                 {
                     stored.differing = differing;

@@ -671,6 +671,14 @@ void CWxStaging::ClearHourlyPrecip(std::int64_t rowid)
     clear.Step();
 }
 
+void CWxStaging::ClearPrecipTotal(std::int64_t rowid)
+{
+    CStatement clear =
+        m_db.Prepare("UPDATE main.[WXObs] SET [PrecipTotal] = NULL WHERE rowid = ?1");
+    clear.Bind(1, rowid);
+    clear.Step();
+}
+
 StoredRain::StoredRain(CDatabase& db, const std::string& station, bool none)
     : m_none(none), m_station(station)
 {

@@ -202,6 +202,9 @@ public:
                        int dailyObs, bool withHourly, const std::string& iso = std::string());
     // Empties the hourly precipitation of a row the import wrote.
     void ClearHourlyPrecip(std::int64_t rowid);
+    // The gauge's reading an import gave a stored row whose rain it then held back: the row keeps
+    // neither, so that no day's rain counts the reading's rise over an hour of unknown rain.
+    void ClearPrecipTotal(std::int64_t rowid);
 
     // RegSchedObs of a station, 13 when it has no row or no value; false when it has no row.
     bool RegularHour(const std::string& station, long& hour);

@@ -716,9 +716,10 @@ TEST_F(HourlyRain, AFileAmongStoredHoursCountsNoHourTwice)
     EXPECT_NE(Log().find("\tAppended 0 records.\n\tUpdated 0 existing records."), std::string::npos)
         << Log();
 
-    // A stored hour without rain (its total blank) takes the listing's gauge total into its empty
-    // total (a merge), and keeps its missing rain, held back; the listing's next total counts on
-    // past the stored hour's rain to no rise, and no reset. (Before, 13:00 was "a gauge reset"
+    // A stored hour without rain (its total blank) whose rain the hour after it counts already
+    // takes neither the listing's rain nor its gauge total (a reading without its rise would let
+    // the 24 hours after it count that rain as theirs): the record is a duplicate; the listing's
+    // next total counts on past the stored hour's rain to no rise, and no reset. (Before, 13:00 was "a gauge reset"
     // from 1.300 to 1.300 in, the stored single-precision rain added to the total.)
     const auto noExtremes = [](const char* time, const char* total)
     {
@@ -735,10 +736,9 @@ TEST_F(HourlyRain, AFileAmongStoredHoursCountsNoHourTwice)
     EXPECT_EQ(Rows(*db, hours), "10:00|-\n11:00|-\n12:00|0.2\n13:00|0.0");
     EXPECT_EQ(Rows(*db, "SELECT Temp, round(PrecipTotal, 4) FROM WXObs WHERE ObsDate = "
                         "'2023-07-01 11:00:00'"),
-              "85|1.1");
-    EXPECT_NE(Log().find("\tRecord Number 2, 07/01/2023 11:00 - merged into the stored "
-                         "observation of this hour, which keeps its other values: temperature "
-                         "85, not 60"),
+              "85|-");
+    EXPECT_NE(Log().find("\tRecord Number 2, 07/01/2023 11:00 - duplicate record rejected (the "
+                         "station holds this hour with other values: temperature 85, not 60"),
               std::string::npos)
         << Log();
     EXPECT_EQ(Log().find("reset"), std::string::npos) << Log();

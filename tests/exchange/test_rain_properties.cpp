@@ -18,6 +18,7 @@
 #include <rapidcheck/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -72,13 +73,14 @@ namespace
 
 // Runs a property with a fixed seed and number of cases, so that it passes or fails alike every
 // run; RC_PARAMS gives others (a seed and max_success, to search further).
+// A seed of its own replays the cases of a search that once failed.
 template <typename Testable>
-void Check(Testable&& testable, int cases)
+void Check(Testable&& testable, int cases, std::uint64_t seed = 106)
 {
     rc::detail::TestParams params = rc::detail::configuration().testParams;
     if (std::getenv("RC_PARAMS") == nullptr)
     {
-        params.seed = 106;
+        params.seed = seed;
         params.maxSuccess = cases;
     }
     const auto info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -358,23 +360,32 @@ TEST(RainProperties, ASeasonInTwoFiles)
 
 // Two readers over the same hours, in either order: the second changes nothing the first
 // stored to something that did not fall.
+void TwoReadersKeepTheTruth()
+{
+    const Reader first = *rc::gen::arbitrary<Reader>();
+    const Reader second = *rc::gen::arbitrary<Reader>();
+    const History h = *Histories();
+    RC_PRE(Fits(h, first) && Fits(h, second));
+    Store store;
+    store.Import(first, File(h, first));
+    store.Import(second, File(h, second));
+    const auto rows = store.Rows(h);
+    RC_LOG() << Shown(rows) << "\n" << store.log;
+    ExpectTruth(h, rows, store.log);
+}
+
 TEST(RainProperties, TwoReadersOverTheSameHours)
 {
-    Check(
-        []
-        {
-            const Reader first = *rc::gen::arbitrary<Reader>();
-            const Reader second = *rc::gen::arbitrary<Reader>();
-            const History h = *Histories();
-            RC_PRE(Fits(h, first) && Fits(h, second));
-            Store store;
-            store.Import(first, File(h, first));
-            store.Import(second, File(h, second));
-            const auto rows = store.Rows(h);
-            RC_LOG() << Shown(rows) << "\n" << store.log;
-            ExpectTruth(h, rows, store.log);
-        },
-        60);
+    Check(TwoReadersKeepTheTruth, 60);
+}
+
+// The search that found a WRCC listing's gauge reading kept on a stored hour whose rain the
+// listing then held back (an FW13 13:00 observation of an unknown day, the hour after it
+// counting the rain): the hour had a reading and no rain, and the 24 hours after it were
+// counted as known with that hour's rain in them.
+TEST(RainProperties, TwoReadersOverTheSameHoursFoundCases)
+{
+    Check(TwoReadersKeepTheTruth, 300, 6);
 }
 
 // The same hours through each reader of running totals give the same stored hours and days

@@ -1,3 +1,4 @@
+#include "platform/PlainFile.h"
 #include "CorvathApp.h"
 #include "BatchWindow.h"
 #include "ClimatologyCommand.h"
@@ -199,7 +200,7 @@ bool CCorvathApp::OnInit()
     LoadIndicatorBitmaps();
     // The background picture; without it the document area keeps its default background.
     frame->m_wndClient.Load(m_strProgramFolder / "cvr4.bmp");
-    m_readmeFile.open(m_strProgramFolder / "readme.txt");
+    (void)platform::OpenPlainForReading(m_readmeFile, m_strProgramFolder / "readme.txt");
 
     frame->Show(true);
     frame->Update();

@@ -1,3 +1,4 @@
+#include "platform/PlainFile.h"
 #include "exchange/UserValsImport.h"
 
 #include "db/Database.h"
@@ -158,7 +159,7 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
 {
     ImportResult result;
     const std::unique_ptr<std::FILE, FileCloser> in(
-        std::fopen(options.file.string().c_str(), "rb"));
+        platform::OpenPlainForReading(options.file));
     if (!in)
     {
         result.errors = -1;

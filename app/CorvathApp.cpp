@@ -1,4 +1,3 @@
-#include "platform/PlainFile.h"
 #include "CorvathApp.h"
 #include "BatchWindow.h"
 #include "ClimatologyCommand.h"
@@ -18,6 +17,7 @@
 #include "gui/GridEditors.h"
 #include "gui/ReplaceQuestion.h"
 #include "gui/SettingsFile.h"
+#include "platform/PlainFile.h"
 
 #include "AboutDialog.h"
 #include "BatchTargets.h"

@@ -1,5 +1,5 @@
-#include "platform/PlainFile.h"
 #include "db/Compact.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "db/FileLocks.h"

@@ -1,6 +1,6 @@
 // Building the template database from the creators and the reference-row CSV files.
-#include "platform/PlainFile.h"
 #include "db/TemplateData.h"
+#include "platform/PlainFile.h"
 
 #include "db/NasfHierarchy.h"
 #include "db/Schema.h"

@@ -1,5 +1,5 @@
-#include "platform/PlainFile.h"
 #include "exchange/DoiUnitCodeImport.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "exchange/FireFileImport.h"

@@ -1,5 +1,5 @@
-#include "platform/PlainFile.h"
 #include "exchange/FwsShortImport.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "db/OleDateTime.h"

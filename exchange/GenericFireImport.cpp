@@ -1,5 +1,5 @@
-#include "platform/PlainFile.h"
 #include "exchange/GenericFireImport.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "db/Schema.h"

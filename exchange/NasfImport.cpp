@@ -1,5 +1,5 @@
-#include "platform/PlainFile.h"
 #include "exchange/NasfImport.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "db/NasfHierarchy.h"

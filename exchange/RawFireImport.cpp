@@ -1,5 +1,5 @@
-#include "platform/PlainFile.h"
 #include "exchange/RawFireImport.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "exchange/FireCodes.h"
@@ -641,7 +641,7 @@ long ReadRawFile(CDatabase& db, const std::filesystem::path& path, std::FILE* lo
             if (!in)
             {
                 FireLog(log, "\tThe file cannot be opened: %s\n",
-                platform::ReadErrorText(path, errno).c_str());
+                        platform::ReadErrorText(path, errno).c_str());
                 ++fileErrors;
             }
             else

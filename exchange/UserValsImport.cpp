@@ -1,5 +1,5 @@
-#include "platform/PlainFile.h"
 #include "exchange/UserValsImport.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "db/OleDateTime.h"
@@ -158,8 +158,7 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
                               platform::Working* working)
 {
     ImportResult result;
-    const std::unique_ptr<std::FILE, FileCloser> in(
-        platform::OpenPlainForReading(options.file));
+    const std::unique_ptr<std::FILE, FileCloser> in(platform::OpenPlainForReading(options.file));
     if (!in)
     {
         result.errors = -1;

@@ -1,5 +1,5 @@
-#include "platform/PlainFile.h"
 #include "exchange/WfmiFireImport.h"
+#include "platform/PlainFile.h"
 
 #include "db/AgencyIds.h"
 #include "db/Database.h"

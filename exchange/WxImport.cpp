@@ -537,9 +537,8 @@ long CWxImport::ImportFw9Fw13File(const std::filesystem::path& path, std::FILE* 
     std::FILE* in = platform::OpenPlainForReading(path);
     int openError = in ? 0 : errno;
     mode_t found = 0;
-    if (openError == platform::kNotPlainFile && platform::PlainFileStatus(path, &found) ==
-                                                     platform::kNotPlainFile &&
-        S_ISDIR(found))
+    if (openError == platform::kNotPlainFile &&
+        platform::PlainFileStatus(path, &found) == platform::kNotPlainFile && S_ISDIR(found))
         openError = EISDIR;
     const long result = ImportInput(path, in, openError, log);
     if (in)

@@ -1,5 +1,5 @@
-#include "platform/PlainFile.h"
 #include "exchange/WxStaging.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "db/Filters.h"

@@ -1,5 +1,5 @@
-#include "platform/PlainFile.h"
 #include "reports/TermDates.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "db/TypedNames.h"

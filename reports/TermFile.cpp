@@ -1,5 +1,5 @@
-#include "platform/PlainFile.h"
 #include "reports/TermFile.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "platform/FieldText.h"

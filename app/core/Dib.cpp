@@ -1,5 +1,5 @@
-#include "platform/PlainFile.h"
 #include "Dib.h"
+#include "platform/PlainFile.h"
 
 #include <fstream>
 

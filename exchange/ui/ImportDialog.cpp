@@ -1,7 +1,7 @@
-#include "platform/PlainFile.h"
 #include "exchange/ui/ImportDialog.h"
-#include "platform/OutputFile.h"
 #include "gui/ReplaceQuestion.h"
+#include "platform/OutputFile.h"
+#include "platform/PlainFile.h"
 
 #include "db/AgencySets.h"
 #include "db/Database.h"

@@ -1,7 +1,7 @@
-#include "platform/PlainFile.h"
 #include "fires/ui/FireAnalysisWindows.h"
 #include "gui/ReplaceQuestion.h"
 #include "gui/WindowCommands.h"
+#include "platform/PlainFile.h"
 
 #include "db/WorkingSet.h"
 #include "engine/WeatherFunctions.h"

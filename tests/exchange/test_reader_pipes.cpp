@@ -56,8 +56,10 @@ struct ReaderCase
 const std::vector<ReaderCase>& Readers()
 {
     static const std::vector<ReaderCase> readers = {
-        {"FW9/FW13 weather", [](CDatabase& db, const fs::path& f, std::FILE* log)
-         { CWxImport(db).ImportFw9Fw13File(f, log); }, true},
+        {"FW9/FW13 weather",
+         [](CDatabase& db, const fs::path& f, std::FILE* log)
+         { CWxImport(db).ImportFw9Fw13File(f, log); },
+         true},
         {"generic weather layout",
          [](CDatabase& db, const fs::path& f, std::FILE* log)
          {
@@ -66,12 +68,17 @@ const std::vector<ReaderCase>& Readers()
              genericwx::ImportFile(db, f, log, layout, {}, false);
          },
          true},
-        {"WRCC weather", [](CDatabase& db, const fs::path& f, std::FILE* log)
-         { ImportWrccFile(db, f, log, "452701", false); }, true},
-        {"FWX weather", [](CDatabase& db, const fs::path& f, std::FILE* log)
-         { ImportFwxFile(db, f, log, false, {}); }, true},
-        {"station catalog", [](CDatabase& db, const fs::path& f, std::FILE* log)
-         { ImportStationCatalog(db, f, log); }, true},
+        {"WRCC weather",
+         [](CDatabase& db, const fs::path& f, std::FILE* log)
+         { ImportWrccFile(db, f, log, "452701", false); },
+         true},
+        {"FWX weather",
+         [](CDatabase& db, const fs::path& f, std::FILE* log)
+         { ImportFwxFile(db, f, log, false, {}); },
+         true},
+        {"station catalog",
+         [](CDatabase& db, const fs::path& f, std::FILE* log) { ImportStationCatalog(db, f, log); },
+         true},
         {"user values",
          [](CDatabase& db, const fs::path& f, std::FILE*)
          {
@@ -83,8 +90,8 @@ const std::vector<ReaderCase>& Readers()
              EXPECT_EQ(uservals::ImportUserValues(db, options, text).errors, -1);
          },
          false},
-        {"NASF fires", [](CDatabase& db, const fs::path& f, std::FILE* log)
-         { ReadNasfFile(db, f, log); }, true},
+        {"NASF fires",
+         [](CDatabase& db, const fs::path& f, std::FILE* log) { ReadNasfFile(db, f, log); }, true},
         {"FWS short fires",
          [](CDatabase& db, const fs::path& f, std::FILE* log)
          {
@@ -99,8 +106,10 @@ const std::vector<ReaderCase>& Readers()
                  counts);
          },
          true},
-        {"WFMI fires", [](CDatabase& db, const fs::path& f, std::FILE* log)
-         { ReadWfmiFile(db, f, log, FireTypeFilter::All()); }, true},
+        {"WFMI fires",
+         [](CDatabase& db, const fs::path& f, std::FILE* log)
+         { ReadWfmiFile(db, f, log, FireTypeFilter::All()); },
+         true},
         {"RAW fires",
          [](CDatabase& db, const fs::path& f, std::FILE* log)
          {
@@ -132,8 +141,10 @@ const std::vector<ReaderCase>& Readers()
              std::fputs(error.c_str(), log);
          },
          true},
-        {"term event dates", [](CDatabase& db, const fs::path& f, std::FILE*)
-         { EXPECT_EQ(reports::ImportEventDates(db, 1, f.string()), -1); }, false},
+        {"term event dates",
+         [](CDatabase& db, const fs::path& f, std::FILE*)
+         { EXPECT_EQ(reports::ImportEventDates(db, 1, f.string()), -1); },
+         false},
         {"area-locator picture",
          [](CDatabase&, const fs::path& f, std::FILE*)
          {
@@ -141,10 +152,14 @@ const std::vector<ReaderCase>& Readers()
              EXPECT_EQ(corvath::ReadPackedDib(f, dib), corvath::DibResult::NotFound);
          },
          false},
-        {"template data", [](CDatabase& db, const fs::path& f, std::FILE*)
-         { EXPECT_THROW(LoadTemplateCsv(db, f), TemplateDataError); }, false},
-        {"fire-danger state file", [](CDatabase&, const fs::path& f, std::FILE*)
-         { EXPECT_EQ(Vornex().LoadState(f.string()), Vornex::kFileOpenError); }, false},
+        {"template data",
+         [](CDatabase& db, const fs::path& f, std::FILE*)
+         { EXPECT_THROW(LoadTemplateCsv(db, f), TemplateDataError); },
+         false},
+        {"fire-danger state file",
+         [](CDatabase&, const fs::path& f, std::FILE*)
+         { EXPECT_EQ(Vornex().LoadState(f.string()), Vornex::kFileOpenError); },
+         false},
     };
     return readers;
 }

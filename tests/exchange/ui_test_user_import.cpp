@@ -145,9 +145,9 @@ TEST_F(UserImportDialog, ANamedPipeIsRefusedByWhatItIs)
     EXPECT_FALSE(imported);
     EXPECT_FALSE(done);
     ASSERT_EQ(headless.services.Messages().size(), 1u);
-    EXPECT_NE(headless.services.Messages()[0].text.find(
-                  "It is a named pipe (FIFO), not a plain file"),
-              std::string::npos)
+    EXPECT_NE(
+        headless.services.Messages()[0].text.find("It is a named pipe (FIFO), not a plain file"),
+        std::string::npos)
         << headless.services.Messages()[0].text;
     EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM cvrUserVals"), "0");
 }

@@ -225,8 +225,8 @@ TEST_F(FireAnalysisWindows, ANamedPipeOpenedAsAReportIsRefusedByWhatItIs)
         [&] { opened = doc.OnOpenDocument(wxString::FromUTF8(pipe.string())); }, {pipe}));
     EXPECT_FALSE(opened);
     ASSERT_EQ(headless.services.Messages().size(), 1u);
-    EXPECT_NE(headless.services.Messages()[0].text.find(
-                  "It is a named pipe (FIFO), not a plain file"),
-              std::string::npos)
+    EXPECT_NE(
+        headless.services.Messages()[0].text.find("It is a named pipe (FIFO), not a plain file"),
+        std::string::npos)
         << headless.services.Messages()[0].text;
 }

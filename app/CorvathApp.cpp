@@ -17,6 +17,7 @@
 #include "gui/GridEditors.h"
 #include "gui/ReplaceQuestion.h"
 #include "gui/SettingsFile.h"
+#include "platform/PlainFile.h"
 
 #include "AboutDialog.h"
 #include "BatchTargets.h"
@@ -199,7 +200,7 @@ bool CCorvathApp::OnInit()
     LoadIndicatorBitmaps();
     // The background picture; without it the document area keeps its default background.
     frame->m_wndClient.Load(m_strProgramFolder / "cvr4.bmp");
-    m_readmeFile.open(m_strProgramFolder / "readme.txt");
+    (void)platform::OpenPlainForReading(m_readmeFile, m_strProgramFolder / "readme.txt");
 
     frame->Show(true);
     frame->Update();

@@ -1,4 +1,5 @@
 #include "db/Compact.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "db/FileLocks.h"
@@ -25,7 +26,10 @@ namespace fs = std::filesystem;
 
 bool SyncPath(const fs::path& p, bool directory)
 {
-    const int fd = ::open(p.c_str(), directory ? O_RDONLY | O_DIRECTORY : O_RDWR);
+    // A folder is opened as one (which never waits); a file only when it is a plain file, so
+    // that a named pipe put under the name never holds the compaction in its open.
+    const int fd = directory ? ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                             : platform::OpenPlainFile(p, O_RDWR);
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;

@@ -1,5 +1,6 @@
 // Building the template database from the creators and the reference-row CSV files.
 #include "db/TemplateData.h"
+#include "platform/PlainFile.h"
 
 #include "db/NasfHierarchy.h"
 #include "db/Schema.h"
@@ -24,9 +25,10 @@ std::string Lower(std::string s)
 
 std::string ReadFile(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw TemplateDataError("Cannot read " + file.string());
+    std::ifstream in;
+    if (const int error = platform::OpenPlainForReading(in, file); error != 0)
+        throw TemplateDataError("Cannot read " + file.string() + ": " +
+                                platform::ReadErrorText(file, error));
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

@@ -1,4 +1,5 @@
 #include "exchange/DoiUnitCodeImport.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "exchange/FireFileImport.h"
@@ -201,7 +202,7 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
     FireFileProgress progress(log, path, "Importing WFMI (DOI) Unit Codes");
     TidyRegionNames(db);
 
-    std::FILE* in = std::fopen(path.string().c_str(), "rb");
+    std::FILE* in = platform::OpenPlainForReading(path);
     long processed = 0, added = 0, rejected = 0, fileErrors = 0;
     long matched = 0; // lines whose name matched a unit, stored or not
     std::vector<std::pair<long, std::string>> spoiledAgency; // record number, agency field
@@ -213,7 +214,8 @@ long ReadDoiUnitCodeFile(CDatabase& db, const std::filesystem::path& path, std::
     bool cancelled = false;
     if (!in)
     {
-        FireLog(log, "\tThe file cannot be opened: %s\n", std::strerror(errno));
+        FireLog(log, "\tThe file cannot be opened: %s\n",
+                platform::ReadErrorText(path, errno).c_str());
         ++fileErrors;
     }
     else

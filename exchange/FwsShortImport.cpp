@@ -1,4 +1,5 @@
 #include "exchange/FwsShortImport.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "db/OleDateTime.h"
@@ -282,10 +283,11 @@ long ReadFwsShortFile(CDatabase& db, const std::filesystem::path& path, std::FIL
                               "\n**********************************************\nImport File Name: "
                               "%s\n FWS Short Format\n");
 
-    std::FILE* in = std::fopen(path.string().c_str(), "rb");
+    std::FILE* in = platform::OpenPlainForReading(path);
     if (!in)
     {
-        FireLog(log, "\tThe file cannot be opened: %s\n", std::strerror(errno));
+        FireLog(log, "\tThe file cannot be opened: %s\n",
+                platform::ReadErrorText(path, errno).c_str());
         return 1;
     }
     CLineInput input(in, kMaxLine, CLineInput::Ends::DropBlanks);

@@ -1,4 +1,5 @@
 #include "exchange/GenericFireImport.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "db/Schema.h"
@@ -597,10 +598,11 @@ GenericFireResult GenericFireImport::ImportFile(const std::filesystem::path& pat
 
     const char delimiter = m_layout.delimiter == 0 ? '\t' : (m_layout.delimiter == 2 ? ';' : ',');
 
-    std::FILE* in = std::fopen(path.string().c_str(), "rb");
+    std::FILE* in = platform::OpenPlainForReading(path);
     if (!in)
     {
-        FireLog(log, "\tThe file cannot be opened: %s\n", std::strerror(errno));
+        FireLog(log, "\tThe file cannot be opened: %s\n",
+                platform::ReadErrorText(path, errno).c_str());
         ++m_result.fileErrors;
     }
     EndFireStaging(m_db);

@@ -1,4 +1,5 @@
 #include "exchange/NasfImport.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "db/NasfHierarchy.h"
@@ -267,10 +268,11 @@ long ReadNasfFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
     platform::Working* working = progress.Working();
     auto pump = [&progress] { return progress.Pump(); };
 
-    std::FILE* in = std::fopen(path.string().c_str(), "rb");
+    std::FILE* in = platform::OpenPlainForReading(path);
     if (!in)
     {
-        FireLog(log, "\tThe file cannot be opened: %s\n", std::strerror(errno));
+        FireLog(log, "\tThe file cannot be opened: %s\n",
+                platform::ReadErrorText(path, errno).c_str());
         return 1;
     }
     CLineInput input(in, kMaxLine, CLineInput::Ends::DropBlanks);

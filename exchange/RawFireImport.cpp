@@ -1,4 +1,5 @@
 #include "exchange/RawFireImport.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "exchange/FireCodes.h"
@@ -636,10 +637,11 @@ long ReadRawFile(CDatabase& db, const std::filesystem::path& path, std::FILE* lo
         BeginFireStaging(db);
         try
         {
-            std::FILE* in = std::fopen(path.string().c_str(), "rb");
+            std::FILE* in = platform::OpenPlainForReading(path);
             if (!in)
             {
-                FireLog(log, "\tThe file cannot be opened: %s\n", std::strerror(errno));
+                FireLog(log, "\tThe file cannot be opened: %s\n",
+                        platform::ReadErrorText(path, errno).c_str());
                 ++fileErrors;
             }
             else

@@ -1,4 +1,5 @@
 #include "exchange/StationCatalog.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "db/OleDateTime.h"
@@ -699,11 +700,14 @@ long ImportStationCatalog(CDatabase& db, const std::filesystem::path& path, std:
     std::vector<std::string> lines;
     long errors = 0;
     {
-        std::error_code ec;
-        std::FILE* in = std::filesystem::is_directory(path, ec)
-                            ? nullptr
-                            : std::fopen(path.string().c_str(), "rb");
-        if (in)
+        std::FILE* in = platform::OpenPlainForReading(path);
+        if (!in)
+        {
+            Log(log, "\tError: Unable to open the file: %s\n",
+                platform::ReadErrorText(path, errno).c_str());
+            ++errors;
+        }
+        else
         {
             CLineInput input(in, kMaxLine);
             std::string line;

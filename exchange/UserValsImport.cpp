@@ -1,4 +1,5 @@
 #include "exchange/UserValsImport.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "db/OleDateTime.h"
@@ -158,8 +159,7 @@ ImportResult ImportUserValues(CDatabase& db, const ImportOptions& options, std::
                               platform::Working* working)
 {
     ImportResult result;
-    const std::unique_ptr<std::FILE, FileCloser> in(
-        std::fopen(options.file.string().c_str(), "rb"));
+    const std::unique_ptr<std::FILE, FileCloser> in(platform::OpenPlainForReading(options.file));
     if (!in)
     {
         result.errors = -1;

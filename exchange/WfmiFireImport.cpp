@@ -1,4 +1,5 @@
 #include "exchange/WfmiFireImport.h"
+#include "platform/PlainFile.h"
 
 #include "db/AgencyIds.h"
 #include "db/Database.h"
@@ -611,9 +612,12 @@ long ReadWfmiFile(CDatabase& db, const std::filesystem::path& path, std::FILE* l
     auto busy = std::make_unique<platform::BusyCursor>();
     FireFileProgress progress(log, path, "Importing WFMI Fire Data");
 
-    std::FILE* in = std::fopen(path.string().c_str(), "rb");
+    std::FILE* in = platform::OpenPlainForReading(path);
     std::unique_ptr<CLineInput> input;
-    if (in)
+    if (!in)
+        FireLog(log, "\tThe file cannot be opened: %s\n",
+                platform::ReadErrorText(path, errno).c_str());
+    else
         input = std::make_unique<CLineInput>(in, kMaxLine, CLineInput::Ends::DropBlanks);
     std::string line;
     bool header = false, cancelled = false;

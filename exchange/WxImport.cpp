@@ -1,3 +1,7 @@
+#include "platform/PlainFile.h"
+
+#include <sys/stat.h>
+
 #include "exchange/WxImport.h"
 
 #include "db/Database.h"
@@ -541,11 +545,12 @@ bool CWxImport::Pump()
 
 long CWxImport::ImportFw9Fw13File(const std::filesystem::path& path, std::FILE* log)
 {
-    std::error_code folderError;
-    if (std::filesystem::is_directory(path, folderError))
-        return ImportInput(path, nullptr, EISDIR, log);
-    std::FILE* in = std::fopen(path.string().c_str(), "rb");
-    const int openError = in ? 0 : errno;
+    std::FILE* in = platform::OpenPlainForReading(path);
+    int openError = in ? 0 : errno;
+    mode_t found = 0;
+    if (openError == platform::kNotPlainFile &&
+        platform::PlainFileStatus(path, &found) == platform::kNotPlainFile && S_ISDIR(found))
+        openError = EISDIR;
     const long result = ImportInput(path, in, openError, log);
     if (in)
         std::fclose(in);
@@ -646,7 +651,8 @@ long CWxImport::ImportInput(const std::filesystem::path& path, std::FILE* in, in
         if (openError == EISDIR)
             Log(log, "\tError: %s is a folder, not an FW9/FW13 file.\n", path.string().c_str());
         else
-            Log(log, "\tError: Unable to open the file: %s\n", std::strerror(openError));
+            Log(log, "\tError: Unable to open the file: %s\n",
+                platform::ReadErrorText(path, openError).c_str());
         m_working = nullptr;
         dropStaging();
         return 1;

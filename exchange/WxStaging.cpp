@@ -1,4 +1,5 @@
 #include "exchange/WxStaging.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "db/Filters.h"
@@ -131,12 +132,10 @@ void LogOverlongLine(const CLineInput& input, long lineNo, std::size_t limit, bo
 
 std::FILE* OpenInput(const std::filesystem::path& path, std::FILE* log)
 {
-    std::error_code folderError;
-    const bool folder = std::filesystem::is_directory(path, folderError);
-    std::FILE* in = folder ? nullptr : std::fopen(path.string().c_str(), "rb");
+    std::FILE* in = platform::OpenPlainForReading(path);
     if (!in)
         Log(log, "\tError: Unable to open the file: %s\n",
-            folder ? "it is a folder" : std::strerror(errno));
+            platform::ReadErrorText(path, errno).c_str());
     return in;
 }
 

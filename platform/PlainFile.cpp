@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+
 namespace platform
 {
 
@@ -101,6 +103,32 @@ std::FILE* OpenPlainForReading(const fs::path& path)
         errno = error;
     }
     return stream;
+}
+
+int OpenPlainForReading(std::ifstream& in, const fs::path& path)
+{
+    const int fd = OpenPlainFile(path, O_RDONLY);
+    if (fd < 0)
+        return errno;
+    // The stream opens the very file checked, through its descriptor: a name changed since
+    // cannot put a named pipe in its place.
+    in.open("/proc/self/fd/" + std::to_string(fd), std::ios::binary);
+    const int error = in.is_open() ? 0 : (errno != 0 ? errno : EIO);
+    ::close(fd);
+    return error;
+}
+
+std::string ReadErrorText(const fs::path& path, int error)
+{
+    if (error == kNotPlainFile)
+    {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0 && ::lstat(path.c_str(), &st) != 0)
+            st.st_mode = 0;
+        std::string kind = KindOfFile(st.st_mode);
+        return kind.empty() ? "it is not a plain file" : "it is " + kind + ", not a plain file";
+    }
+    return std::strerror(error);
 }
 
 } // namespace platform

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace platform
@@ -46,5 +47,13 @@ int OpenPlainFile(const std::filesystem::path& path, int flags);
 // A stream for reading ("rb") of the plain file at `path`: null with errno set (kNotPlainFile for
 // anything else), as std::fopen would be.
 std::FILE* OpenPlainForReading(const std::filesystem::path& path);
+
+// The same for a C++ stream: opens `in` (binary) on the plain file at `path`, never waiting in
+// the open; 0, or the error number (kNotPlainFile for anything else) with `in` left closed.
+int OpenPlainForReading(std::ifstream& in, const std::filesystem::path& path);
+
+// Why the file at `path` could not be opened for reading, in a line for a log or a message:
+// "it is a named pipe (FIFO), not a plain file" for kNotPlainFile, else the system's words.
+std::string ReadErrorText(const std::filesystem::path& path, int error);
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "reports/TermDates.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "db/TypedNames.h"
@@ -469,8 +470,8 @@ int SeasonYear(const COleDateTime& date, int month, int day)
 long ImportEventDates(CDatabase& db, long termId, const std::string& reportPath,
                       const EventSeasons& seasons)
 {
-    std::ifstream in(reportPath, std::ios::binary);
-    if (reportPath.empty() || !in)
+    std::ifstream in;
+    if (reportPath.empty() || platform::OpenPlainForReading(in, reportPath) != 0)
         return -1;
     const int startMonth = std::clamp(seasons.startMonth, 1, 12);
     const int startDay = std::clamp(seasons.startDay, 1, 31);

@@ -1,4 +1,5 @@
 #include "reports/TermFile.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "platform/FieldText.h"
@@ -517,13 +518,10 @@ long ExportTermFile(CDatabase& db, long termId, const std::filesystem::path& pat
 long ImportTermFile(CDatabase& db, const std::filesystem::path& path, const std::string& key,
                     std::string& error)
 {
-    std::error_code folderError;
-    const std::unique_ptr<std::FILE, FileCloser> in(std::filesystem::is_directory(path, folderError)
-                                                        ? nullptr
-                                                        : std::fopen(path.string().c_str(), "rb"));
+    const std::unique_ptr<std::FILE, FileCloser> in(platform::OpenPlainForReading(path));
     if (!in)
     {
-        error = "Unable to open " + path.string();
+        error = "Unable to open " + path.string() + ": " + platform::ReadErrorText(path, errno);
         return 0;
     }
     std::vector<std::string> lines;

@@ -611,17 +611,39 @@ short Vornex::SaveState(const std::string& path) const
 
 short Vornex::LoadState(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Only a plain file is read: the open waits for nothing (a named pipe's open would wait for
+    // a writer), and what was opened is checked before any read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return kFileOpenError;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        ::close(fd);
+        return kFileOpenError;
+    }
     std::string text;
     char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+    for (;;)
     {
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+        {
+            ::close(fd);
+            return kFileOpenError;
+        }
+        if (got == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
         if (text.size() > vornex::kMaxFileSize)
+        {
+            ::close(fd);
             return kFileFormatError;
+        }
     }
+    ::close(fd);
     vornex::StationState loaded;
     const short status = vornex::ParseState(text, loaded);
     if (status != kOk)

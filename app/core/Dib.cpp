@@ -1,4 +1,5 @@
 #include "Dib.h"
+#include "platform/PlainFile.h"
 
 #include <fstream>
 
@@ -20,8 +21,8 @@ uint32_t U32(const uint8_t* p)
 
 DibResult ReadPackedDib(const std::filesystem::path& file, PackedDib& dib)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::ifstream in;
+    if (platform::OpenPlainForReading(in, file) != 0)
         return DibResult::NotFound;
 
     uint8_t fileHeader[14];

@@ -1,4 +1,5 @@
 #include "ProgramFiles.h"
+#include "platform/PlainFile.h"
 
 #include "db/Compact.h"
 #include "db/FileLocks.h"
@@ -56,7 +57,7 @@ bool CopyTemplateDatabase(const fs::path& templatePath, const fs::path& destinat
     const int fd = platform::CreatePartialFile(destination, temporary);
     if (fd < 0)
         return failed(platform::FileErrorMessage(errno, true, destination.string()));
-    const int in = ::open(templatePath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = platform::OpenPlainFile(templatePath, O_RDONLY);
     int cause = in < 0 ? errno : 0;
     if (in >= 0)
     {

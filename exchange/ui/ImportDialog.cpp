@@ -1,6 +1,7 @@
 #include "exchange/ui/ImportDialog.h"
-#include "platform/OutputFile.h"
 #include "gui/ReplaceQuestion.h"
+#include "platform/OutputFile.h"
+#include "platform/PlainFile.h"
 
 #include "db/AgencySets.h"
 #include "db/Database.h"
@@ -54,7 +55,8 @@ ImportStationPicker& StationPicker()
 // A read-only window on a log file, until the workbench installs its own viewer.
 void ShowLogPlain(wxWindow* parent, const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in;
+    (void)platform::OpenPlainForReading(in, path);
     std::stringstream text;
     text << in.rdbuf();
     wxDialog dialog(parent, wxID_ANY, "Import Error Log", wxDefaultPosition, wxSize(640, 480),

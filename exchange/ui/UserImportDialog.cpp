@@ -1,4 +1,5 @@
 #include "exchange/ui/UserImportDialog.h"
+#include "platform/PlainFile.h"
 
 #include "db/Database.h"
 #include "db/StationSets.h"
@@ -308,13 +309,15 @@ bool CUserImportDialog::OnImport()
     if (single)
         options.singleStation = m_station->GetValue().Trim().utf8_string();
 
-    std::ifstream probe(options.file);
+    std::FILE* probe = platform::OpenPlainForReading(options.file);
     if (!probe)
     {
-        platform::ShowError("Error opening file:\n" + options.file.string());
+        platform::ShowError(errno == platform::kNotPlainFile
+                                ? platform::NotPlainFileText(options.file, false)
+                                : "Error opening file:\n" + options.file.string());
         return false;
     }
-    probe.close();
+    std::fclose(probe);
 
     // The log is gathered in memory and written whole at the end (a log the disk cannot take is
     // told, not shown cut short).

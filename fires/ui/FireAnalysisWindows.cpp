@@ -1,6 +1,7 @@
 #include "fires/ui/FireAnalysisWindows.h"
 #include "gui/ReplaceQuestion.h"
 #include "gui/WindowCommands.h"
+#include "platform/PlainFile.h"
 
 #include "db/WorkingSet.h"
 #include "engine/WeatherFunctions.h"
@@ -77,7 +78,9 @@ std::filesystem::path DatabaseFolder()
 // The text of a file, or empty.
 wxString ReadText(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in;
+    if (platform::OpenPlainForReading(in, path) != 0)
+        return {};
     std::stringstream ss;
     ss << in.rdbuf();
     return wxString::FromUTF8(ss.str());
@@ -196,10 +199,12 @@ bool CRichFireDoc::OnOpenDocument(const wxString& path)
 {
     m_temporary = false;
     m_opened = std::filesystem::path(path.utf8_string());
-    std::ifstream probe(m_opened, std::ios::binary);
-    if (!probe)
+    std::ifstream probe;
+    if (const int error = platform::OpenPlainForReading(probe, m_opened); error != 0)
     {
-        platform::ShowError("Cannot open the file " + path.utf8_string() + ".");
+        platform::ShowError(error == platform::kNotPlainFile
+                                ? platform::NotPlainFileText(m_opened, false)
+                                : "Cannot open the file " + path.utf8_string() + ".");
         return false;
     }
     probe.close();

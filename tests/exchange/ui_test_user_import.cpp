@@ -3,6 +3,15 @@
 #include "ExchangeFixture.h"
 #include "tests/support/wx_test_app.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "db/Schema.h"
 #include "exchange/ui/ImportDialog.h"
 #include "exchange/ui/UserImportDialog.h"
@@ -84,6 +93,63 @@ TEST_F(UserImportDialog, ChecksThenImportsTheListedColumns)
     dialog.OnStationMode(true);
     EXPECT_EQ("Date", dialog.Selected()->GetString(0));
     EXPECT_FALSE(dialog.OnImport()); // "Select a StationID."
+}
+
+// A named pipe chosen as the file is refused by what it is before anything waits for a writer,
+// and nothing is imported.
+TEST_F(UserImportDialog, ANamedPipeIsRefusedByWhatItIs)
+{
+    const std::filesystem::path pipe = folder / "values.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    CUserImportDialog dialog(nullptr, *db);
+    bool done = false;
+    dialog.m_showDone = [&](CImportDoneDialog& shown)
+    {
+        done = true;
+        shown.OnOK();
+    };
+    dialog.File()->SetValue(wxString::FromUTF8(pipe.string()));
+    dialog.Tab()->SetValue(true);
+    dialog.Available()->SetSelection(1);
+    dialog.OnAdd();
+    headless.services.ClearMessages();
+    // The dialog runs on the test's own thread (its windows are the toolkit's): a watch gives
+    // the pipe a writer, once, only should the import still wait after a long limit, so that a
+    // wait is a failure rather than a hang.
+    std::mutex lock;
+    std::condition_variable ended;
+    bool finished = false, released = false;
+    std::thread watch(
+        [&]
+        {
+            std::unique_lock<std::mutex> held(lock);
+            if (ended.wait_for(held, std::chrono::seconds(120), [&] { return finished; }))
+                return;
+            released = true;
+            while (!finished)
+            {
+                const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (writer >= 0)
+                    ::close(writer);
+                ended.wait_for(held, std::chrono::milliseconds(50), [&] { return finished; });
+            }
+        });
+    const bool imported = dialog.OnImport();
+    {
+        std::lock_guard<std::mutex> held(lock);
+        finished = true;
+    }
+    ended.notify_all();
+    watch.join();
+    EXPECT_FALSE(released) << "the import waited for a writer of the pipe";
+    EXPECT_FALSE(imported);
+    EXPECT_FALSE(done);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_NE(
+        headless.services.Messages()[0].text.find("It is a named pipe (FIFO), not a plain file"),
+        std::string::npos)
+        << headless.services.Messages()[0].text;
+    EXPECT_EQ(Rows(*db, "SELECT COUNT(*) FROM cvrUserVals"), "0");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "gui/core/AppState.h"
 #include "tests/fires/FireWindowsFixture.h"
 #include "tests/support/control_events.h"
+#include "tests/support/no_wait.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -22,6 +23,8 @@
 #include <wx/spinctrl.h>
 #include <wx/splitter.h>
 #include <wx/textctrl.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -207,4 +210,23 @@ TEST_F(FireAnalysisWindows, ReportSavedElsewhereStaysAndTheTemporaryFileGoes)
     wxtest::Flush();
     EXPECT_TRUE(fs::exists(kept));
     EXPECT_FALSE(fs::exists(report));
+}
+
+// A report chosen to open that is a named pipe is refused by what it is, without waiting for a
+// writer.
+TEST_F(FireAnalysisWindows, ANamedPipeOpenedAsAReportIsRefusedByWhatItIs)
+{
+    const fs::path pipe = folder / "report.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    fireui::CRichFireDoc doc;
+    headless.services.ClearMessages();
+    bool opened = true;
+    EXPECT_TRUE(testsupport::EndsWithoutWaiting(
+        [&] { opened = doc.OnOpenDocument(wxString::FromUTF8(pipe.string())); }, {pipe}));
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(headless.services.Messages().size(), 1u);
+    EXPECT_NE(
+        headless.services.Messages()[0].text.find("It is a named pipe (FIFO), not a plain file"),
+        std::string::npos)
+        << headless.services.Messages()[0].text;
 }

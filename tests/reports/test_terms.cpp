@@ -743,7 +743,8 @@ TEST_F(TermDb, TruncatedOrMalformedFilesAddNothing)
     std::ofstream(path, std::ios::binary) << full;
     EXPECT_EQ(ImportTermFile(db, path, "TEST01", error), 1) << error;
     EXPECT_EQ(ImportTermFile(db, folder / "missing.trm", "TEST01", error), 0);
-    EXPECT_EQ(error, "Unable to open " + (folder / "missing.trm").string());
+    EXPECT_EQ(error, "Unable to open " + (folder / "missing.trm").string() +
+                         ": No such file or directory");
 }
 
 // A term holds one date a year: a file that dates a year twice is refused with the second line

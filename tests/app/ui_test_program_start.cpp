@@ -4,6 +4,7 @@
 // title bar's close, as the desktop sends it) once its window is there. What they print on the
 // terminal holds no warning of the toolkit.
 #include "tests/support/toolkit_warnings.h"
+#include "tests/support/window_manager.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -194,35 +195,6 @@ Started StartAndClose(const fs::path& program, const std::vector<std::string>& a
     return result;
 }
 
-// True once a window manager has announced itself on the display (its check window and the
-// hints it supports, among them the request for the size of its frames).
-bool ManagerRuns(Display* display)
-{
-    const auto property = [display](const char* name, Atom type)
-    {
-        Atom actualType = None;
-        int format = 0;
-        unsigned long count = 0, left = 0;
-        unsigned char* data = nullptr;
-        const bool found =
-            XGetWindowProperty(display, DefaultRootWindow(display),
-                               XInternAtom(display, name, False), 0, 1024, False, type, &actualType,
-                               &format, &count, &left, &data) == Success &&
-            actualType == type && count > 0;
-        std::vector<Atom> atoms;
-        if (found && format == 32)
-            atoms.assign(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count);
-        if (data)
-            XFree(data);
-        return std::make_pair(found, atoms);
-    };
-    if (!property("_NET_SUPPORTING_WM_CHECK", XA_WINDOW).first)
-        return false;
-    const auto [supported, hints] = property("_NET_SUPPORTED", XA_ATOM);
-    const Atom frameExtents = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-    return supported && std::find(hints.begin(), hints.end(), frameExtents) != hints.end();
-}
-
 // A display of the test's own, of the given screen ("1280x1024x24"), with a window manager
 // running on it, as on the desktop. `problem` says what failed to start.
 class ManagedDisplay
@@ -273,7 +245,7 @@ public:
         // Waits for the manager's announcement on the display, or for the manager's end.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         bool runs = false;
-        while (m_manager && !(runs = ManagerRuns(display)) &&
+        while (m_manager && !(runs = wxtest::WindowManagerRuns(display)) &&
                std::chrono::steady_clock::now() < until)
         {
             int status = 0;
@@ -655,16 +627,6 @@ void ChooseFilePrinter(Display* display, pid_t child)
         XTestFakeButtonEvent(display, 1, True, CurrentTime);
         XTestFakeButtonEvent(display, 1, False, CurrentTime);
     }
-    XFlush(display);
-}
-
-// A key pressed with Control held, as a user presses a shortcut.
-void PressControlKey(Display* display, KeySym key)
-{
-    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
-    XTestFakeKeyEvent(display, control, True, CurrentTime);
-    PressKey(display, key);
-    XTestFakeKeyEvent(display, control, False, CurrentTime);
     XFlush(display);
 }
 

@@ -21,13 +21,6 @@ int Trunc(double v)
     return static_cast<int>(v);
 }
 
-std::string Printf(const char* format, double value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
-}
-
 std::string Trim(const std::string& text)
 {
     const auto first = text.find_first_not_of(" \t");

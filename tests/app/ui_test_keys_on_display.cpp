@@ -375,8 +375,10 @@ TEST_F(KeysOnDisplay, ANewWindowTakesKeysAtOnce)
             EXPECT_TRUE(wxtest::PumpUntil([&] { return !modals.seen.empty(); }, 10000))
                 << "the key did nothing";
             if (!modals.seen.empty())
+            {
                 EXPECT_TRUE(modals.seen.front().first)
                     << "another dialog: " << modals.seen.front().second;
+            }
             wxtest::Flush();
             frame->Close(true);
             wxtest::Flush();

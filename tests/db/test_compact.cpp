@@ -344,7 +344,9 @@ TEST(Compact, AnotherProgramsCommitDuringTheCompactionIsNeverLost)
         CDatabase db;
         db.Open(src, false, true);
         if (status == 0)
+        {
             EXPECT_EQ(Scalar(db, c.check), "1") << "a committed change was lost; " << message;
+        }
         // Before the copy the change is simply copied; after it the other program waits for the
         // compaction's lock and is refused, and the compaction goes on.
         EXPECT_EQ(status == 0, c.step == WriteStep::Fill);

@@ -149,7 +149,9 @@ TEST(DayRain, TwentyFourHoursThatCannotBeKnownAreMissingNeverZero)
         ASSERT_TRUE(day) << c.name;
         EXPECT_EQ(day->amount.has_value(), c.amount.has_value()) << c.name;
         if (day->amount && c.amount)
+        {
             EXPECT_NEAR(*day->amount, *c.amount, 1e-6) << c.name;
+        }
     }
 }
 
@@ -206,7 +208,9 @@ TEST(DayRain, WhatTheFirstHourAndARiseOverAbsentHoursTell)
         ASSERT_TRUE(day) << c.name;
         EXPECT_EQ(day->amount.has_value(), c.amount.has_value()) << c.name;
         if (day->amount && c.amount)
+        {
             EXPECT_NEAR(*day->amount, *c.amount, 1e-6) << c.name;
+        }
         EXPECT_EQ(day->duration, c.duration) << c.name;
     }
 }

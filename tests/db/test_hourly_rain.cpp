@@ -127,8 +127,10 @@ TEST(HourlyRain, TotalsStepByStep)
             EXPECT_EQ(rows[i].note, c.rows[i].note) << c.name << ", row " << i;
             // A whole number of thousandths, exactly.
             if (rows[i].rain)
+            {
                 EXPECT_EQ(*rows[i].rain, std::round(*rows[i].rain * 1000.0) / 1000.0)
                     << c.name << ", row " << i;
+            }
         }
     }
 }

@@ -219,10 +219,12 @@ TEST_F(ReaderPipes, EveryReaderRefusesWhatIsNoPlainFileByWhatItIsWithoutWaiting)
                                                         {pipe}));
             std::fclose(log);
             if (reader.logs && target.file != sub)
+            {
                 EXPECT_NE(ReadText(logFile).find(std::string("it is ") + target.kind +
                                                  ", not a plain file"),
                           std::string::npos)
                     << ReadText(logFile);
+            }
         }
     // Nothing was stored from any of them, and the pipe is still a pipe.
     struct stat st;

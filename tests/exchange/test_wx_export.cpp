@@ -448,9 +448,11 @@ TEST_F(WxExport, RefusedRisesComeBackUnknownFromFw13)
             // or unknown after the round trip; never a value the stored row does not hold.
             for (int v = 1; v < 7; v += 2)
                 if (vb[v] == "0")
+                {
                     EXPECT_TRUE(va[v] == "0" && va[v + 1] == vb[v + 1])
                         << c.what << ": " << sa << " stored, " << sb << " after the round trip\n"
                         << ReadText(folder / "export.fw13");
+                }
             if (va[1] == "0" && vb[1] == "1")
                 lostHere.push_back(va[0]);
         }

@@ -883,7 +883,9 @@ TEST_F(OutputFileTest, ANameChangedBetweenTheLastStepsNeverCostsAFile)
             // left under the partial's name would be taken for a left-over once its other name
             // went): what the write left is in plain sight, and the message names it.
             if (name[0] == '.')
+            {
                 EXPECT_TRUE(name == ".racer-link" || name == ".racer-symlink") << name;
+            }
             if (name.find(".corvath-kept-") != std::string::npos)
             {
                 EXPECT_TRUE(Read(file) == "precious" || Read(file) == "other") << name;

@@ -1,4 +1,6 @@
 #include "platform/OutputFile.h"
+
+#include "platform/FolderNames.h"
 #include "platform/FieldText.h"
 #include "platform/FilesInUse.h"
 #include "platform/FolderEntry.h"
@@ -24,6 +26,33 @@ namespace platform
 {
 
 namespace fs = std::filesystem;
+
+bool ProcessRuns(long pid)
+{
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+std::vector<std::string> NamesIn(int dir)
+{
+    std::vector<std::string> names;
+    const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return names;
+    DIR* listing = ::fdopendir(fd);
+    if (!listing)
+    {
+        ::close(fd);
+        return names;
+    }
+    while (const struct dirent* e = ::readdir(listing))
+    {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(listing);
+    return names;
+}
 
 namespace
 {
@@ -113,34 +142,6 @@ bool ParsePartial(std::string_view name, PartialParts& parts)
 bool OwnUsers(const struct stat& st)
 {
     return st.st_uid == ::geteuid();
-}
-
-bool ProcessRuns(long pid)
-{
-    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-}
-
-// The names in a folder held open (an unreadable folder lists none).
-std::vector<std::string> NamesIn(int dir)
-{
-    std::vector<std::string> names;
-    const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return names;
-    DIR* listing = ::fdopendir(fd);
-    if (!listing)
-    {
-        ::close(fd);
-        return names;
-    }
-    while (const struct dirent* e = ::readdir(listing))
-    {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    ::closedir(listing);
-    return names;
 }
 
 // Removes the plain file `name` of folder dir that no descriptor holds (and, when `inode` is

@@ -1,5 +1,7 @@
 #include "platform/PrintFolders.h"
 
+#include "platform/FolderNames.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -44,34 +46,12 @@ long ProcessOf(std::string_view name)
     return pid;
 }
 
-bool Runs(long pid)
-{
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
 
 bool PagesName(const std::string& name)
 {
     return name == "pages.pdf" || name == "pages.ps" || name == "pages.svg";
 }
 
-std::vector<std::string> NamesIn(int dir)
-{
-    std::vector<std::string> names;
-    const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return names;
-    DIR* listing = ::fdopendir(fd);
-    if (!listing)
-    {
-        ::close(fd);
-        return names;
-    }
-    while (const struct dirent* e = ::readdir(listing))
-        if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..")
-            names.emplace_back(e->d_name);
-    ::closedir(listing);
-    return names;
-}
 
 // Removes the print folder `name` of the folder `base` when it holds nothing but pages files of
 // this user's: each checked in the folder held open (no link followed), the folder itself only
@@ -123,7 +103,7 @@ int RemoveAbandonedPrintFolders(const fs::path& base)
     {
         const long pid = ProcessOf(name);
         struct stat st;
-        if (pid <= 0 || Runs(pid) ||
+        if (pid <= 0 || ProcessRuns(pid) ||
             ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
             st.st_uid != ::geteuid())
             continue;

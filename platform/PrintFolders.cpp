@@ -46,12 +46,10 @@ long ProcessOf(std::string_view name)
     return pid;
 }
 
-
 bool PagesName(const std::string& name)
 {
     return name == "pages.pdf" || name == "pages.ps" || name == "pages.svg";
 }
-
 
 // Removes the print folder `name` of the folder `base` when it holds nothing but pages files of
 // this user's: each checked in the folder held open (no link followed), the folder itself only
